@@ -1,84 +1,122 @@
-"""Turns the solutions of every method into one row of figures per item count and method.
+"""Turns the solutions of every method into one row of figures per item count and method, and one
+record per instance and method.
 
-The optimum of an instance is the cost on which the exact methods of the run agree. The
-approximate methods are measured against it: their relative error is (optimum - cost) / optimum.
-Instances without an agreed optimum are left out of the error figures, and every disagreement is
-reported as a problem instead."""
+The optimum of an instance is the cost on which the exact methods of the run that finished it
+agree. The approximate methods are measured against it: their relative error is
+(optimum - cost) / optimum. Instances without an agreed optimum are left out of the error figures,
+and every disagreement is reported as a problem instead. A method that failed or was stopped keeps
+the figures of the instances it finished; its row says how many those are."""
 
 from collections import defaultdict
 from dataclasses import dataclass, field, replace
 from pathlib import Path
-from statistics import fmean
+from statistics import fmean, median, quantiles
 from typing import Optional
 
 from .instances import Instance
 from .methods import Method
-from .programs import MethodOutcome
+from .outcomes import FAILED, OK, STOPPED, MethodOutcome, not_run
 
 
 @dataclass(frozen=True)
 class Batch:
-    """One instance file and the outcome of each method run over it, by method number."""
+    """One instance file and the outcome of each method run over it, by method number; a method
+    without an outcome was never run (the run was interrupted first)."""
     instance_file: Path
     instances: list[Instance]
     outcomes: dict[int, MethodOutcome]
+    seed: Optional[int] = None  # the generator's seed for a generated file
 
 
 @dataclass(frozen=True)
 class Row:
     item_count: int
     method: Method
-    instances: int = 0
+    total: int = 0  # instances of this item count
+    instances: int = 0  # of them, those the method solved
+    seeds: tuple[int, ...] = ()  # of the generated files of this item count
     mean_steps: Optional[float] = None
     max_steps: Optional[int] = None
-    mean_milliseconds: Optional[float] = None
+    mean_milliseconds: Optional[float] = None  # as the solver's statistics report them
     max_milliseconds: Optional[int] = None
+    # The timing program's median solve time per instance, summarised over the instances timed.
+    timed: int = 0
+    median_ns: Optional[float] = None
+    q1_ns: Optional[float] = None
+    q3_ns: Optional[float] = None
     # For the approximate methods only: how many instances had an optimum to compare with, the
     # relative errors against it and how many instances were solved optimally.
     compared: Optional[int] = None
     mean_error: Optional[float] = None
     max_error: Optional[float] = None
     optimal: Optional[int] = None
+    status: str = OK
     failures: tuple[str, ...] = ()
 
     @property
     def failed(self) -> bool:
-        return bool(self.failures)
+        return self.status != OK
+
+
+@dataclass(frozen=True)
+class InstanceRecord:
+    """What one method gave for one instance."""
+    item_count: int
+    instance_file: Path
+    instance_id: int
+    method: Method
+    steps: int
+    nanoseconds: Optional[int]
+    milliseconds: int
+    cost: int
+    optimum: Optional[int]
+    weight: int
 
 
 @dataclass
 class Summary:
     rows: list[Row]
+    records: list[InstanceRecord] = field(default_factory=list)
     problems: list[str] = field(default_factory=list)
     has_exact_method: bool = False
 
 
-@dataclass(frozen=True)
-class _Entry:
-    steps: int
-    milliseconds: int
-    error: Optional[float]  # None when the instance has no optimum to compare with
+_STATUS_ORDER = (OK, STOPPED, FAILED)
 
 
 def aggregate(batches: list[Batch], methods: list[Method]) -> Summary:
     problems: list[str] = []
-    entries: dict[tuple[int, int], list[_Entry]] = defaultdict(list)
+    records: list[InstanceRecord] = []
+    errors: dict[tuple[int, int], list[Optional[float]]] = defaultdict(list)
     failures: dict[tuple[int, int], list[str]] = defaultdict(list)
-    item_counts: set[int] = set()
+    statuses: dict[tuple[int, int], str] = defaultdict(lambda: OK)
+    totals: dict[int, int] = defaultdict(int)
+    seeds: dict[int, list[int]] = defaultdict(list)
 
     for batch in batches:
         counts = {instance.item_count for instance in batch.instances}
-        item_counts |= counts
-        optima = _optima(batch, methods, problems)
+        for instance in batch.instances:
+            totals[instance.item_count] += 1
+        for count in counts:
+            if batch.seed is not None:
+                seeds[count].append(batch.seed)
+        outcomes = {method.number: batch.outcomes.get(method.number) or
+                    not_run("interrupted before it ran") for method in methods}
+        optima = _optima(batch, methods, outcomes, problems)
         for method in methods:
-            outcome = batch.outcomes[method.number]
-            if outcome.solutions is None:
-                message = f"method {method.label} failed on {batch.instance_file}: {outcome.failure}"
+            outcome = outcomes[method.number]
+            if outcome.failure is not None:
+                message = (f"method {method.label} {outcome.status} on {batch.instance_file}: "
+                           f"{outcome.failure}")
                 problems.append(message)
                 for count in counts:
                     failures[count, method.number].append(message)
-                continue
-            for instance, solution, optimum in zip(batch.instances, outcome.solutions, optima):
+                    statuses[count, method.number] = max(statuses[count, method.number],
+                                                          outcome.status, key=_STATUS_ORDER.index)
+            times = outcome.nanoseconds + [None] * (len(outcome.solutions) -
+                                                    len(outcome.nanoseconds))
+            for instance, solution, optimum, nanoseconds in zip(
+                    batch.instances, outcome.solutions, optima, times):
                 error = None
                 if not method.exact and optimum is not None:
                     error = _relative_error(optimum, solution.cost)
@@ -87,24 +125,33 @@ def aggregate(batches: list[Batch], methods: list[Method]) -> Summary:
                             f"method {method.label} reports the cost {solution.cost} for "
                             f"instance {instance.id} of {batch.instance_file}, which cannot be "
                             f"measured against the optimum {optimum}")
-                entries[instance.item_count, method.number].append(
-                    _Entry(solution.steps, solution.milliseconds, error))
+                errors[instance.item_count, method.number].append(error)
+                records.append(InstanceRecord(
+                    instance.item_count, batch.instance_file, instance.id, method,
+                    solution.steps, nanoseconds, solution.milliseconds, solution.cost, optimum,
+                    sum(w for w, taken in zip(instance.weights, solution.chosen) if taken)))
 
-    rows = [
-        _row(count, method, entries[count, method.number], failures[count, method.number])
-        for count in sorted(item_counts) for method in methods
-    ]
-    return Summary(rows, problems, any(method.exact for method in methods))
+    rows = []
+    for count in sorted(totals):
+        for method in methods:
+            key = (count, method.number)
+            own = [record for record in records
+                   if record.item_count == count and record.method == method]
+            rows.append(_row(Row(count, method, totals[count], seeds=tuple(seeds[count]),
+                                 status=statuses[key], failures=tuple(failures[key])),
+                             own, errors[key]))
+    return Summary(rows, records, problems, any(method.exact for method in methods))
 
 
-def _optima(batch: Batch, methods: list[Method], problems: list[str]) -> list[Optional[int]]:
-    """The optimum of each instance of the batch, None where no exact method gives one."""
-    exact = [method for method in methods
-             if method.exact and batch.outcomes[method.number].solutions is not None]
+def _optima(batch: Batch, methods: list[Method], outcomes: dict[int, MethodOutcome],
+            problems: list[str]) -> list[Optional[int]]:
+    """The optimum of each instance of the batch, None where no exact method that finished the
+    instance gives one."""
     optima: list[Optional[int]] = []
     for index, instance in enumerate(batch.instances):
-        costs = {method.number: batch.outcomes[method.number].solutions[index].cost
-                 for method in exact}
+        costs = {method.number: outcomes[method.number].solutions[index].cost
+                 for method in methods
+                 if method.exact and index < len(outcomes[method.number].solutions)}
         if len(set(costs.values())) > 1:
             listed = ", ".join(f"method {number} {cost}" for number, cost in costs.items())
             problems.append(f"the exact methods disagree on the optimum of instance "
@@ -125,17 +172,29 @@ def _relative_error(optimum: int, cost: int) -> Optional[float]:
     return (optimum - cost) / optimum
 
 
-def _row(item_count: int, method: Method, entries: list[_Entry], failures: list[str]) -> Row:
-    if failures or not entries:
-        return Row(item_count, method, failures=tuple(failures))
-    steps = [entry.steps for entry in entries]
-    milliseconds = [entry.milliseconds for entry in entries]
-    row = Row(item_count, method, len(entries), fmean(steps), max(steps), fmean(milliseconds),
-              max(milliseconds))
-    if method.exact:
+def _row(row: Row, records: list[InstanceRecord], errors: list[Optional[float]]) -> Row:
+    if not records:
         return row
-    errors = [entry.error for entry in entries if entry.error is not None]
-    if not errors:
+    steps = [record.steps for record in records]
+    milliseconds = [record.milliseconds for record in records]
+    row = replace(row, instances=len(records), mean_steps=fmean(steps), max_steps=max(steps),
+                  mean_milliseconds=fmean(milliseconds), max_milliseconds=max(milliseconds))
+    times = [record.nanoseconds for record in records if record.nanoseconds is not None]
+    if times:
+        q1, q3 = _quartiles(times)
+        row = replace(row, timed=len(times), median_ns=median(times), q1_ns=q1, q3_ns=q3)
+    if row.method.exact:
+        return row
+    compared = [error for error in errors if error is not None]
+    if not compared:
         return replace(row, compared=0)
-    return replace(row, compared=len(errors), mean_error=fmean(errors), max_error=max(errors),
-                    optimal=sum(1 for error in errors if error == 0.0))
+    return replace(row, compared=len(compared), mean_error=fmean(compared),
+                   max_error=max(compared), optimal=sum(1 for error in compared if error == 0.0))
+
+
+def _quartiles(values: list[int]) -> tuple[float, float]:
+    """The first and third quartiles, by linear interpolation between the sorted values."""
+    if len(values) == 1:
+        return float(values[0]), float(values[0])
+    q1, _, q3 = quantiles(values, n=4, method="inclusive")
+    return q1, q3

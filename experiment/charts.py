@@ -1,10 +1,18 @@
-"""Draws the charts of a summary as PNG files with matplotlib."""
+"""Draws the charts of a summary as PNG files with matplotlib.
+
+Every method has one colour, marker and line style in every chart, whichever methods a run has.
+A method's points are shifted a little sideways, each method by its own amount, so that methods
+with equal figures (the two greedy methods often are) stay visible side by side. A method that
+failed or was stopped at an item count gets a cross on the bottom edge at that count, and its
+legend entry says where."""
 
 import math
+from dataclasses import dataclass
 from pathlib import Path
 from typing import Callable, Optional
 
 from .aggregate import Row, Summary
+from .programs import GeneratorSettings
 
 STEPS_CHART = "steps.png"
 TIME_CHART = "time.png"
@@ -12,30 +20,82 @@ ERROR_CHART = "error.png"
 CHARTS = (STEPS_CHART, TIME_CHART, ERROR_CHART)
 
 
+@dataclass(frozen=True)
+class MethodStyle:
+    colour: str
+    marker: str
+    line: str
+    offset: float  # sideways shift, as a fraction of the smallest gap between item counts
+
+
+METHOD_STYLES = {
+    1: MethodStyle("#1f77b4", "o", "-", -0.08),
+    2: MethodStyle("#ff7f0e", "s", "--", -0.04),
+    3: MethodStyle("#2ca02c", "^", "-.", 0.0),
+    4: MethodStyle("#d62728", "D", ":", 0.04),
+    5: MethodStyle("#9467bd", "v", (0, (5, 1, 1, 1)), 0.08),
+}
+
+
+@dataclass(frozen=True)
+class RunDescription:
+    """What the charts' subtitle says about the instances."""
+    per_count: int = 0
+    settings: Optional[GeneratorSettings] = None  # None for given instance files
+    class_name: Optional[str] = None
+    seed: Optional[int] = None
+    given_files: int = 0
+
+    def subtitle(self) -> str:
+        if self.settings is None:
+            return f"instances from {self.given_files} given file(s)"
+        settings = self.settings
+        bias = {-1: "light", 0: "none", 1: "heavy"}[settings.bias]
+        return (f"{self.per_count} instances per count, class {self.class_name}, weights up to "
+                f"{settings.max_weight}, costs up to {settings.max_cost}, capacity "
+                f"{settings.capacity_ratio:g} × total weight, bias {bias}"
+                + (f" (exponent {settings.exponent:g})" if settings.bias else "")
+                + f", seed {self.seed}")
+
+
 class ChartError(Exception):
     """The charts cannot be drawn on this machine."""
 
 
-def draw_charts(summary: Summary, directory: Path) -> list[Path]:
+@dataclass(frozen=True)
+class _Chart:
+    name: str
+    title: str
+    label: str
+    rows: list[Row]
+    middle: Callable[[Row], Optional[float]]  # the point
+    low: Callable[[Row], Optional[float]]  # the ends of its bar
+    high: Callable[[Row], Optional[float]]
+
+
+def draw_charts(summary: Summary, directory: Path, description: RunDescription) -> list[Path]:
     """Writes the charts that the summary has figures for and returns their paths; a chart
     without figures (no greedy method compared with an optimum, say) is not drawn."""
-    pyplot, ticker = _pyplot()
-    rows = [row for row in summary.rows if not row.failed]
+    pyplot = _pyplot()
     charts = [
-        (STEPS_CHART, "Steps by item count", "steps (log scale)", True, rows,
-         lambda row: row.mean_steps, lambda row: row.max_steps),
-        (TIME_CHART, "Time by item count", "milliseconds", False, rows,
-         lambda row: row.mean_milliseconds, lambda row: row.max_milliseconds),
-        (ERROR_CHART, "Relative error of the greedy methods", "relative error (%)",
-         False, [row for row in rows if row.compared],
-         lambda row: 100 * row.mean_error, lambda row: 100 * row.max_error),
+        _Chart(STEPS_CHART, "Steps: mean, bar up to the largest", "steps (log scale)",
+               summary.rows, lambda row: row.mean_steps, lambda row: row.mean_steps,
+               lambda row: row.max_steps),
+        _Chart(TIME_CHART, "Solve time: median, bar over the middle half of the instances",
+               "microseconds (log scale)", [row for row in summary.rows],
+               lambda row: _micro(row.median_ns), lambda row: _micro(row.q1_ns),
+               lambda row: _micro(row.q3_ns)),
+        _Chart(ERROR_CHART, "Relative error of the greedy methods: mean, bar up to the largest",
+               "relative error (%)", [row for row in summary.rows if not row.method.exact],
+               lambda row: _percent(row.mean_error), lambda row: _percent(row.mean_error),
+               lambda row: _percent(row.max_error)),
     ]
     written = []
-    for name, title, label, logarithmic, chart_rows, mean, largest in charts:
-        if not chart_rows:
+    for chart in charts:
+        if not any(chart.middle(row) is not None for row in chart.rows):
             continue
-        path = Path(directory) / name
-        _draw(pyplot, ticker, path, title, label, logarithmic, chart_rows, mean, largest)
+        path = Path(directory) / chart.name
+        _draw(pyplot, path, chart, chart.name != ERROR_CHART, description)
         written.append(path)
     return written
 
@@ -48,33 +108,45 @@ def _pyplot():
                          "scripts/install-deps); run the tool with /usr/bin/python3 or give "
                          "--no-charts") from error
     matplotlib.use("Agg")  # files only, no display needed
-    from matplotlib import pyplot, ticker
-    return pyplot, ticker
+    from matplotlib import pyplot
+    return pyplot
 
 
-def _draw(pyplot, ticker, path: Path, title: str, label: str, logarithmic: bool, rows: list[Row],
-          mean: Callable[[Row], float], largest: Callable[[Row], float]) -> None:
-    figure, axes = pyplot.subplots(figsize=(8, 5), dpi=100)
-    methods = sorted({row.method for row in rows}, key=lambda method: method.number)
+def _draw(pyplot, path: Path, chart: _Chart, logarithmic: bool,
+          description: RunDescription) -> None:
+    figure, axes = pyplot.subplots(figsize=(9, 5.5), dpi=100)
+    counts = sorted({row.item_count for row in chart.rows})
+    gap = min((b - a for a, b in zip(counts, counts[1:])), default=1)
+    methods = sorted({row.method for row in chart.rows}, key=lambda method: method.number)
     for method in methods:
-        own = [row for row in rows if row.method == method]
-        counts = [row.item_count for row in own]
-        line, = axes.plot(counts, [_plottable(mean(row), logarithmic) for row in own],
-                          marker="o", label=method.label)
-        axes.plot(counts, [_plottable(largest(row), logarithmic) for row in own],
-                  linestyle="--", linewidth=1, color=line.get_color())
-    # One legend entry explains the dashed lines of all methods.
-    axes.plot([], [], linestyle="--", linewidth=1, color="grey", label="largest (dashed)")
+        style = METHOD_STYLES[method.number]
+        own = [row for row in chart.rows if row.method == method]
+        shown = [row for row in own if _plottable(chart.middle(row), logarithmic)]
+        x = [row.item_count + style.offset * gap for row in shown]
+        middle = [chart.middle(row) for row in shown]
+        below = [m - _or(chart.low(row), m) for m, row in zip(middle, shown)]
+        above = [_or(chart.high(row), m) - m for m, row in zip(middle, shown)]
+        incomplete = [row for row in own if row.failed]
+        label = method.label + _incomplete_note(incomplete)
+        axes.errorbar(x, middle, yerr=[below, above], color=style.colour, marker=style.marker,
+                      linestyle=style.line, linewidth=1.5, markersize=6, capsize=3,
+                      elinewidth=1, label=label, markerfacecolor="none" if method.number == 5
+                      else style.colour)
+        # A cross on the bottom edge marks each count where the method did not finish.
+        axes.plot([row.item_count + style.offset * gap for row in incomplete],
+                  [0.02] * len(incomplete), linestyle="none", marker="x", markersize=9,
+                  markeredgewidth=2, color=style.colour, transform=axes.get_xaxis_transform(),
+                  clip_on=False)
     if logarithmic:
         axes.set_yscale("log")
-    axes.set_title(title + ": mean (solid) and largest (dashed)")
+    else:
+        axes.set_ylim(bottom=0)
+    figure.suptitle(chart.title, fontsize=12)
+    axes.set_title(description.subtitle(), fontsize=8)
     axes.set_xlabel("items per instance")
-    axes.set_ylabel(label)
-    counts = sorted({row.item_count for row in rows})
+    axes.set_ylabel(chart.label)
     if len(counts) <= 12:
         axes.set_xticks(counts)
-    else:
-        axes.xaxis.set_major_locator(ticker.MaxNLocator(integer=True))
     axes.grid(True, which="major", alpha=0.3)
     axes.legend(fontsize="small")
     figure.tight_layout()
@@ -82,8 +154,26 @@ def _draw(pyplot, ticker, path: Path, title: str, label: str, logarithmic: bool,
     pyplot.close(figure)
 
 
-def _plottable(value: Optional[float], logarithmic: bool) -> float:
-    """Values that the scale cannot show (zero or less on a log scale) become gaps."""
-    if value is None or (logarithmic and value <= 0):
-        return math.nan
-    return value
+def _incomplete_note(rows: list[Row]) -> str:
+    if not rows:
+        return ""
+    statuses = sorted({row.status for row in rows})
+    counts = ", ".join(str(row.item_count) for row in rows)
+    return f" ({' or '.join(statuses)} at {counts} items: ×)"
+
+
+def _plottable(value: Optional[float], logarithmic: bool) -> bool:
+    """Values that the scale cannot show (zero or less on a log scale) are left out."""
+    return value is not None and not math.isnan(value) and not (logarithmic and value <= 0)
+
+
+def _or(value: Optional[float], default: float) -> float:
+    return default if value is None else value
+
+
+def _micro(nanoseconds: Optional[float]) -> Optional[float]:
+    return None if nanoseconds is None else nanoseconds / 1000
+
+
+def _percent(fraction: Optional[float]) -> Optional[float]:
+    return None if fraction is None else 100 * fraction

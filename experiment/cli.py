@@ -4,20 +4,28 @@ import argparse
 import math
 import os
 import sys
-from dataclasses import dataclass
 from pathlib import Path
 from typing import Optional
 
-from .aggregate import Batch, aggregate
-from .charts import CHARTS, ChartError, draw_charts
-from .instances import Instance, InstanceFileError, read_instance_file
+from .execution import Programs
+from .instances import InstanceFileError, read_instance_file
 from .methods import METHODS, Method
-from .output import format_table, write_csv
-from .programs import GeneratorError, GeneratorSettings, generate, solve
+from .programs import INSTANCE_CLASSES, GeneratorSettings
 from .progress import Progress
-from .reports import ReportPaths
+from .run import INTERRUPTED, Plan, Source, run
+from .seeds import LARGEST_SEED, file_seed, fresh_seed
 
 REPOSITORY = Path(__file__).resolve().parent.parent
+
+
+def default_program(name: str) -> Path:
+    """The program installed beside the experiment command, or else the one of the
+    repository's build tree."""
+    beside = Path(sys.argv[0]).absolute().parent / name
+    if beside.is_file() and os.access(beside, os.X_OK):
+        return beside
+    return REPOSITORY / "build" / name / name
+
 
 DEFAULT_ITEMS = "4:24:4"
 DEFAULT_PER_COUNT = 20
@@ -25,46 +33,16 @@ DEFAULT_GENERATOR_SETTINGS = GeneratorSettings(max_weight=1000, max_cost=1000, c
                                                bias=0, exponent=3.0)
 DEFAULT_TIMEOUT = 300.0
 DEFAULT_OUT = Path("out/experiment")
-DEFAULT_GENERATOR = REPOSITORY / "build/generator/generator"
-DEFAULT_SOLVER = REPOSITORY / "build/solver/solver"
+DEFAULT_REPETITIONS = 5
+DEFAULT_CLASS = "uncorrelated"
 
 # Weights within an instance are distinct and the generator draws them from 1..32768 at most.
 LARGEST_DRAWN_WEIGHT = 32768
 INT32_MAX = 2**31 - 1
 BIASES = {"light": -1, "none": 0, "heavy": 1}
 
-RESULTS_CSV = "results.csv"
-
-
 class UsageError(Exception):
     """Arguments that do not make a run."""
-
-
-@dataclass(frozen=True)
-class Source:
-    """One instance file of the run, and for a generated one the item count to generate."""
-    label: str
-    path: Path
-    report_stem: Path
-    item_count: Optional[int] = None
-    instances: Optional[list[Instance]] = None  # read up front for given files
-
-    def report_paths(self, method: int) -> ReportPaths:
-        stem = self.report_stem
-        return ReportPaths.with_stem(stem.with_name(f"{stem.name}.method-{method}"))
-
-
-@dataclass(frozen=True)
-class Plan:
-    sources: list[Source]
-    methods: list[Method]
-    per_count: int
-    generator_settings: GeneratorSettings
-    generator: Path
-    solver: Path
-    out: Path
-    timeout: Optional[float]
-    charts: bool
 
 
 def build_parser() -> argparse.ArgumentParser:
@@ -100,6 +78,15 @@ def build_parser() -> argparse.ArgumentParser:
     settings.add_argument("--capacity-ratio", metavar="M", type=_float_argument,
                           help="capacity as a fraction of the instance's total weight "
                                f"(default {generator_defaults.capacity_ratio})")
+    settings.add_argument("--class", dest="instance_class", choices=list(INSTANCE_CLASSES),
+                          help="how costs follow weights: drawn apart (uncorrelated), weight plus "
+                               "a small (weakly) or a fixed amount (strongly), the fixed amount "
+                               "give or take a little (almost-strongly), or equal to the weight "
+                               f"(subset-sum) (default {DEFAULT_CLASS})")
+    settings.add_argument("--seed", metavar="S", type=_integer_argument,
+                          help="seed of the run; each generated file's seed is derived from it, "
+                               "so the same seed gives the same instances again (default: a "
+                               "fresh one, printed)")
     settings.add_argument("--bias", choices=list(BIASES),
                           help="favour light or heavy weights, or neither (default none)")
     settings.add_argument("--exponent", metavar="K", type=_float_argument,
@@ -111,14 +98,27 @@ def build_parser() -> argparse.ArgumentParser:
     running.add_argument("--out", metavar="DIR", type=Path, default=DEFAULT_OUT,
                          help="folder for the instance files, report files, CSV and charts "
                               f"(default {DEFAULT_OUT})")
-    running.add_argument("--generator", metavar="PATH", type=Path, default=DEFAULT_GENERATOR,
-                         help=f"the generator program (default {DEFAULT_GENERATOR})")
-    running.add_argument("--solver", metavar="PATH", type=Path, default=DEFAULT_SOLVER,
-                         help=f"the solver program (default {DEFAULT_SOLVER})")
+    programs = {name: default_program(name) for name in ("generator", "solver", "timing")}
+    running.add_argument("--generator", metavar="PATH", type=Path, default=programs["generator"],
+                         help=f"the generator program (default {programs['generator']})")
+    running.add_argument("--solver", metavar="PATH", type=Path, default=programs["solver"],
+                         help=f"the solver program (default {programs['solver']})")
+    running.add_argument("--timing", metavar="PATH", type=Path, default=programs["timing"],
+                         help="the timing program, which measures each finished instance's solve "
+                              f"(default {programs['timing']})")
+    running.add_argument("--repetitions", metavar="R", type=_integer_argument,
+                         default=DEFAULT_REPETITIONS,
+                         help="solves timed per instance and method; the time is their median "
+                              f"(default {DEFAULT_REPETITIONS})")
+    running.add_argument("--jobs", metavar="N", type=_integer_argument, default=1,
+                         help="run up to N solver and timing programs at once; the steps and "
+                              "costs are the same for any N, the times are not comparable "
+                              "(default 1)")
     running.add_argument("--timeout", metavar="SECONDS", type=_float_argument,
                          default=DEFAULT_TIMEOUT,
                          help="stop a method that has not finished an instance file after this "
-                              f"long and report it as failed; 0 waits for ever "
+                              f"long (the timing program gets as long again) and keep what it "
+                              f"finished; 0 waits for ever "
                               f"(default {DEFAULT_TIMEOUT:g})")
     running.add_argument("--no-charts", action="store_true", help="write no charts")
     return parser
@@ -137,71 +137,7 @@ def main(argv: Optional[list[str]] = None) -> int:
     except KeyboardInterrupt:
         progress.clear()
         print("experiment: interrupted", file=sys.stderr)
-        return 130
-
-
-def run(plan: Plan, progress: Progress) -> int:
-    _prepare_out(plan)
-    try:
-        batches = [_solve_source(plan, source, position, progress)
-                   for position, source in enumerate(plan.sources, start=1)]
-    except (GeneratorError, InstanceFileError) as error:
-        progress.clear()
-        print(f"experiment: error: {error}", file=sys.stderr)
-        return 1
-    progress.clear()
-
-    summary = aggregate(batches, plan.methods)
-    sys.stdout.write(format_table(summary))
-    csv_path = plan.out / RESULTS_CSV
-    write_csv(csv_path, summary)
-    print(f"\nResults: {csv_path}")
-    failed = bool(summary.problems)
-    if plan.charts:
-        try:
-            charts = draw_charts(summary, plan.out)
-            if charts:
-                print("Charts: " + ", ".join(str(path) for path in charts))
-        except ChartError as error:
-            print(f"experiment: cannot draw the charts: {error}", file=sys.stderr)
-            failed = True
-    sys.stdout.flush()
-    for problem in summary.problems:
-        print(f"experiment: {problem}", file=sys.stderr)
-    return 1 if failed else 0
-
-
-def _prepare_out(plan: Plan) -> None:
-    """Makes the output folders and removes the files an earlier run left there, so that the
-    folder holds this run's files only."""
-    instances = plan.out / "instances"
-    reports = plan.out / "reports"
-    instances.mkdir(parents=True, exist_ok=True)
-    reports.mkdir(parents=True, exist_ok=True)
-    stale = [*reports.glob("*.method-[1-5].*"), plan.out / RESULTS_CSV,
-             *(plan.out / name for name in CHARTS)]
-    if any(source.item_count is not None for source in plan.sources):
-        stale += instances.glob("items-*.txt")
-    for path in stale:
-        path.unlink(missing_ok=True)
-
-
-def _solve_source(plan: Plan, source: Source, position: int, progress: Progress) -> Batch:
-    where = f"{source.label} ({position} of {len(plan.sources)})"
-    if source.item_count is not None:
-        progress.show(f"{where}: generating {plan.per_count} instances")
-        generate(plan.generator, source.path, source.item_count, plan.per_count,
-                 plan.generator_settings)
-    instances = source.instances or read_instance_file(source.path)
-    outcomes = {}
-    for number, method in enumerate(plan.methods, start=1):
-        doing = f"{where}, method {method.label} ({number} of {len(plan.methods)})"
-        progress.show(doing)
-        outcomes[method.number] = solve(
-            plan.solver, source.path, instances, method.number,
-            source.report_paths(method.number), plan.timeout,
-            lambda reported: progress.show(f"{doing}: {reported} of {len(instances)} instances"))
-    return Batch(source.path, instances, outcomes)
+        return INTERRUPTED
 
 
 def make_plan(options: argparse.Namespace) -> Plan:
@@ -224,18 +160,30 @@ def make_plan(options: argparse.Namespace) -> Plan:
             raise UsageError(f"--capacity-ratio {settings.capacity_ratio:g} can make capacities "
                              f"beyond the 32-bit range with {items[-1]} items of weights up to "
                              f"{reachable}")
+        seed = fresh_seed() if options.seed is None else options.seed
+        if not 0 <= seed <= LARGEST_SEED:
+            raise UsageError(f"--seed must be from 0 to {LARGEST_SEED}")
         width = len(str(items[-1]))
         sources = [Source(f"{count} items", out / "instances" / f"items-{count:0{width}d}.txt",
-                          out / "reports" / f"items-{count:0{width}d}", count)
+                          out / "reports" / f"items-{count:0{width}d}", count,
+                          file_seed(seed, count))
                    for count in items]
+        class_name = options.instance_class or DEFAULT_CLASS
         _require_program(options.generator, "generator", "--generator")
     else:
         sources = _given_sources(options.instances, out)
+        seed = class_name = None
     _require_program(options.solver, "solver", "--solver")
+    _require_program(options.timing, "timing", "--timing")
     if options.timeout < 0:
         raise UsageError("--timeout must not be negative")
-    return Plan(sources, methods, per_count, settings, options.generator, options.solver, out,
-                options.timeout or None, not options.no_charts)
+    if options.repetitions < 1:
+        raise UsageError("--repetitions must be at least 1")
+    if options.jobs < 1:
+        raise UsageError("--jobs must be at least 1")
+    return Plan(sources, methods, per_count, settings, class_name, seed, options.generator,
+                Programs(options.solver, options.timing, options.repetitions), out,
+                options.timeout or None, options.jobs, not options.no_charts)
 
 
 def parse_items(text: str) -> list[int]:
@@ -281,7 +229,8 @@ def _generator_settings(options: argparse.Namespace, generating: bool) -> Genera
     given = {"--items": options.items, "--per-count": options.per_count,
              "--max-weight": options.max_weight, "--max-cost": options.max_cost,
              "--capacity-ratio": options.capacity_ratio, "--bias": options.bias,
-             "--exponent": options.exponent}
+             "--exponent": options.exponent, "--class": options.instance_class,
+             "--seed": options.seed}
     if not generating:
         named = [name for name, value in given.items() if value is not None]
         if named:
@@ -294,7 +243,8 @@ def _generator_settings(options: argparse.Namespace, generating: bool) -> Genera
         max_cost=_or_default(options.max_cost, defaults.max_cost),
         capacity_ratio=_or_default(options.capacity_ratio, defaults.capacity_ratio),
         bias=defaults.bias if options.bias is None else BIASES[options.bias],
-        exponent=_or_default(options.exponent, defaults.exponent))
+        exponent=_or_default(options.exponent, defaults.exponent),
+        instance_class=INSTANCE_CLASSES[options.instance_class or DEFAULT_CLASS])
     if not 1 <= settings.max_weight <= INT32_MAX:
         raise UsageError(f"--max-weight must be from 1 to {INT32_MAX}")
     if not 1 <= settings.max_cost <= INT32_MAX:

@@ -1,17 +1,21 @@
-"""The results as an aligned table for people and as a CSV file for other programs."""
+"""The results as an aligned table for people and as CSV files for other programs."""
 
 import csv
 from pathlib import Path
 from typing import Optional
 
-from .aggregate import Row, Summary
+from .aggregate import InstanceRecord, Row, Summary
 
-CSV_COLUMNS = ("items", "method", "method_name", "exact", "instances", "mean_steps", "max_steps",
-               "mean_ms", "max_ms", "compared", "mean_error", "max_error", "optimal", "status",
-               "failure")
+CSV_COLUMNS = ("items", "method", "method_name", "exact", "instances", "total", "mean_steps",
+               "max_steps", "timed", "median_ns", "q1_ns", "q3_ns", "mean_ms", "max_ms",
+               "compared", "mean_error", "max_error", "optimal", "class", "seed", "file_seeds",
+               "status", "failure")
 
-_HEADINGS = ("items", "method", "instances", "mean steps", "max steps", "mean ms", "max ms",
-             "mean error", "max error", "optimal")
+INSTANCE_CSV_COLUMNS = ("items", "file", "id", "method", "steps", "time_ns", "ms", "cost",
+                        "optimum", "weight")
+
+_HEADINGS = ("items", "method", "solved", "mean steps", "max steps", "median µs",
+             "quartiles µs", "mean error", "max error", "optimal", "")
 
 NO_EXACT_METHOD = ("No exact method (1, 3 or 4) was run, so the errors of the greedy methods "
                    "are not available (n/a).")
@@ -33,8 +37,8 @@ def format_table(summary: Summary) -> str:
         if cells is None:
             text.append("")
             continue
-        # The method's name reads best aligned left, the numbers aligned right.
-        text.append("  ".join(cell.ljust(width) if column == 1 else cell.rjust(width)
+        # The method's name and the status read best aligned left, the numbers aligned right.
+        text.append("  ".join(cell.ljust(width) if column in (1, 10) else cell.rjust(width)
                               for column, (cell, width) in enumerate(zip(cells, widths)))
                     .rstrip())
     if not summary.has_exact_method:
@@ -43,35 +47,63 @@ def format_table(summary: Summary) -> str:
 
 
 def _table_cells(row: Row) -> tuple[str, ...]:
-    if row.failed:
-        return (str(row.item_count), row.method.label, "failed") + ("",) * 7
+    solved = str(row.instances) if row.instances == row.total else f"{row.instances}/{row.total}"
+    status = "" if not row.failed else row.status
+    if not row.instances:
+        return (str(row.item_count), row.method.label, solved) + ("",) * 7 + (status,)
     if row.method.exact:
         errors = ("", "", "")
     elif not row.compared:
         errors = ("n/a", "n/a", "n/a")
     else:
         errors = (f"{row.mean_error:.2%}", f"{row.max_error:.2%}", f"{row.optimal}/{row.compared}")
-    return (str(row.item_count), row.method.label, str(row.instances), f"{row.mean_steps:.1f}",
-            str(row.max_steps), f"{row.mean_milliseconds:.2f}", str(row.max_milliseconds)) + errors
+    times = ("", "")
+    if row.timed:
+        times = (_microseconds(row.median_ns),
+                 f"{_microseconds(row.q1_ns)}–{_microseconds(row.q3_ns)}")
+    return (str(row.item_count), row.method.label, solved, f"{row.mean_steps:.1f}",
+            str(row.max_steps)) + times + errors + (status,)
 
 
-def write_csv(path: Path, summary: Summary) -> None:
+def _microseconds(nanoseconds: float) -> str:
+    value = nanoseconds / 1000
+    if value < 10:
+        return f"{value:.2f}"
+    return f"{value:.1f}" if value < 1000 else f"{value:.0f}"
+
+
+def write_csv(path: Path, summary: Summary, instance_class: Optional[str],
+              seed: Optional[int]) -> None:
+    """One row per item count and method; the class and seed are the run's (empty for given
+    instance files)."""
     with open(path, "w", newline="", encoding="utf-8") as file:
         writer = csv.writer(file)
         writer.writerow(CSV_COLUMNS)
         for row in summary.rows:
-            writer.writerow(_csv_cells(row))
+            writer.writerow(_csv_cells(row, instance_class, seed))
 
 
-def _csv_cells(row: Row) -> list[str]:
+def write_instance_csv(path: Path, records: list[InstanceRecord]) -> None:
+    with open(path, "w", newline="", encoding="utf-8") as file:
+        writer = csv.writer(file)
+        writer.writerow(INSTANCE_CSV_COLUMNS)
+        for record in records:
+            writer.writerow([record.item_count, record.instance_file, record.instance_id,
+                             record.method.number, record.steps, _number(record.nanoseconds),
+                             record.milliseconds, record.cost, _number(record.optimum),
+                             record.weight])
+
+
+def _csv_cells(row: Row, instance_class: Optional[str], seed: Optional[int]) -> list[str]:
     return [
         str(row.item_count), str(row.method.number), row.method.name,
-        "yes" if row.method.exact else "no", str(row.instances),
-        _number(row.mean_steps), _number(row.max_steps),
+        "yes" if row.method.exact else "no", str(row.instances), str(row.total),
+        _number(row.mean_steps), _number(row.max_steps), str(row.timed),
+        _number(row.median_ns), _number(row.q1_ns), _number(row.q3_ns),
         _number(row.mean_milliseconds), _number(row.max_milliseconds),
         _number(row.compared), _number(row.mean_error), _number(row.max_error),
-        _number(row.optimal),
-        "failed" if row.failed else "ok", "; ".join(row.failures),
+        _number(row.optimal), instance_class or "", _number(seed),
+        " ".join(str(seed) for seed in row.seeds), row.status, "; ".join(row.failures),
     ]
 
 

@@ -23,6 +23,9 @@ class ReportPaths:
     cost: Path
     statistics: Path
 
+    def __iter__(self):
+        return iter((self.solution, self.cost, self.statistics))
+
     @classmethod
     def with_stem(cls, stem: Path) -> "ReportPaths":
         return cls(*(stem.with_name(f"{stem.name}.{kind}")
@@ -41,9 +44,15 @@ class Solution:
 
 def read_reports(paths: ReportPaths, instances: list[Instance]) -> list[Solution]:
     """The solutions of the instances reported so far, in the order of the instance file."""
-    solution_lines = _read_lines(paths.solution)
-    cost_lines = _read_lines(paths.cost)
-    statistics_lines = _read_lines(paths.statistics)
+    return parse_reports(paths, instances, *(_read_text(path) for path in paths))
+
+
+def parse_reports(paths: ReportPaths, instances: list[Instance], solution_text: str,
+                  cost_text: str, statistics_text: str) -> list[Solution]:
+    """The solutions in the texts of the three report files named by `paths`."""
+    solution_lines = _lines(solution_text, paths.solution)
+    cost_lines = _lines(cost_text, paths.cost)
+    statistics_lines = _lines(statistics_text, paths.statistics)
     counts = {len(solution_lines), len(cost_lines), len(statistics_lines)}
     if len(counts) > 1:
         raise ReportError(f"the report files have different numbers of lines: "
@@ -58,6 +67,34 @@ def read_reports(paths: ReportPaths, instances: list[Instance]) -> list[Solution
     ]
 
 
+def parse_timings(text: str, solutions: list[Solution], where: str) -> list[int]:
+    """The timing program's median nanoseconds of the first solutions, one per line
+    `id cost steps nanoseconds`; its cost and steps must be the solver's."""
+    times = []
+    lines = _lines(text, where)
+    if len(lines) > len(solutions):
+        raise ReportError(f"{where}: {len(lines)} timings for {len(solutions)} solutions")
+    for index, (line, solution) in enumerate(zip(lines, solutions)):
+        numbers = _numbers(line, where, index)
+        if len(numbers) != 4:
+            raise ReportError(f"{where}, line {index + 1}: expected id, cost, steps and "
+                              f"nanoseconds: {line!r}")
+        instance_id, cost, steps, nanoseconds = numbers
+        solved = (solution.instance_id, solution.cost, solution.steps)
+        if (instance_id, cost, steps) != solved:
+            raise ReportError(f"{where}, line {index + 1}: instance {instance_id} timed with "
+                              f"cost {cost} and {steps} steps, but the solver reports instance "
+                              f"{solved[0]} with cost {solved[1]} and {solved[2]} steps")
+        times.append(nanoseconds)
+    return times
+
+
+def complete_lines(text: str) -> str:
+    """The complete lines of a report that a stopped run may have left with a partial last
+    line."""
+    return text[:text.rfind("\n") + 1]
+
+
 def count_reported(path: Path) -> int:
     """How many complete lines a report file holds so far (0 while it does not exist)."""
     try:
@@ -66,11 +103,14 @@ def count_reported(path: Path) -> int:
         return 0
 
 
-def _read_lines(path: Path) -> list[str]:
+def _read_text(path: Path) -> str:
     try:
-        text = Path(path).read_text(encoding="ascii")
+        return Path(path).read_text(encoding="ascii")
     except (OSError, UnicodeDecodeError) as error:
         raise ReportError(f"cannot read report file {path}: {error}") from error
+
+
+def _lines(text: str, path) -> list[str]:
     lines = text.split("\n")
     if lines.pop() != "":
         raise ReportError(f"{path}: the last line is unfinished")

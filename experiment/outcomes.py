@@ -1,0 +1,94 @@
+"""What one method's task over one instance file gave: the instances it finished, their solve
+times, and why the rest is missing."""
+
+from dataclasses import dataclass, field
+from typing import Optional
+
+from .execution import TaskResult, describe_status
+from .instances import Instance
+from .reports import ReportError, Solution, complete_lines, parse_reports, parse_timings
+
+OK = "ok"
+STOPPED = "stopped"
+FAILED = "failed"
+
+
+@dataclass(frozen=True)
+class MethodOutcome:
+    solutions: list[Solution] = field(default_factory=list)  # the finished instances, in order
+    nanoseconds: list[int] = field(default_factory=list)  # median solve times of the first ones
+    failure: Optional[str] = None  # why some instances are unsolved or untimed
+    stopped: bool = False  # the time limit or an interruption stopped it
+
+    @property
+    def status(self) -> str:
+        if self.failure is None:
+            return OK
+        return STOPPED if self.stopped else FAILED
+
+
+def not_run(reason: str) -> MethodOutcome:
+    return MethodOutcome(failure=reason, stopped=True)
+
+
+def outcome_of(result: TaskResult, instances: list[Instance], timeout: Optional[float],
+               interrupted: bool = False) -> MethodOutcome:
+    """Reads a task's reports and timings; the instances a stopped or failed solver finished
+    are kept."""
+    solver = result.solver
+    failure = None if solver.stopped else solver.failure()
+    texts = (result.solution, result.cost, result.statistics)
+    if solver.stopped or failure is not None:
+        texts = tuple(complete_lines(text) for text in texts)
+        lengths = {text.count("\n") for text in texts}
+        texts = tuple(_first_lines(text, min(lengths)) for text in texts)
+    try:
+        solutions = parse_reports(result.task.reports, instances, *texts)
+    except ReportError as error:
+        return MethodOutcome(failure=f"unusable reports: {error}")
+
+    total = len(instances)
+    if solver.stopped:
+        failure = (_stop_reason(interrupted, timeout) +
+                   f"; stopped after {len(solutions)} of {total} instances")
+    elif failure is None and len(solutions) < total:
+        failure = f"reported only {len(solutions)} of {total} instances"
+    elif failure is not None and len(solutions) < total:
+        failure += f" (after {len(solutions)} of {total} instances)"
+
+    nanoseconds: list[int] = []
+    timing = result.timing
+    stopped = solver.stopped
+    if timing is not None:
+        where = f"timings of {result.task.instance_file} with method {result.task.method}"
+        timed = complete_lines(timing.output) if timing.stopped else timing.output
+        try:
+            nanoseconds = parse_timings(timed, solutions, where)
+        except ReportError as error:
+            failure = _joined(failure, f"unusable timings: {error}")
+        if len(nanoseconds) < len(solutions) and not timing.stopped:
+            failure = _joined(failure, _timing_failure(timing.failure(), timing.status,
+                                                       len(nanoseconds), len(solutions)))
+        elif timing.stopped:
+            stopped = True
+            failure = _joined(failure, f"{_stop_reason(interrupted, timeout)} while timing; "
+                                       f"timed {len(nanoseconds)} of {len(solutions)} instances")
+    return MethodOutcome(solutions, nanoseconds, failure, stopped)
+
+
+def _first_lines(text: str, count: int) -> str:
+    return "".join(text.splitlines(keepends=True)[:count])
+
+
+def _stop_reason(interrupted: bool, timeout: Optional[float]) -> str:
+    return "interrupted" if interrupted or timeout is None else f"no answer within {timeout:g} s"
+
+
+def _timing_failure(message: Optional[str], status: Optional[int], timed: int,
+                    solved: int) -> str:
+    reason = message or (describe_status(status) if status else "no message")
+    return f"the timing program failed: {reason}; timed {timed} of {solved} instances"
+
+
+def _joined(first: Optional[str], second: str) -> str:
+    return second if first is None else f"{first}; {second}"

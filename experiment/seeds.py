@@ -1,0 +1,20 @@
+"""The seeds of a sweep: one seed for the run, and from it one seed per generated file.
+
+The seed of the file of n items is the first four bytes of SHA-256 over the text "S:n" (S the
+run's seed, both in decimal), read as a big-endian number with the top bit cleared. Files of
+different item counts so start the generator's sequence at unrelated points, and the same run
+seed gives the same files again."""
+
+import hashlib
+import secrets
+
+LARGEST_SEED = 2**31 - 1
+
+
+def fresh_seed() -> int:
+    return secrets.randbelow(LARGEST_SEED + 1)
+
+
+def file_seed(run_seed: int, item_count: int) -> int:
+    digest = hashlib.sha256(f"{run_seed}:{item_count}".encode("ascii")).digest()
+    return int.from_bytes(digest[:4], "big") & LARGEST_SEED
