@@ -71,6 +71,7 @@ class InstanceRecord:
     cost: int
     optimum: Optional[int]
     weight: int
+    host: str
 
 
 @dataclass
@@ -111,8 +112,8 @@ def aggregate(batches: list[Batch], methods: list[Method]) -> Summary:
                 problems.append(message)
                 for count in counts:
                     failures[count, method.number].append(message)
-                    statuses[count, method.number] = max(statuses[count, method.number],
-                                                          outcome.status, key=_STATUS_ORDER.index)
+                    statuses[count, method.number] = max(
+                        statuses[count, method.number], outcome.status, key=_STATUS_ORDER.index)
             times = outcome.nanoseconds + [None] * (len(outcome.solutions) -
                                                     len(outcome.nanoseconds))
             for instance, solution, optimum, nanoseconds in zip(
@@ -129,7 +130,8 @@ def aggregate(batches: list[Batch], methods: list[Method]) -> Summary:
                 records.append(InstanceRecord(
                     instance.item_count, batch.instance_file, instance.id, method,
                     solution.steps, nanoseconds, solution.milliseconds, solution.cost, optimum,
-                    sum(w for w, taken in zip(instance.weights, solution.chosen) if taken)))
+                    sum(w for w, taken in zip(instance.weights, solution.chosen) if taken),
+                    outcome.host))
 
     rows = []
     for count in sorted(totals):

@@ -41,6 +41,7 @@ LARGEST_DRAWN_WEIGHT = 32768
 INT32_MAX = 2**31 - 1
 BIASES = {"light": -1, "none": 0, "heavy": 1}
 
+
 class UsageError(Exception):
     """Arguments that do not make a run."""
 
@@ -59,7 +60,8 @@ def build_parser() -> argparse.ArgumentParser:
     sweep = parser.add_argument_group("sweep")
     sweep.add_argument("--items", metavar="COUNTS",
                        help="item counts: numbers and inclusive ranges START:STOP[:STEP], "
-                            f"separated by commas, e.g. 4:24:4 or 5,10,20 (default {DEFAULT_ITEMS})")
+                            "separated by commas, e.g. 4:24:4 or 5,10,20 "
+                            f"(default {DEFAULT_ITEMS})")
     sweep.add_argument("--per-count", metavar="N", type=_integer_argument,
                        help=f"instances per item count (default {DEFAULT_PER_COUNT})")
     sweep.add_argument("--methods", metavar="LIST", default="1,2,3,4,5",
@@ -103,9 +105,10 @@ def build_parser() -> argparse.ArgumentParser:
                          help=f"the generator program (default {programs['generator']})")
     running.add_argument("--solver", metavar="PATH", type=Path, default=programs["solver"],
                          help=f"the solver program (default {programs['solver']})")
-    running.add_argument("--timing", metavar="PATH", type=Path, default=programs["timing"],
+    running.add_argument("--timing", metavar="PATH", type=Path,
                          help="the timing program, which measures each finished instance's solve "
-                              f"(default {programs['timing']})")
+                              f"(default {programs['timing']}; without it the times are left "
+                              "out)")
     running.add_argument("--repetitions", metavar="R", type=_integer_argument,
                          default=DEFAULT_REPETITIONS,
                          help="solves timed per instance and method; the time is their median "
@@ -174,7 +177,15 @@ def make_plan(options: argparse.Namespace) -> Plan:
         sources = _given_sources(options.instances, out)
         seed = class_name = None
     _require_program(options.solver, "solver", "--solver")
-    _require_program(options.timing, "timing", "--timing")
+    timing = options.timing
+    if timing is None:
+        timing = default_program("timing")
+        if not timing.is_file():
+            print(f"experiment: no timing program at {timing}: the times are left out "
+                  f"(build it, or name it with --timing)", file=sys.stderr)
+            timing = None
+    if timing is not None:
+        _require_program(timing, "timing", "--timing")
     if options.timeout < 0:
         raise UsageError("--timeout must not be negative")
     if options.repetitions < 1:
@@ -182,7 +193,7 @@ def make_plan(options: argparse.Namespace) -> Plan:
     if options.jobs < 1:
         raise UsageError("--jobs must be at least 1")
     return Plan(sources, methods, per_count, settings, class_name, seed, options.generator,
-                Programs(options.solver, options.timing, options.repetitions), out,
+                Programs(options.solver, timing, options.repetitions), out,
                 options.timeout or None, options.jobs, not options.no_charts)
 
 

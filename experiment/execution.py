@@ -11,6 +11,7 @@ executor for other machines implements the same three operations (`submit`, `com
 import os
 import queue
 import signal
+import socket
 import subprocess
 import threading
 import time
@@ -24,7 +25,7 @@ from .reports import ReportPaths
 @dataclass(frozen=True)
 class Programs:
     solver: Path
-    timing: Path
+    timing: Optional[Path]  # None: no times are taken
     repetitions: int  # solves timed per instance; the timing program gives their median
 
 
@@ -67,6 +68,7 @@ class TaskResult:
     solver: ProgramRun
     timings: str = ""  # the timing program's lines, one per timed instance
     timing: Optional[ProgramRun] = None  # None when nothing was left to time
+    host: str = ""  # the machine that ran the programs; times of different hosts differ
 
     @property
     def stopped(self) -> bool:
@@ -163,11 +165,12 @@ def run_task(task: Task, programs: Programs, timeout: Optional[float],
     finished = min(text.count("\n") for text in texts)
     timing = None
     # Even when the solver failed or was stopped, the instances it finished are timed.
-    if finished and not watch.cancelled:
+    if finished and programs.timing is not None and not watch.cancelled:
         timing = run_program([str(programs.timing), str(task.instance_file), str(task.method),
                               str(programs.repetitions), str(finished)],
                              _deadline(timeout), watch)
-    return TaskResult(task, *texts, solver, timing.output if timing else "", timing)
+    return TaskResult(task, *texts, solver, timing.output if timing else "", timing,
+                      socket.gethostname())
 
 
 def _deadline(timeout: Optional[float]) -> Optional[float]:
@@ -262,4 +265,3 @@ class LocalExecutor:
                 del self._running[id(task)]
             if result is not None:
                 self._results.put(result)
-

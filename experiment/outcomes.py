@@ -4,7 +4,7 @@ times, and why the rest is missing."""
 from dataclasses import dataclass, field
 from typing import Optional
 
-from .execution import TaskResult, describe_status
+from .execution import ProgramRun, TaskResult
 from .instances import Instance
 from .reports import ReportError, Solution, complete_lines, parse_reports, parse_timings
 
@@ -19,6 +19,7 @@ class MethodOutcome:
     nanoseconds: list[int] = field(default_factory=list)  # median solve times of the first ones
     failure: Optional[str] = None  # why some instances are unsolved or untimed
     stopped: bool = False  # the time limit or an interruption stopped it
+    host: str = ""  # where it ran
 
     @property
     def status(self) -> str:
@@ -45,7 +46,7 @@ def outcome_of(result: TaskResult, instances: list[Instance], timeout: Optional[
     try:
         solutions = parse_reports(result.task.reports, instances, *texts)
     except ReportError as error:
-        return MethodOutcome(failure=f"unusable reports: {error}")
+        return MethodOutcome(failure=f"unusable reports: {error}", host=result.host)
 
     total = len(instances)
     if solver.stopped:
@@ -66,14 +67,24 @@ def outcome_of(result: TaskResult, instances: list[Instance], timeout: Optional[
             nanoseconds = parse_timings(timed, solutions, where)
         except ReportError as error:
             failure = _joined(failure, f"unusable timings: {error}")
-        if len(nanoseconds) < len(solutions) and not timing.stopped:
-            failure = _joined(failure, _timing_failure(timing.failure(), timing.status,
-                                                       len(nanoseconds), len(solutions)))
-        elif timing.stopped:
-            stopped = True
-            failure = _joined(failure, f"{_stop_reason(interrupted, timeout)} while timing; "
-                                       f"timed {len(nanoseconds)} of {len(solutions)} instances")
-    return MethodOutcome(solutions, nanoseconds, failure, stopped)
+        else:
+            failure = _timing_shortfall(failure, timing, len(nanoseconds), len(solutions),
+                                        interrupted, timeout)
+        stopped = stopped or timing.stopped
+    return MethodOutcome(solutions, nanoseconds, failure, stopped, result.host)
+
+
+def _timing_shortfall(failure: Optional[str], timing: ProgramRun, timed: int, solved: int,
+                      interrupted: bool, timeout: Optional[float]) -> Optional[str]:
+    """Adds why fewer instances were timed than solved, if they were."""
+    if timing.stopped:
+        return _joined(failure, f"{_stop_reason(interrupted, timeout)} while timing; "
+                                f"timed {timed} of {solved} instances")
+    if timed < solved or timing.failure() is not None:
+        reason = timing.failure() or "no message"
+        return _joined(failure, f"the timing program failed: {reason}; "
+                                f"timed {timed} of {solved} instances")
+    return failure
 
 
 def _first_lines(text: str, count: int) -> str:
@@ -82,12 +93,6 @@ def _first_lines(text: str, count: int) -> str:
 
 def _stop_reason(interrupted: bool, timeout: Optional[float]) -> str:
     return "interrupted" if interrupted or timeout is None else f"no answer within {timeout:g} s"
-
-
-def _timing_failure(message: Optional[str], status: Optional[int], timed: int,
-                    solved: int) -> str:
-    reason = message or (describe_status(status) if status else "no message")
-    return f"the timing program failed: {reason}; timed {timed} of {solved} instances"
 
 
 def _joined(first: Optional[str], second: str) -> str:

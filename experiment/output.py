@@ -12,7 +12,7 @@ CSV_COLUMNS = ("items", "method", "method_name", "exact", "instances", "total", 
                "status", "failure")
 
 INSTANCE_CSV_COLUMNS = ("items", "file", "id", "method", "steps", "time_ns", "ms", "cost",
-                        "optimum", "weight")
+                        "optimum", "weight", "host")
 
 _HEADINGS = ("items", "method", "solved", "mean steps", "max steps", "median µs",
              "quartiles µs", "mean error", "max error", "optimal", "")
@@ -91,7 +91,7 @@ def write_instance_csv(path: Path, records: list[InstanceRecord]) -> None:
             writer.writerow([record.item_count, record.instance_file, record.instance_id,
                              record.method.number, record.steps, _number(record.nanoseconds),
                              record.milliseconds, record.cost, _number(record.optimum),
-                             record.weight])
+                             record.weight, record.host])
 
 
 def _csv_cells(row: Row, instance_class: Optional[str], seed: Optional[int]) -> list[str]:

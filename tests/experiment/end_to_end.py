@@ -1,27 +1,40 @@
-"""Runs the tool against the real generator and solver and checks its CSV against the report
-files the solver wrote. Needs GENERATOR_PROGRAM and SOLVER_PROGRAM set to the built programs."""
+"""Runs the tool against the real generator, solver and timing program and checks its CSV files
+against the report files the solver wrote, the seeds, and what a time limit, an interruption and
+parallel runs keep. Needs GENERATOR_PROGRAM and SOLVER_PROGRAM (and TIMING_PROGRAM for the times)
+set to the built programs."""
 
 import csv
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 from pathlib import Path
 
 from support import ENTRY_SCRIPT, program
 
-from experiment.output import CSV_COLUMNS
+from experiment.output import CSV_COLUMNS, INSTANCE_CSV_COLUMNS
 from experiment.programs import GeneratorError, GeneratorSettings, generate
 
 GENERATOR = program("GENERATOR_PROGRAM")
 SOLVER = program("SOLVER_PROGRAM")
+TIMING = program("TIMING_PROGRAM")
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
+
+# Columns that do not depend on the machine's speed or load.
+EXACT_COLUMNS = ("items", "method", "instances", "total", "mean_steps", "max_steps", "compared",
+                 "mean_error", "max_error", "optimal", "status")
+
+
+def tool_command(*arguments):
+    timing = ["--timing", str(TIMING)] if TIMING else []
+    return [sys.executable, str(ENTRY_SCRIPT), "--generator", str(GENERATOR), "--solver",
+            str(SOLVER), *timing, *map(str, arguments)]
 
 
 def run_tool(*arguments):
-    return subprocess.run([sys.executable, str(ENTRY_SCRIPT), "--generator", str(GENERATOR),
-                           "--solver", str(SOLVER), *map(str, arguments)],
-                          capture_output=True, text=True, timeout=300)
+    return subprocess.run(tool_command(*arguments), capture_output=True, text=True, timeout=300)
 
 
 def read_csv(path):
@@ -30,9 +43,23 @@ def read_csv(path):
         return list(reader.fieldnames), list(reader)
 
 
+def columns(rows, names):
+    return [[row[name] for name in names] for row in rows]
+
+
 def report_columns(path):
     """The lines of a report file as lists of integers."""
     return [[int(field) for field in line.split()] for line in path.read_text().splitlines()]
+
+
+def slow_instance_file(directory: Path) -> Path:
+    """Three quick instances, one that the exhaustive search needs minutes for (34 items that
+    all fit: 2^35 nodes), and a quick one after it."""
+    path = directory / "slow.txt"
+    quick = ["1 3 10 5 10 4 40 6 30", "2 2 5 3 4 5 6", "3 4 10 5 10 4 40 6 30 3 50"]
+    slow = "4 34 1000000 " + " ".join(f"{w} {w % 7 + 1}" for w in range(1, 35))
+    path.write_text("\n".join(quick + [slow, "5 1 4 3 3"]) + "\n")
+    return path
 
 
 @unittest.skipUnless(GENERATOR and SOLVER, "GENERATOR_PROGRAM and SOLVER_PROGRAM are not set")
@@ -45,8 +72,10 @@ class TinySweep(unittest.TestCase):
         cls.directory = tempfile.TemporaryDirectory()
         cls.out = Path(cls.directory.name) / "sweep"
         cls.finished = run_tool("--items", "3:6:3", "--per-count", cls.PER_COUNT,
-                                "--max-weight", 40, "--max-cost", 40, "--out", cls.out)
+                                "--max-weight", 40, "--max-cost", 40, "--seed", 99,
+                                "--out", cls.out)
         cls.columns, cls.rows = read_csv(cls.out / "results.csv")
+        cls.instance_columns, cls.instance_rows = read_csv(cls.out / "instances.csv")
 
     @classmethod
     def tearDownClass(cls):
@@ -55,10 +84,11 @@ class TinySweep(unittest.TestCase):
     def reports(self, count, method, kind):
         return report_columns(self.out / "reports" / f"items-{count}.method-{method}.{kind}")
 
-    def test_the_run_succeeds_and_prints_the_table(self):
+    def test_the_run_succeeds_and_prints_the_seed_and_the_table(self):
         self.assertEqual(self.finished.returncode, 0, self.finished.stderr)
         lines = self.finished.stdout.splitlines()
-        self.assertTrue(lines[0].startswith("items  method"))
+        self.assertEqual(lines[0], "Seed 99 (give --seed 99 to repeat this run)")
+        self.assertTrue(lines[1].startswith("items  method"))
         self.assertRegex(self.finished.stdout, r"\n\s+6  2 ratio greedy\s+4\s")
 
     def test_the_instance_files_are_kept(self):
@@ -73,7 +103,9 @@ class TinySweep(unittest.TestCase):
         self.assertEqual([(int(row["items"]), int(row["method"])) for row in self.rows],
                          [(count, method) for count in self.ITEM_COUNTS for method in range(1, 6)])
         for row in self.rows:
-            self.assertEqual((row["status"], row["instances"]), ("ok", str(self.PER_COUNT)))
+            self.assertEqual((row["status"], row["instances"], row["total"], row["class"],
+                              row["seed"]), ("ok", str(self.PER_COUNT), str(self.PER_COUNT),
+                                             "uncorrelated", "99"))
 
     def test_steps_and_times_match_the_statistics_files(self):
         for row in self.rows:
@@ -101,8 +133,29 @@ class TinySweep(unittest.TestCase):
                 self.assertEqual(int(row["optimal"]),
                                  sum(cost == optimum for optimum, cost in zip(optima, costs)))
 
+    def test_the_instance_csv_matches_the_report_files(self):
+        self.assertEqual(tuple(self.instance_columns), INSTANCE_CSV_COLUMNS)
+        self.assertEqual(len(self.instance_rows), len(self.ITEM_COUNTS) * self.PER_COUNT * 5)
+        for row in self.instance_rows:
+            with self.subTest(items=row["items"], id=row["id"], method=row["method"]):
+                index = int(row["id"]) - 1
+                _, cost, steps = self.reports(row["items"], row["method"], "cost")[index]
+                optimum = self.reports(row["items"], 4, "cost")[index][1]
+                self.assertEqual((int(row["cost"]), int(row["steps"]), int(row["optimum"])),
+                                 (cost, steps, optimum))
+                self.assertTrue(row["file"].endswith(f"items-{row['items']}.txt"))
+
+    @unittest.skipUnless(TIMING, "TIMING_PROGRAM is not set")
+    def test_every_instance_is_timed(self):
+        for row in self.instance_rows:
+            self.assertGreater(int(row["time_ns"]), 0)
+        for row in self.rows:
+            self.assertEqual(row["timed"], str(self.PER_COUNT))
+            self.assertLessEqual(float(row["q1_ns"]), float(row["median_ns"]))
+            self.assertLessEqual(float(row["median_ns"]), float(row["q3_ns"]))
+
     def test_the_charts_are_png_files(self):
-        for name in ("steps.png", "time.png", "error.png"):
+        for name in ("steps.png", "time.png", "error.png") if TIMING else ("steps.png",):
             with self.subTest(chart=name):
                 self.assertEqual((self.out / name).read_bytes()[:8], PNG_SIGNATURE)
 
@@ -112,11 +165,178 @@ class TinySweep(unittest.TestCase):
         finished = run_tool("--instances", *files, "--out", again, "--no-charts")
         self.assertEqual(finished.returncode, 0, finished.stderr)
         _, rows = read_csv(again / "results.csv")
-        deterministic = ("items", "method", "instances", "mean_steps", "max_steps", "compared",
-                         "mean_error", "max_error", "optimal")
-        self.assertEqual([[row[column] for column in deterministic] for row in rows],
-                         [[row[column] for column in deterministic] for row in self.rows])
+        self.assertEqual(columns(rows, EXACT_COLUMNS), columns(self.rows, EXACT_COLUMNS))
+        self.assertEqual([(row["class"], row["seed"]) for row in rows], [("", "")] * len(rows))
         self.assertFalse((again / "steps.png").exists())
+
+
+def generator_takes_seeds() -> bool:
+    """Whether the generator knows -s; older ones ignore it and seed from the clock."""
+    outputs = {subprocess.run([str(GENERATOR), "-I", "1", "-n", "5", "-N", "1", "-m", "0.5",
+                               "-k", "1", "-W", "100", "-C", "100", "-d", "0", "-s", str(seed)],
+                              capture_output=True, timeout=60).stdout for seed in (1, 2)}
+    return len(outputs) == 2
+
+
+@unittest.skipUnless(GENERATOR and SOLVER, "GENERATOR_PROGRAM and SOLVER_PROGRAM are not set")
+class Seeds(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        if not generator_takes_seeds():
+            raise unittest.SkipTest("this generator has no -s option yet")
+        cls.directory = tempfile.TemporaryDirectory()
+        cls.runs = []
+        for name, seed in (("first", 5), ("second", 5), ("other", 6)):
+            out = Path(cls.directory.name) / name
+            finished = run_tool("--items", "4:12:4", "--per-count", 5, "--methods", "1,2,3",
+                                "--seed", seed, "--out", out, "--no-charts")
+            assert finished.returncode == 0, finished.stderr
+            cls.runs.append(out)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.directory.cleanup()
+
+    def instance_files(self, out):
+        return {path.name: path.read_bytes() for path in (out / "instances").iterdir()}
+
+    def test_the_same_seed_gives_the_same_instances_steps_and_costs(self):
+        first, second, _ = self.runs
+        self.assertEqual(self.instance_files(first), self.instance_files(second))
+        seeded = EXACT_COLUMNS + ("seed", "file_seeds")
+        self.assertEqual(columns(read_csv(first / "results.csv")[1], seeded),
+                         columns(read_csv(second / "results.csv")[1], seeded))
+        exact = ("items", "id", "method", "steps", "cost", "optimum", "weight")
+        self.assertEqual(columns(read_csv(first / "instances.csv")[1], exact),
+                         columns(read_csv(second / "instances.csv")[1], exact))
+
+    def test_another_seed_gives_other_instances(self):
+        first, _, other = self.runs
+        self.assertNotEqual(self.instance_files(first), self.instance_files(other))
+
+    def test_item_counts_share_no_run_of_items(self):
+        """With one sequence for all files every file began with the same items; now no two
+        instances of different files share even their first three items."""
+        starts = {}
+        for path in sorted((self.runs[0] / "instances").iterdir()):
+            for line in path.read_text().splitlines():
+                start = tuple(line.split()[3:9])
+                self.assertNotIn(start, starts, f"{path.name} repeats {starts.get(start)}")
+                starts[start] = f"{path.name}: {line}"
+
+
+@unittest.skipUnless(GENERATOR and SOLVER, "GENERATOR_PROGRAM and SOLVER_PROGRAM are not set")
+class UnfinishedRuns(unittest.TestCase):
+    """A method made slow by a large exhaustive instance keeps the figures of the instances it
+    finished, whether a time limit or a signal stops it."""
+
+    def setUp(self):
+        self.directory = tempfile.TemporaryDirectory()
+        self.addCleanup(self.directory.cleanup)
+        self.instances = slow_instance_file(Path(self.directory.name))
+        self.out = Path(self.directory.name) / "out"
+
+    def check_kept(self, status, failure):
+        _, rows = read_csv(self.out / "results.csv")
+        by_items = {(row["items"], row["method"]): row for row in rows}
+        # Instances 1 (3 items), 2 (2 items) and 3 (4 items) finished; 4 (34 items) did not, and
+        # 5 (1 item) was never reached.
+        for count, solved, total in (("3", 1, 1), ("2", 1, 1), ("4", 1, 1), ("34", 0, 1),
+                                     ("1", 0, 1)):
+            row = by_items[count, "1"]
+            with self.subTest(items=count):
+                self.assertEqual((row["status"], int(row["instances"]), int(row["total"])),
+                                 (status, solved, total))
+                self.assertIn(failure, row["failure"])
+                self.assertIn("stopped after 3 of 5 instances", row["failure"])
+        self.assertEqual(by_items["4", "1"]["max_steps"], "13")
+        _, records = read_csv(self.out / "instances.csv")
+        self.assertEqual([(row["id"], row["steps"]) for row in records
+                          if row["method"] == "1" and row["file"] == str(self.instances)],
+                         [("1", "7"), ("2", "3"), ("3", "13")])
+        self.assertTrue(self.out.joinpath("steps.png").exists())
+
+    def test_a_time_limit(self):
+        finished = run_tool("--instances", self.instances, "--methods", "1,2", "--timeout", 1,
+                            "--out", self.out)
+        self.assertEqual(finished.returncode, 1, finished.stderr)
+        self.check_kept("stopped", "no answer within 1 s")
+        self.assertRegex(finished.stdout, r"\n\s+4  1 exhaustive\s+1\s+13\.0\s+13\s")
+        self.assertRegex(finished.stdout, r"\n\s+34  1 exhaustive\s+0/1\s+stopped\n")
+        self.assertNotIn("method 2", finished.stderr)
+
+    def test_an_interruption(self):
+        quick = Path(self.directory.name) / "quick.txt"
+        quick.write_text("6 5 20 1 1 2 2 3 3 4 4 5 5\n")
+        for stop in (signal.SIGINT, signal.SIGTERM):
+            with self.subTest(signal=stop.name):
+                self.out = Path(self.directory.name) / stop.name
+                # The tool alone gets the signal, as from `kill`, not its whole process group.
+                tool = subprocess.Popen(tool_command("--instances", quick, self.instances,
+                                                     "--methods", "1,2", "--out", self.out),
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                        text=True, start_new_session=True)
+                statistics = self.out / "reports" / "slow.method-1.statistics"
+                _wait_for(lambda: statistics.exists() and
+                          statistics.read_text().count("\n") == 3)
+                self.assertEqual(len(_processes_naming(statistics)), 1)
+                tool.send_signal(stop)
+                output, errors = tool.communicate(timeout=60)
+                self.assertEqual(tool.returncode, 130, errors)
+                self.assertIn("interrupted", errors)
+                self.check_kept("stopped", "interrupted")
+                # The file solved before the signal is complete; method 2 never reached the
+                # slow file.
+                self.assertRegex(output, r"\n\s+5  1 exhaustive\s+1\s+\S+\s+\S+\s*\n")
+                self.assertRegex(output, r"\n\s+5  2 ratio greedy\s+1\s")
+                self.assertRegex(output, r"\n\s+4  2 ratio greedy\s+0/1\s+stopped\n")
+                self.assertIn(f"method 2 ratio greedy stopped on {self.instances}: interrupted "
+                              f"before it ran", errors)
+                _wait_for(lambda: not _processes_naming(statistics), seconds=10)
+
+
+def _wait_for(condition, seconds=60):
+    deadline = time.monotonic() + seconds
+    while not condition():
+        if time.monotonic() > deadline:
+            raise AssertionError("waited in vain")
+        time.sleep(0.05)
+
+
+def _processes_naming(path: Path) -> list[int]:
+    """The processes whose command line names the path (the solver writing that report)."""
+    found = []
+    for entry in Path("/proc").iterdir():
+        if entry.name.isdigit():
+            try:
+                arguments = entry.joinpath("cmdline").read_bytes().split(b"\0")
+                status = entry.joinpath("stat").read_text().split(") ")[-1].split()[0]
+            except OSError:
+                continue
+            if str(path).encode() in arguments and status != "Z":
+                found.append(int(entry.name))
+    return found
+
+
+@unittest.skipUnless(GENERATOR and SOLVER, "GENERATOR_PROGRAM and SOLVER_PROGRAM are not set")
+class ParallelRuns(unittest.TestCase):
+    def test_jobs_change_neither_steps_nor_costs(self):
+        with tempfile.TemporaryDirectory() as directory:
+            directory = Path(directory)
+            serial = directory / "serial"
+            finished = run_tool("--items", "4:14:2", "--per-count", 6, "--out", serial,
+                                "--no-charts")
+            self.assertEqual(finished.returncode, 0, finished.stderr)
+            files = sorted((serial / "instances").iterdir())
+            parallel = directory / "parallel"
+            finished = run_tool("--instances", *files, "--jobs", 2, "--out", parallel,
+                                "--no-charts")
+            self.assertEqual(finished.returncode, 0, finished.stderr)
+            exact = ("items", "id", "method", "steps", "cost", "optimum", "weight")
+            self.assertEqual(columns(read_csv(serial / "instances.csv")[1], exact),
+                             columns(read_csv(parallel / "instances.csv")[1], exact))
+            self.assertEqual(columns(read_csv(serial / "results.csv")[1], EXACT_COLUMNS),
+                             columns(read_csv(parallel / "results.csv")[1], EXACT_COLUMNS))
 
 
 @unittest.skipUnless(GENERATOR and SOLVER, "GENERATOR_PROGRAM and SOLVER_PROGRAM are not set")
@@ -129,7 +349,7 @@ class RepeatedRun(unittest.TestCase):
                                     "--max-weight", 20, "--out", out, *charts)
                 self.assertEqual(finished.returncode, 0, finished.stderr)
             self.assertEqual(sorted(path.name for path in out.iterdir()),
-                             ["instances", "reports", "results.csv"])
+                             ["instances", "instances.csv", "reports", "results.csv"])
             self.assertEqual(sorted(path.name for path in (out / "instances").iterdir()),
                              ["items-4.txt"])
             self.assertEqual(sorted(path.name for path in (out / "reports").iterdir()),
@@ -164,6 +384,8 @@ class FailingMethod(unittest.TestCase):
                 self.assertIn(message, by_method[count, "4"]["failure"])
                 for method in ("1", "2", "3", "5"):
                     self.assertEqual(by_method[count, method]["status"], "ok")
+            # The first instance, finished before the failure, keeps its figures.
+            self.assertEqual(by_method["3", "4"]["instances"], "1")
             # Methods 1 and 3 still give the optima: 90 for the first instance, where the ratio
             # greedy also finds 90.
             self.assertEqual(by_method["3", "2"]["mean_error"], "0")
@@ -181,9 +403,10 @@ class GeneratorFailure(unittest.TestCase):
             with self.assertRaises(GeneratorError) as raised:
                 generate(GENERATOR, Path(directory) / "instances.txt", 4, 2,
                          GeneratorSettings(max_weight=0, max_cost=10, capacity_ratio=0.5,
-                                           bias=0, exponent=1.0))
+                                           bias=0, exponent=1.0), seed=1)
         self.assertEqual(str(raised.exception), "the generator failed for 4 items "
                          f"(exit status 1): {direct.stderr.strip().splitlines()[-1]}")
+
 
 if __name__ == "__main__":
     unittest.main()

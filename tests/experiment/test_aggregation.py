@@ -1,21 +1,27 @@
-"""The figures per item count and method, from report files whose answers are known (see
-tests/data/experiment/reports/README.md)."""
+"""The figures per item count and method and the records per instance, from report files whose
+answers are known (see tests/data/experiment/reports/README.md), and how the table and the CSV
+files show them."""
 
+import csv
+import tempfile
 import unittest
+from dataclasses import replace
+from pathlib import Path
 
 from support import FIXTURES
 
 from experiment.aggregate import Batch, aggregate
 from experiment.instances import read_instance_file
 from experiment.methods import METHODS
-from experiment.programs import MethodOutcome
+from experiment.outcomes import FAILED, STOPPED, MethodOutcome
+from experiment.output import format_table, write_csv, write_instance_csv
 from experiment.reports import ReportPaths, Solution, read_reports
 
 REPORTS = FIXTURES / "reports"
 INSTANCE_FILE = REPORTS / "instances.txt"
 
 
-def fixture_batch(numbers, failures=None):
+def fixture_batch(numbers, failures=None, seed=None):
     """A batch of the fixture instance file with the fixture reports of the given methods;
     `failures` maps method numbers to the failure to give them instead."""
     failures = failures or {}
@@ -27,7 +33,7 @@ def fixture_batch(numbers, failures=None):
         else:
             paths = ReportPaths.with_stem(REPORTS / f"method-{number}")
             outcomes[number] = MethodOutcome(solutions=read_reports(paths, instances))
-    return Batch(INSTANCE_FILE, instances, outcomes)
+    return Batch(INSTANCE_FILE, instances, outcomes, seed)
 
 
 def summarise(numbers, failures=None):
@@ -173,6 +179,141 @@ class CostsThatCannotBeMeasured(unittest.TestCase):
                 self.assertEqual(row_of(summary, 4, 2).compared, compared)
                 if problem:
                     self.assertIn(f"cost {cost}", summary.problems[0])
+
+
+class UnfinishedMethods(unittest.TestCase):
+    """Method 1 stopped after the first instance, method 4 failed after two, method 5 never ran
+    (an interruption came first): what they finished is kept and the rows say how much."""
+
+    def setUp(self):
+        batch = fixture_batch([1, 2, 4])
+        first, second, _ = batch.outcomes[1].solutions
+        batch.outcomes[1] = MethodOutcome([first], [700], "no answer within 1 s; stopped "
+                                          "after 1 of 3 instances", stopped=True)
+        batch.outcomes[4] = MethodOutcome(batch.outcomes[4].solutions[:2], [],
+                                          "Nedostatek pameti (after 2 of 3 instances)")
+        self.summary = aggregate([batch], [METHODS[number] for number in (1, 2, 4, 5)])
+
+    def test_the_rows_keep_the_finished_instances(self):
+        # (item count, method): status, solved, total, mean steps
+        cases = {
+            (4, 1): (STOPPED, 1, 2, 13.0),
+            (2, 1): (STOPPED, 0, 1, None),
+            (4, 4): (FAILED, 2, 2, 12.0),
+            (2, 4): (FAILED, 0, 1, None),
+            (4, 5): (STOPPED, 0, 2, None),
+            (4, 2): ("ok", 2, 2, 10.0),
+        }
+        for (count, method), expected in cases.items():
+            with self.subTest(items=count, method=method):
+                row = row_of(self.summary, count, method)
+                self.assertEqual((row.status, row.instances, row.total, row.mean_steps),
+                                 expected)
+
+    def test_the_problems_name_method_file_and_reason(self):
+        self.assertEqual(self.summary.problems, [
+            f"method 1 exhaustive stopped on {INSTANCE_FILE}: no answer within 1 s; stopped "
+            f"after 1 of 3 instances",
+            f"method 4 dynamic programming failed on {INSTANCE_FILE}: Nedostatek pameti "
+            f"(after 2 of 3 instances)",
+            f"method 5 improved greedy stopped on {INSTANCE_FILE}: interrupted before it ran",
+        ])
+
+    def test_an_optimum_comes_from_any_exact_method_that_finished_the_instance(self):
+        optima = {(record.instance_id, record.method.number): record.optimum
+                  for record in self.summary.records}
+        self.assertEqual(optima[2, 2], 5)  # from method 4 alone
+        self.assertIsNone(optima[3, 2])  # no exact method finished instance 3
+        self.assertEqual(row_of(self.summary, 2, 2).compared, 0)
+
+    def test_the_table_shows_the_solved_share_and_the_status(self):
+        table = format_table(self.summary)
+        self.assertRegex(table, r"\n    4  1 exhaustive\s+1/2\s+13.0\s+13\s+0.70\s+"
+                                r"0.70–0.70\s+stopped\n")
+        self.assertRegex(table, r"\n    2  5 improved greedy\s+0/1\s+stopped\n")
+
+
+class Times(unittest.TestCase):
+    def summary(self, nanoseconds):
+        batch = fixture_batch([2])
+        batch.outcomes[2] = replace(batch.outcomes[2], nanoseconds=nanoseconds)
+        return aggregate([batch], [METHODS[2]])
+
+    def test_median_and_quartiles_of_the_instances_timed(self):
+        # nanoseconds of instances 1, 2 (4 items) and 3 (2 items): 4-item timed, median, q1, q3
+        cases = [
+            ([100, 300, 50], (2, 200, 150, 250)),
+            ([100], (1, 100, 100, 100)),  # instance 2 untimed
+            ([], (0, None, None, None)),
+        ]
+        for nanoseconds, expected in cases:
+            with self.subTest(nanoseconds=nanoseconds):
+                row = row_of(self.summary(nanoseconds), 4, 2)
+                self.assertEqual((row.timed, row.median_ns, row.q1_ns, row.q3_ns), expected)
+
+    def test_quartiles_interpolate_between_the_sorted_times(self):
+        instances = read_instance_file(INSTANCE_FILE)[:1] * 5
+        solution = fixture_batch([2]).outcomes[2].solutions[0]
+        batch = Batch(INSTANCE_FILE, instances,
+                      {2: MethodOutcome([solution] * 5, [50, 10, 40, 20, 30])})
+        row = row_of(aggregate([batch], [METHODS[2]]), 4, 2)
+        self.assertEqual((row.median_ns, row.q1_ns, row.q3_ns), (30, 20, 40))
+
+
+class TableAndCsv(unittest.TestCase):
+    def setUp(self):
+        batch = fixture_batch([1, 2, 4, 5], seed=12345)
+        batch.outcomes[2] = replace(batch.outcomes[2], nanoseconds=[1234, 56789, 800])
+        self.summary = aggregate([batch], [METHODS[number] for number in (1, 2, 4, 5)])
+
+    def test_the_table_exactly(self):
+        self.assertEqual(format_table(self.summary).splitlines(), [
+            "items  method                 solved  mean steps  max steps  median µs  "
+            "quartiles µs  mean error  max error  optimal",
+            "    2  1 exhaustive                1         3.0          3",
+            "    2  2 ratio greedy              1         6.0          6       0.80     "
+            "0.80–0.80      86.67%     86.67%      0/1",
+            "    2  4 dynamic programming       1         2.0          2",
+            "    2  5 improved greedy           1         8.0          8                "
+            "                0.00%      0.00%      1/1",
+            "",
+            "    4  1 exhaustive                2        11.0         13",
+            "    4  2 ratio greedy              2        10.0         15       29.0     "
+            "15.1–42.9      50.00%    100.00%      1/2",
+            "    4  4 dynamic programming       2        12.0         14",
+            "    4  5 improved greedy           2        14.0         19                "
+            "               50.00%    100.00%      1/2",
+        ])
+
+    def read_csv(self, write, *arguments):
+        with tempfile.TemporaryDirectory() as directory:
+            path = Path(directory) / "out.csv"
+            write(path, *arguments)
+            with open(path, newline="") as file:
+                return list(csv.DictReader(file))
+
+    def test_the_summary_csv_gives_class_seeds_times_and_status(self):
+        rows = self.read_csv(write_csv, self.summary, "strongly", 77)
+        row = {(row["items"], row["method"]): row for row in rows}["4", "2"]
+        self.assertEqual(
+            {key: row[key] for key in ("instances", "total", "timed", "median_ns", "q1_ns",
+                                       "q3_ns", "mean_error", "class", "seed", "file_seeds",
+                                       "status", "failure")},
+            {"instances": "2", "total": "2", "timed": "2", "median_ns": "29011.5",
+             "q1_ns": "15122.75", "q3_ns": "42900.25", "mean_error": "0.5",
+             "class": "strongly", "seed": "77", "file_seeds": "12345", "status": "ok",
+             "failure": ""})
+
+    def test_the_instance_csv_has_one_row_per_instance_and_method(self):
+        rows = self.read_csv(write_instance_csv, self.summary.records)
+        self.assertEqual(len(rows), 3 * 4)
+        by_key = {(row["id"], row["method"]): row for row in rows}
+        self.assertEqual(by_key["1", "2"], {
+            "items": "4", "file": str(INSTANCE_FILE), "id": "1", "method": "2", "steps": "15",
+            "time_ns": "1234", "ms": "0", "cost": "90", "optimum": "90", "weight": "7",
+            "host": ""})
+        self.assertEqual(by_key["2", "5"]["time_ns"], "")
+        self.assertEqual((by_key["3", "2"]["cost"], by_key["3", "2"]["optimum"]), ("2", "15"))
 
 
 if __name__ == "__main__":

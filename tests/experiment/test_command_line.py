@@ -14,6 +14,7 @@ from support import ENTRY_SCRIPT, FIXTURES
 from experiment.cli import UsageError, parse_items
 
 FAKE_SOLVER = FIXTURES / "fake-solver"
+FAKE_TIMING = FIXTURES / "fake-timing"
 ONE_ITEM = FIXTURES / "one-item.txt"
 
 
@@ -50,7 +51,7 @@ class BadArguments(unittest.TestCase):
     message that names the problem."""
 
     def test_cases(self):
-        programs = ["--solver", FAKE_SOLVER, "--generator", FAKE_SOLVER]
+        programs = ["--solver", FAKE_SOLVER, "--generator", FAKE_SOLVER, "--timing", FAKE_TIMING]
         cases = [
             (["--methods", "6"], "'6' is not a method number 1 to 5"),
             (["--methods", "1,x"], "'x' is not a method number"),
@@ -112,13 +113,14 @@ class EveryMethodFails(unittest.TestCase):
     def test_the_failures_are_reported_and_the_results_still_written(self):
         with tempfile.TemporaryDirectory() as directory:
             out = Path(directory)
-            finished = run_tool("--solver", FAKE_SOLVER, "--instances", ONE_ITEM, "--out", out,
+            finished = run_tool("--solver", FAKE_SOLVER, "--timing", FAKE_TIMING,
+                                "--instances", ONE_ITEM, "--out", out,
                                 "--methods", "1,2", environment={"FAKE_SOLVER_MODE": "crash"})
             self.assertEqual(finished.returncode, 1)
             for method in ("method 1 exhaustive", "method 2 ratio greedy"):
                 self.assertIn(f"{method} failed on {ONE_ITEM}: killed by signal 11",
                               finished.stderr)
-            self.assertRegex(finished.stdout, r"1  1 exhaustive\s+failed")
+            self.assertRegex(finished.stdout, r"\n    1  1 exhaustive\s+0/1\s+failed\n")
             with open(out / "results.csv", newline="") as file:
                 rows = list(csv.DictReader(file))
             self.assertEqual([(row["items"], row["method"], row["status"]) for row in rows],

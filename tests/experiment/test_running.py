@@ -1,31 +1,52 @@
-"""How a solver run that goes wrong is reported, with a stand-in solver that misbehaves on
-purpose (tests/data/experiment/fake-solver), and the progress display of a run."""
+"""How solver and timing runs are executed and read: failures, a time limit and a cancellation
+that keep what finished, process groups stopped whole, and the progress display. Stand-in
+programs misbehave on purpose (tests/data/experiment/fake-solver and fake-timing)."""
 
 import io
 import os
 import tempfile
+import time
 import unittest
 from pathlib import Path
 from unittest import mock
 
 from support import FIXTURES
 
+from experiment.execution import LocalExecutor, ProcessWatch, Programs, Task, run_task
 from experiment.instances import read_instance_file
-from experiment.programs import solve
+from experiment.outcomes import FAILED, OK, STOPPED, outcome_of
 from experiment.progress import Progress
 from experiment.reports import ReportPaths
 
 FAKE_SOLVER = FIXTURES / "fake-solver"
+FAKE_TIMING = FIXTURES / "fake-timing"
 ONE_ITEM = FIXTURES / "one-item.txt"  # capacity 5, one item of weight 10
+THREE_INSTANCES = FIXTURES / "reports" / "instances.txt"
 
 
-class SolverFailures(unittest.TestCase):
-    def solve(self, mode, timeout=30.0):
-        with tempfile.TemporaryDirectory() as directory, \
-                mock.patch.dict(os.environ, {"FAKE_SOLVER_MODE": mode}):
-            return solve(FAKE_SOLVER, ONE_ITEM, read_instance_file(ONE_ITEM), 1,
-                         ReportPaths.with_stem(Path(directory) / "reports"), timeout)
+class FakeRun(unittest.TestCase):
+    """Runs one task with the stand-in programs in a temporary folder."""
 
+    def setUp(self):
+        self.directory = tempfile.TemporaryDirectory()
+        self.addCleanup(self.directory.cleanup)
+        self.reports = ReportPaths.with_stem(Path(self.directory.name) / "reports")
+
+    def task(self, instance_file=ONE_ITEM):
+        count = len(read_instance_file(instance_file))
+        return Task(instance_file, 1, count, self.reports)
+
+    def outcome(self, mode, instance_file=ONE_ITEM, timeout=30.0, timing_output="",
+                timing_mode="", solver=FAKE_SOLVER):
+        environment = {"FAKE_SOLVER_MODE": mode, "FAKE_TIMING_MODE": timing_mode,
+                       "FAKE_TIMING_OUTPUT": timing_output}
+        with mock.patch.dict(os.environ, environment):
+            result = run_task(self.task(instance_file), Programs(solver, FAKE_TIMING, 3),
+                              timeout, ProcessWatch())
+        return outcome_of(result, read_instance_file(instance_file), timeout)
+
+
+class SolverFailures(FakeRun):
     def test_each_failure_is_reported_with_its_reason(self):
         cases = {
             "exception": "Nedostatek pameti",
@@ -37,27 +58,126 @@ class SolverFailures(unittest.TestCase):
         }
         for mode, message in cases.items():
             with self.subTest(mode=mode):
-                outcome = self.solve(mode)
-                self.assertIsNone(outcome.solutions)
+                outcome = self.outcome(mode)
+                self.assertEqual(outcome.solutions, [])
+                self.assertEqual(outcome.status, FAILED)
                 self.assertIn(message, outcome.failure)
 
     def test_the_solver_message_is_given_without_its_frame(self):
-        self.assertEqual(self.solve("exception").failure, "Nedostatek pameti")
-
-    def test_a_solver_that_does_not_finish_is_stopped(self):
-        outcome = self.solve("hang", timeout=0.5)
-        self.assertIsNone(outcome.solutions)
-        self.assertIn("no answer within 0.5 s; stopped after 0 of 1 instances", outcome.failure)
+        self.assertEqual(self.outcome("exception").failure,
+                         "Nedostatek pameti (after 0 of 1 instances)")
 
     def test_a_solver_that_cannot_be_started(self):
+        outcome = self.outcome("", solver=Path(self.directory.name) / "missing")
+        self.assertEqual(outcome.status, FAILED)
+        self.assertIn("cannot start", outcome.failure)
+
+
+class StoppedSolver(FakeRun):
+    def test_a_solver_that_does_not_finish_is_stopped(self):
+        outcome = self.outcome("hang", timeout=0.5)
+        self.assertEqual(outcome.status, STOPPED)
+        self.assertEqual(outcome.failure,
+                         "no answer within 0.5 s; stopped after 0 of 1 instances")
+
+    def test_the_instances_finished_before_the_time_limit_are_kept_and_timed(self):
+        outcome = self.outcome("first-then-hang", THREE_INSTANCES, timeout=0.5,
+                               timing_output="1 90 13 1500\n")
+        self.assertEqual(outcome.status, STOPPED)
+        self.assertIn("stopped after 1 of 3 instances", outcome.failure)
+        # The second line, cut off in the middle, is not taken for an answer.
+        self.assertEqual([(s.instance_id, s.cost, s.steps) for s in outcome.solutions],
+                         [(1, 90, 13)])
+        self.assertEqual(outcome.nanoseconds, [1500])
+
+
+class Timings(FakeRun):
+    def test_cases(self):
+        # timing output, timing mode, nanoseconds kept, failure fragment (None: no failure)
+        cases = [
+            ("1 90 13 1500\n", "", [1500], None),
+            ("", "fail", [], "the timing program failed: exit status 1: timing: Nedostatek pameti; "
+                             "timed 0 of 1 instances"),
+            ("1 90 12 1500\n", "", [], "timed with cost 90 and 12 steps, but the solver "
+                                       "reports instance 1 with cost 90 and 13 steps"),
+            ("1 90 13\n", "", [], "expected id, cost, steps and nanoseconds"),
+            ("1 90 13 1500\n1 90 13 1500\n", "", [], "2 timings for 1 solutions"),
+            ("", "hang", [], "no answer within 0.5 s while timing; timed 0 of 1 instances"),
+        ]
+        for output, mode, kept, failure in cases:
+            with self.subTest(output=output, mode=mode):
+                outcome = self.outcome("first-then-hang", THREE_INSTANCES, timeout=0.5,
+                                       timing_output=output, timing_mode=mode)
+                self.assertEqual(outcome.nanoseconds, kept)
+                self.assertEqual(len(outcome.solutions), 1)
+                if failure:
+                    self.assertIn(failure, outcome.failure)
+
+    def test_a_complete_run_is_ok(self):
         with tempfile.TemporaryDirectory() as directory:
-            outcome = solve(Path(directory) / "missing", ONE_ITEM, read_instance_file(ONE_ITEM),
-                            1, ReportPaths.with_stem(Path(directory) / "reports"), None)
-        self.assertIn("cannot start the solver", outcome.failure)
+            solver = Path(directory) / "solver"
+            # Copies the fixture's reports of method 1, as a solver that answers every instance.
+            solver.write_text("#!/bin/sh\n" + "".join(
+                f"cp {FIXTURES}/reports/method-1.{kind} \"${position}\"\n"
+                for position, kind in ((2, "solution"), (3, "cost"), (4, "statistics"))))
+            solver.chmod(0o755)
+            outcome = self.outcome("", THREE_INSTANCES, solver=solver,
+                                   timing_output="1 90 13 10\n2 5 9 20\n3 15 3 30\n")
+        self.assertIsNone(outcome.failure)
+        self.assertEqual(outcome.status, OK)
+        self.assertEqual(outcome.nanoseconds, [10, 20, 30])
 
 
-if __name__ == "__main__":
-    unittest.main()
+class Cancellation(unittest.TestCase):
+    def test_cancel_stops_the_whole_process_group_and_returns_what_was_running(self):
+        with tempfile.TemporaryDirectory() as directory, \
+                mock.patch.dict(os.environ, {"FAKE_SOLVER_MODE": "hang-with-child"}):
+            reports = ReportPaths.with_stem(Path(directory) / "reports")
+            executor = LocalExecutor(Programs(FAKE_SOLVER, FAKE_TIMING, 1), None, jobs=1)
+            executor.submit(Task(ONE_ITEM, 1, 1, reports))
+            executor.submit(Task(ONE_ITEM, 2, 1, reports))  # never starts
+            child = _wait_for_pid(reports.solution)
+            started = time.monotonic()
+            stopped = executor.cancel()
+            self.assertLess(time.monotonic() - started, 10)
+            self.assertEqual([result.task.method for result in stopped], [1])
+            self.assertTrue(stopped[0].stopped)
+            self.assertFalse(_alive(child), "the solver's child process survived")
+
+    def test_results_arrive_as_tasks_complete_whatever_the_jobs(self):
+        for jobs in (1, 3):
+            with self.subTest(jobs=jobs), tempfile.TemporaryDirectory() as directory, \
+                    mock.patch.dict(os.environ, {"FAKE_SOLVER_MODE": "crash"}):
+                executor = LocalExecutor(Programs(FAKE_SOLVER, FAKE_TIMING, 1), None, jobs)
+                for method in range(1, 6):
+                    executor.submit(Task(ONE_ITEM, method, 1, ReportPaths.with_stem(
+                        Path(directory) / f"reports-{method}")))
+                results = list(executor.completed())
+                executor.close()
+                self.assertEqual(sorted(result.task.method for result in results),
+                                 [1, 2, 3, 4, 5])
+                self.assertTrue(all(result.solver.status == -11 for result in results))
+
+
+def _wait_for_pid(path: Path) -> int:
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
+        text = path.read_text() if path.exists() else ""
+        if text.endswith("\n"):
+            return int(text)
+        time.sleep(0.02)
+    raise AssertionError("the stand-in solver did not start its child")
+
+
+def _alive(pid: int) -> bool:
+    deadline = time.monotonic() + 5
+    while time.monotonic() < deadline:  # the killed child may take a moment to go
+        try:
+            os.kill(pid, 0)
+        except ProcessLookupError:
+            return False
+        time.sleep(0.02)
+    return True
 
 
 class ProgressDisplay(unittest.TestCase):
@@ -82,11 +202,18 @@ class ProgressDisplay(unittest.TestCase):
         progress.clear()
         self.assertEqual(stream.getvalue(), "")
 
-    def test_a_running_solver_reports_its_progress(self):
-        seen = []
+    def test_the_waiting_loop_is_told_while_a_task_runs(self):
+        calls = []
         with tempfile.TemporaryDirectory() as directory, \
                 mock.patch.dict(os.environ, {"FAKE_SOLVER_MODE": "hang"}):
-            solve(FAKE_SOLVER, ONE_ITEM, read_instance_file(ONE_ITEM), 1,
-                  ReportPaths.with_stem(Path(directory) / "reports"), 0.5, seen.append)
-        self.assertTrue(seen)
-        self.assertEqual(set(seen), {0})
+            executor = LocalExecutor(Programs(FAKE_SOLVER, FAKE_TIMING, 1), 0.6, jobs=1)
+            executor.submit(Task(ONE_ITEM, 1, 1, ReportPaths.with_stem(
+                Path(directory) / "reports")))
+            [result] = executor.completed(lambda: calls.append(len(executor.running())))
+            executor.close()
+        self.assertTrue(result.stopped)
+        self.assertIn(1, calls)
+
+
+if __name__ == "__main__":
+    unittest.main()
