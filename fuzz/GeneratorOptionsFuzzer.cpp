@@ -4,6 +4,7 @@
 // Where the values are usable and the run is small, the whole generator run must write well-formed
 // instances; where they are not, it must end with one message line.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -54,6 +55,22 @@ class ReferenceOptions {
         if (options.biasDirection < -1 || options.biasDirection > 1) {
             return "-d option value should be -1 .. 1";
         }
+        int32_t value = 0;
+        if (hasMark('s')) {
+            if (!integer('s', value, message)) {
+                return message;
+            }
+            options.seed = value;
+        }
+        if (hasMark('t')) {
+            if (!integer('t', value, message)) {
+                return message;
+            }
+            if (value < 0 || value > 4) {
+                return "-t option value should be 0 .. 4";
+            }
+            options.costClass = static_cast<generator::CostClass>(value);
+        }
         return options;
     }
 
@@ -70,6 +87,11 @@ class ReferenceOptions {
             }
         }
         return nullptr;
+    }
+
+    bool hasMark(char letter) const {
+        const std::string mark{'-', letter};
+        return std::find(arguments.begin() + 1, arguments.end(), mark) != arguments.end();
     }
 
     static std::string messageOf(char letter, const char* problem) {
@@ -123,7 +145,8 @@ void expectSameOptions(const GeneratorOptions& read, const GeneratorOptions& exp
                 sameNumber(read.biasExponent, expected.biasExponent) &&
                 read.largestWeight == expected.largestWeight &&
                 read.largestCost == expected.largestCost &&
-                read.biasDirection == expected.biasDirection,
+                read.biasDirection == expected.biasDirection && read.seed == expected.seed &&
+                read.costClass == expected.costClass,
             "the option values differ from the reference reading");
 }
 
@@ -141,6 +164,24 @@ int64_t magnitude(int32_t value) {
     return value < 0 ? -int64_t{value} : int64_t{value};
 }
 
+// Whether a cost obeys the rule of the run's cost class, R being min(W, 32768).
+bool costFollowsClass(int64_t weight, int64_t cost, const GeneratorOptions& options) {
+    const int64_t reach = std::min<int64_t>(options.largestWeight, 32768);
+    switch (options.costClass) {
+        case generator::CostClass::kUncorrelated:
+            return cost >= 1 && cost <= std::min<int64_t>(magnitude(options.largestCost), 32768);
+        case generator::CostClass::kWeaklyCorrelated:
+            return cost >= 1 && std::abs(cost - weight) <= reach / 10;
+        case generator::CostClass::kStronglyCorrelated:
+            return cost - weight == reach / 10;
+        case generator::CostClass::kAlmostStronglyCorrelated:
+            return std::abs(cost - weight - reach / 10) <= reach / 500;
+        case generator::CostClass::kSubsetSum:
+            return cost == weight;
+    }
+    return false;
+}
+
 // Checks one instance line against the options; returns its total weight.
 int64_t checkInstanceLine(const std::string& line, const GeneratorOptions& options, int32_t index) {
     std::istringstream fields(line);
@@ -154,7 +195,6 @@ int64_t checkInstanceLine(const std::string& line, const GeneratorOptions& optio
             "instance id");
     require(itemCount == options.itemCount, "item count");
     const int64_t largestWeight = std::min<int64_t>(options.largestWeight, 32768);
-    const int64_t largestCost = std::min<int64_t>(magnitude(options.largestCost), 32768);
     std::set<int64_t> weights;
     int64_t total = 0;
     std::string rebuilt =
@@ -164,7 +204,7 @@ int64_t checkInstanceLine(const std::string& line, const GeneratorOptions& optio
         int64_t cost = 0;
         require(static_cast<bool>(fields >> weight >> cost), "missing item: " + line);
         require(weight >= 1 && weight <= largestWeight, "weight out of range: " + line);
-        require(cost >= 1 && cost <= largestCost, "cost out of range: " + line);
+        require(costFollowsClass(weight, cost, options), "cost out of its class: " + line);
         require(weights.insert(weight).second, "repeated weight: " + line);
         total += weight;
         rebuilt += " " + std::to_string(weight) + " " + std::to_string(cost);
@@ -181,8 +221,8 @@ void checkRun(const std::vector<const char*>& argv, const GeneratorOptions& opti
         options.instanceCount <= 0 ||
         (options.instanceCount <= kLargestRunInstances && options.itemCount <= kLargestRunItems);
     const std::optional<std::string> fault = generator::unusableValues(
-        options.itemCount,
-        {options.largestWeight, options.largestCost, options.biasExponent, options.biasDirection});
+        options.itemCount, {options.largestWeight, options.largestCost, options.biasExponent,
+                            options.biasDirection, options.costClass});
     if (!small && !fault) {
         return;
     }

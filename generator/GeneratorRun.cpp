@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 #include <new>
 #include <ostream>
 #include <vector>
@@ -12,13 +14,13 @@ namespace generator {
 
 namespace {
 
-std::int32_t wrappingAdd(std::int32_t a, std::int32_t b) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+ItemShape itemShapeOf(const GeneratorOptions& options) {
+    return {options.largestWeight, options.largestCost, options.biasExponent, options.biasDirection,
+            options.costClass};
 }
 
-ItemShape itemShapeOf(const GeneratorOptions& options) {
-    return {options.largestWeight, options.largestCost, options.biasExponent,
-            options.biasDirection};
+bool isHelpRequest(int argc, const char* const argv[]) {
+    return argc == 2 && std::strcmp(argv[1], "--help") == 0;
 }
 
 void writeInstanceLine(std::ostream& out, std::int32_t id, std::int32_t capacity,
@@ -35,22 +37,63 @@ void writeInstanceLine(std::ostream& out, std::int32_t id, std::int32_t capacity
 
 std::int32_t capacityFor(std::int32_t totalWeight, double capacityRatio) {
     const double product = static_cast<double>(totalWeight) * capacityRatio;
-    // -2^63 and 2^63 are exact doubles; the negated test also catches a product that is NaN.
-    if (!(product >= -9223372036854775808.0 && product < 9223372036854775808.0)) {
+    if (std::isnan(product)) {
         return 0;
     }
-    const auto truncated = static_cast<std::int64_t>(product);
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(truncated));
+    constexpr auto kLargest = std::numeric_limits<std::int32_t>::max();
+    constexpr auto kSmallest = std::numeric_limits<std::int32_t>::min();
+    if (product >= kLargest) {
+        return kLargest;
+    }
+    if (product <= kSmallest) {
+        return kSmallest;
+    }
+    return static_cast<std::int32_t>(product);  // truncates toward zero
+}
+
+std::int32_t instanceId(std::int32_t firstId, std::int64_t offset) {
+    // Converting to a narrower signed type keeps the low 32 bits (two's complement).
+    return static_cast<std::int32_t>(firstId + offset);
 }
 
 std::string summaryLine(std::int64_t totalWeightSum, std::int32_t instanceCount,
                         std::int32_t firstId) {
-    const double average =
-        instanceCount > 0 ? static_cast<double>(totalWeightSum) / instanceCount : 0.0;
+    const bool anyWritten = instanceCount > 0;
+    const double average = anyWritten ? static_cast<double>(totalWeightSum) / instanceCount : 0.0;
+    const std::int32_t firstUnused = anyWritten ? instanceId(firstId, instanceCount) : firstId;
     char line[128];
     std::snprintf(line, sizeof line, "average total weight %.2f; first unused instance id %d",
-                  average, wrappingAdd(firstId, instanceCount));
+                  average, firstUnused);
     return line;
+}
+
+std::string usageText() {
+    return "usage: generator -I ID -n ITEMS -N INSTANCES -m RATIO -k EXPONENT -W WEIGHT -C COST\n"
+           "                 -d DIRECTION [-s SEED] [-t CLASS]\n"
+           "       generator --help\n"
+           "Writes N random 0/1 knapsack instances to standard output, one per line:\n"
+           "id, item count, capacity, then the weight and cost of each item.\n"
+           "\n"
+           "  -I ID         id of the first instance; the others follow it (integer)\n"
+           "  -n ITEMS      items in every instance (integer; 0 or less: no items)\n"
+           "  -N INSTANCES  instances to write (integer; 0 or less: none)\n"
+           "  -m RATIO      capacity as a fraction of the instance's total weight (number)\n"
+           "  -k EXPONENT   strength of the weight bias (number; 0 or less: no bias)\n"
+           "  -W WEIGHT     largest weight: weights are distinct, from 1..min(W, 32768) (integer)\n"
+           "  -C COST       largest cost of class 0: costs from 1..min(|C|, 32768) (integer)\n"
+           "  -d DIRECTION  weight bias: -1 light weights, 0 none, 1 heavy weights\n"
+           "  -s SEED       seed of the random sequence (integer; default: the clock in seconds);\n"
+           "                the same seed and options write the same instances\n"
+           "  -t CLASS      how costs follow weights, with R = min(W, 32768) (default 0):\n"
+           "                0 uncorrelated: drawn from 1..min(|C|, 32768)\n"
+           "                1 weakly correlated: weight + a draw from -R/10..R/10, at least 1\n"
+           "                2 strongly correlated: weight + R/10\n"
+           "                3 almost strongly correlated: weight + R/10 + a draw from "
+           "-R/500..R/500\n"
+           "                4 subset sum: the weight itself\n"
+           "Integers are decimal; numbers may have a fraction and an exponent (0.5, 1e-3).\n"
+           "Standard error gets each instance's total weight and a closing summary.\n"
+           "Exit status 0 when everything was written, 1 after a failure.\n";
 }
 
 bool writeInstances(const GeneratorOptions& options, RandomSource& random, std::ostream& out,
@@ -65,7 +108,7 @@ bool writeInstances(const GeneratorOptions& options, RandomSource& random, std::
     for (std::int32_t instance = 0; instance < options.instanceCount && out; ++instance) {
         const std::int32_t total = generateInstance(random, weights, costs, shape);
         totalWeightSum += total;
-        writeInstanceLine(out, wrappingAdd(options.firstId, instance),
+        writeInstanceLine(out, instanceId(options.firstId, instance),
                           capacityFor(total, options.capacityRatio), weights, costs,
                           options.itemCount);
         err << "total weight " << total << '\n';
@@ -80,11 +123,21 @@ bool writeInstances(const GeneratorOptions& options, RandomSource& random, std::
 int runGenerator(int argc, const char* const argv[], std::ostream& out, std::ostream& err,
                  const std::function<std::uint32_t()>& seedSource) {
     try {
+        if (isHelpRequest(argc, argv)) {
+            out << usageText();
+            if (!out.flush()) {
+                err << "write error\n";
+                return 1;
+            }
+            return 0;
+        }
         const GeneratorOptions options = readOptions(argc, argv);
         if (const auto fault = unusableValues(options.itemCount, itemShapeOf(options))) {
             throw OptionError(*fault);
         }
-        RandomSource random(seedSource());
+        // A negative seed stands for its low 32 bits.
+        RandomSource random(options.seed ? static_cast<std::uint32_t>(*options.seed)
+                                         : seedSource());
         if (!writeInstances(options, random, out, err)) {
             err << "write error\n";
             return 1;

@@ -11,15 +11,22 @@
 namespace generator {
 
 // The capacity for a total weight and a capacity ratio: total × ratio in double precision,
-// truncated toward zero to a 64-bit integer, of which the low 32 bits are kept. A product that is
-// not a number or lies outside the signed 64-bit range gives 0, as the processor's own conversion
-// of such a value would leave nothing of it in the low 32 bits.
+// truncated toward zero, then clamped to the signed 32-bit range. A product that is not a number
+// gives 0.
 std::int32_t capacityFor(std::int32_t totalWeight, double capacityRatio);
 
+// The id of the instance `offset` places after the first: I + offset, wrapped around as 32-bit
+// two's complement past the largest id (2147483647 is followed by -2147483648).
+std::int32_t instanceId(std::int32_t firstId, std::int64_t offset);
+
 // The closing line of standard error (without its newline): the average total weight over the
-// instances written (0.00 when there were none) and the first id not used.
+// instances written (0.00 when there were none) and the first id not used: I + N after N >= 1
+// instances, I itself when none was written.
 std::string summaryLine(std::int64_t totalWeightSum, std::int32_t instanceCount,
                         std::int32_t firstId);
+
+// What `generator --help` prints: every option with its meaning and accepted values.
+std::string usageText();
 
 // Writes the instances of a run: one instance line each on out, one total-weight line each on err,
 // then the summary on err. Generation stops early once out has failed, since the rest would be
@@ -29,8 +36,9 @@ bool writeInstances(const GeneratorOptions& options, RandomSource& random, std::
                     std::ostream& err);
 
 // The whole program: reads the options, checks that the generation can use them, takes the seed
-// from seedSource only then, and writes the instances. Every failure is one line on err. Returns
-// the exit status: 0 on success, 1 after any failure.
+// from -s or, without it, from seedSource (asked only then), and writes the instances. The single
+// argument --help writes the usage text instead. Every failure is one line on err. Returns the
+// exit status: 0 on success, 1 after any failure.
 int runGenerator(int argc, const char* const argv[], std::ostream& out, std::ostream& err,
                  const std::function<std::uint32_t()>& seedSource);
 

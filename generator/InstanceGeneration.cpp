@@ -14,7 +14,7 @@ std::optional<std::string> unusableValues(std::int32_t itemCount, const ItemShap
     if (shape.largestWeight < 1) {
         return "-W option value should be at least 1";
     }
-    if (shape.largestCost == 0) {
+    if (shape.costClass == CostClass::kUncorrelated && shape.largestCost == 0) {
         return "-C option value should not be 0";
     }
     const std::int32_t reachableWeights = std::min(shape.largestWeight, kLargestReachable);
@@ -22,6 +22,28 @@ std::optional<std::string> unusableValues(std::int32_t itemCount, const ItemShap
         return "-n option value should be at most " + std::to_string(reachableWeights);
     }
     return std::nullopt;
+}
+
+std::int32_t drawCost(RandomSource& random, std::int32_t weight, const ItemShape& shape) {
+    const std::int32_t reachableWeight = std::min(shape.largestWeight, kLargestReachable);
+    const std::int32_t strongOffset = reachableWeight / 10;
+    const std::int32_t almostStrongSpread = reachableWeight / 500;
+    switch (shape.costClass) {
+        case CostClass::kWeaklyCorrelated:
+            return std::max(1, weight + uniformInt(random, -strongOffset, strongOffset));
+        case CostClass::kStronglyCorrelated:
+            random.randomDraw();
+            return weight + strongOffset;
+        case CostClass::kAlmostStronglyCorrelated:
+            return weight + strongOffset +
+                   uniformInt(random, -almostStrongSpread, almostStrongSpread);
+        case CostClass::kSubsetSum:
+            random.randomDraw();
+            return weight;
+        case CostClass::kUncorrelated:
+            break;
+    }
+    return uniformInt(random, 1, shape.largestCost);
 }
 
 std::int32_t generateInstance(RandomSource& random, std::span<std::int32_t> weights,
@@ -53,7 +75,7 @@ std::int32_t generateInstance(RandomSource& random, std::span<std::int32_t> weig
                           shape.biasDirection)) {
             continue;
         }
-        const std::int32_t cost = uniformInt(random, 1, shape.largestCost);
+        const std::int32_t cost = drawCost(random, weight, shape);
         costByWeight[static_cast<std::size_t>(weight)] = cost;
         weights[static_cast<std::size_t>(accepted)] = weight;
         costs[static_cast<std::size_t>(accepted)] = cost;

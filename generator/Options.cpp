@@ -17,8 +17,9 @@ bool isMark(const char* argument, char letter) {
     return argument[0] == '-' && argument[1] == letter && argument[2] == '\0';
 }
 
-// The argument that follows the option's first mark, skipping further marks of the same option.
-const char* findValue(char letter, int argc, const char* const argv[]) {
+// The argument that follows the option's first mark, skipping further marks of the same option;
+// nullptr when no argument is the mark. A mark with nothing after it is a missing option.
+const char* findValueIfMarked(char letter, int argc, const char* const argv[]) {
     bool markSeen = false;
     for (int index = 1; index < argc; ++index) {
         if (isMark(argv[index], letter)) {
@@ -27,7 +28,18 @@ const char* findValue(char letter, int argc, const char* const argv[]) {
             return argv[index];
         }
     }
-    throw OptionError(optionMessage(letter, "missing"));
+    if (markSeen) {
+        throw OptionError(optionMessage(letter, "missing"));
+    }
+    return nullptr;
+}
+
+const char* findValue(char letter, int argc, const char* const argv[]) {
+    const char* value = findValueIfMarked(letter, argc, argv);
+    if (value == nullptr) {
+        throw OptionError(optionMessage(letter, "missing"));
+    }
+    return value;
 }
 
 // Base-10 conversion of the whole text, clamped to the signed 32-bit range. An empty text is 0.
@@ -40,6 +52,15 @@ std::int32_t convertInteger(char letter, const char* text) {
     const long clamped = std::clamp<long>(value, std::numeric_limits<std::int32_t>::min(),
                                           std::numeric_limits<std::int32_t>::max());
     return static_cast<std::int32_t>(clamped);
+}
+
+std::int32_t requireRange(char letter, std::int32_t value, std::int32_t low, std::int32_t high) {
+    if (value < low || value > high) {
+        const std::string range =
+            "value should be " + std::to_string(low) + " .. " + std::to_string(high);
+        throw OptionError(optionMessage(letter, range.c_str()));
+    }
+    return value;
 }
 
 }  // namespace
@@ -59,9 +80,22 @@ double floatOption(char letter, int argc, const char* const argv[]) {
 }
 
 std::int32_t directionOption(char letter, int argc, const char* const argv[]) {
-    const std::int32_t value = intOption(letter, argc, argv);
-    if (value < -1 || value > 1) {
-        throw OptionError(optionMessage(letter, "value should be -1 .. 1"));
+    return requireRange(letter, intOption(letter, argc, argv), -1, 1);
+}
+
+std::optional<std::int32_t> optionalIntOption(char letter, int argc, const char* const argv[]) {
+    const char* text = findValueIfMarked(letter, argc, argv);
+    if (text == nullptr) {
+        return std::nullopt;
+    }
+    return convertInteger(letter, text);
+}
+
+std::optional<std::int32_t> optionalRangedOption(char letter, std::int32_t low, std::int32_t high,
+                                                 int argc, const char* const argv[]) {
+    const std::optional<std::int32_t> value = optionalIntOption(letter, argc, argv);
+    if (value) {
+        requireRange(letter, *value, low, high);
     }
     return value;
 }
@@ -76,6 +110,9 @@ GeneratorOptions readOptions(int argc, const char* const argv[]) {
     options.largestWeight = intOption('W', argc, argv);
     options.largestCost = intOption('C', argc, argv);
     options.biasDirection = directionOption('d', argc, argv);
+    options.seed = optionalIntOption('s', argc, argv);
+    const auto costClass = optionalRangedOption('t', 0, 4, argc, argv);
+    options.costClass = static_cast<CostClass>(costClass.value_or(0));
     return options;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 
 namespace generator {
@@ -18,8 +19,23 @@ class OptionError : public std::runtime_error {
 std::int32_t intOption(char letter, int argc, const char* const argv[]);
 double floatOption(char letter, int argc, const char* const argv[]);
 std::int32_t directionOption(char letter, int argc, const char* const argv[]);
+// An option that may be left out: nothing when its mark is absent. A mark without a value after
+// it is still "missing", and the value is converted as intOption does.
+std::optional<std::int32_t> optionalIntOption(char letter, int argc, const char* const argv[]);
+// An optional integer option whose value must lie in low..high.
+std::optional<std::int32_t> optionalRangedOption(char letter, std::int32_t low, std::int32_t high,
+                                                 int argc, const char* const argv[]);
 
-// The eight settings of a run, all required.
+// The cost classes of -t: how an item's cost follows from its weight.
+enum class CostClass : std::int32_t {
+    kUncorrelated = 0,              // cost drawn from 1..C whatever the weight
+    kWeaklyCorrelated = 1,          // weight plus a small random offset
+    kStronglyCorrelated = 2,        // weight plus a fixed offset
+    kAlmostStronglyCorrelated = 3,  // weight plus a fixed and a very small random offset
+    kSubsetSum = 4,                 // cost equal to the weight
+};
+
+// The settings of a run: eight required, the seed and the cost class optional.
 struct GeneratorOptions {
     std::int32_t firstId = 0;        // -I: id of the first instance
     std::int32_t itemCount = 0;      // -n: items in every instance
@@ -29,10 +45,14 @@ struct GeneratorOptions {
     std::int32_t largestWeight = 0;  // -W
     std::int32_t largestCost = 0;    // -C
     std::int32_t biasDirection = 0;  // -d: -1 light, 0 none, 1 heavy
+    // -s: the seed of the pseudo-random sequence; nothing means the clock's. A negative seed
+    // stands for its two's-complement low 32 bits, so every state 0..2^32-1 can be given.
+    std::optional<std::int32_t> seed;
+    CostClass costClass = CostClass::kUncorrelated;  // -t
 };
 
-// Reads the options in the order -I -n -N -m -k -W -C -d, so that the first faulty one in this
-// order is the one reported.
+// Reads the options in the order -I -n -N -m -k -W -C -d -s -t, so that the first faulty one in
+// this order is the one reported.
 GeneratorOptions readOptions(int argc, const char* const argv[]);
 
 }  // namespace generator

@@ -170,4 +170,28 @@ TEST(GeneratorProgram, AFullOutputIsAWriteError) {
     EXPECT_EQ(result.standardError.find("average"), std::string::npos);
 }
 
+TEST(GeneratorProgram, TheSameSeedReproducesTheRunByteForByte) {
+    for (const char* costClass : {"0", "1", "2", "3", "4"}) {
+        std::vector<std::string> arguments =
+            optionArguments("1", "40", "30", "0.4", "2", "3000", "700", "-1");
+        arguments.insert(arguments.end(), {"-s", "-12345", "-t", costClass});
+        const ProgramResult first = runProgram(GENERATOR_PROGRAM, arguments);
+        const ProgramResult second = runProgram(GENERATOR_PROGRAM, arguments);
+        ASSERT_EQ(first.exitStatus, 0) << first.standardError;
+        EXPECT_EQ(linesOf(first.standardOutput).size(), 30U);
+        EXPECT_EQ(second.exitStatus, 0);
+        EXPECT_EQ(second.standardOutput, first.standardOutput) << "class " << costClass;
+        EXPECT_EQ(second.standardError, first.standardError) << "class " << costClass;
+    }
+}
+
+TEST(GeneratorProgram, HelpPrintsTheUsageToStandardOutput) {
+    const ProgramResult result = runProgram(GENERATOR_PROGRAM, {"--help"});
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.standardError, "");
+    EXPECT_TRUE(result.standardOutput.starts_with("usage: generator -I ID"))
+        << result.standardOutput;
+    EXPECT_NE(result.standardOutput.find("-t CLASS"), std::string::npos);
+}
+
 }  // namespace

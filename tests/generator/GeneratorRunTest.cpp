@@ -63,6 +63,72 @@ TEST(GeneratorRun, TheSameSeedRepeatsTheRunAndAnotherDoesNot) {
     EXPECT_NE(run(arguments, 77).out, run(arguments, 78).out);
 }
 
+std::vector<std::string> withArguments(std::vector<std::string> arguments,
+                                       const std::vector<std::string>& more) {
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
+}
+
+TEST(GeneratorRun, TheSeedOptionReplacesTheClock) {
+    const auto arguments = optionArguments("7", "3", "2", "0.5", "0", "10", "100", "0");
+    const RunResult fromClock = run(arguments, 1);
+    const RunResult seeded = run(withArguments(arguments, {"-s", "1"}), 999);
+    EXPECT_EQ(seeded.exitStatus, 0);
+    EXPECT_EQ(seeded.out, fromClock.out);
+    EXPECT_EQ(seeded.err, fromClock.err);
+    EXPECT_EQ(seeded.seedRequests, 0);
+}
+
+TEST(GeneratorRun, ASeedStandsForItsLow32Bits) {
+    const auto arguments = optionArguments("1", "6", "3", "0.5", "1", "1000", "1000", "-1");
+    const struct {
+        const char* seed;
+        std::uint32_t state;
+    } cases[] = {{"-1", 4294967295U},
+                 {"-2147483648", 2147483648U},
+                 {"2147483647", 2147483647U},
+                 {"99999999999", 2147483647U},  // clamped like every integer option
+                 {"", 0U}};
+    for (const auto& c : cases) {
+        const RunResult seeded = run(withArguments(arguments, {"-s", c.seed}), 5);
+        const RunResult expected = run(arguments, c.state);
+        EXPECT_EQ(seeded.out, expected.out) << c.seed;
+        EXPECT_EQ(seeded.err, expected.err) << c.seed;
+    }
+}
+
+TEST(GeneratorRun, HelpAloneWritesTheUsageAndSucceeds) {
+    const RunResult result = run({"--help"});
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.out, usageText());
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.seedRequests, 0);
+    for (const char letter : std::string("InNmkWCdst")) {
+        EXPECT_NE(result.out.find(std::string("\n  -") + letter + ' '), std::string::npos)
+            << letter;
+    }
+    for (const char* classNumber : {"0 ", "1 ", "2 ", "3 ", "4 "}) {
+        EXPECT_NE(result.out.find(std::string("                ") + classNumber),
+                  std::string::npos);
+    }
+}
+
+TEST(GeneratorRun, HelpIsAskedForOnlyByTheWordAlone) {
+    const auto arguments = optionArguments("7", "3", "2", "0.5", "0", "10", "100", "0");
+    const RunResult plain = run(arguments);
+    const RunResult withHelp = run(withArguments(arguments, {"--help"}));
+    EXPECT_EQ(withHelp.exitStatus, 0);
+    EXPECT_EQ(withHelp.out, plain.out);
+    EXPECT_EQ(withHelp.err, plain.err);
+    for (const std::vector<std::string>& other :
+         {std::vector<std::string>{"--help", "--help"}, {"-h"}, {"help"}, {"--help "}}) {
+        const RunResult result = run(other);
+        EXPECT_EQ(result.exitStatus, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "-I option missing\n");
+    }
+}
+
 struct FailureCase {
     const char* name;
     std::vector<std::string> arguments;
@@ -119,13 +185,12 @@ TEST(GeneratorRun, InstancesWithoutItemsNeedNoUsableWeightsOrCosts) {
     EXPECT_EQ(run(optionArguments("5", "-2", "1", "0.5", "1", "0", "0", "0")).out, "5 -2 0\n");
 }
 
-TEST(GeneratorRun, NoInstancesStillWriteTheSummary) {
-    for (const char* count : {"0", "-4"}) {
+TEST(GeneratorRun, NoInstancesStillWriteTheSummaryWithTheFirstIdUnused) {
+    for (const char* count : {"0", "-4", "-2147483648"}) {
         const RunResult result = run(optionArguments("10", "3", count, "0.5", "1", "9", "9", "0"));
         EXPECT_EQ(result.exitStatus, 0);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, "average total weight 0.00; first unused instance id " +
-                                  std::to_string(10 + std::stoi(count)) + "\n");
+        EXPECT_EQ(result.err, "average total weight 0.00; first unused instance id 10\n");
     }
 }
 
@@ -166,6 +231,35 @@ TEST(GeneratorRun, AFailedOutputIsAWriteErrorAndStopsTheRun) {
     EXPECT_EQ(err.str(), "total weight 17\nwrite error\n");
 }
 
+// A stream buffer that takes every byte but fails when it is flushed, as a file whose last write
+// only happens at the flush can.
+class FailingAtFlushBuffer : public std::stringbuf {
+  protected:
+    int sync() override { return -1; }
+};
+
+TEST(GeneratorRun, AFailedFlushAtTheEndIsAWriteError) {
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string err;
+    } cases[] = {
+        {"instances", optionArguments("1", "3", "2", "0.5", "1", "10", "100", "0"),
+         "total weight 17\ntotal weight 18\nwrite error\n"},
+        {"no instances", optionArguments("1", "3", "0", "0.5", "1", "10", "100", "0"),
+         "write error\n"},
+        {"help", {"--help"}, "write error\n"},
+    };
+    for (const auto& c : cases) {
+        const ArgumentVector args(c.arguments);
+        FailingAtFlushBuffer failing;
+        std::ostream out(&failing);
+        std::ostringstream err;
+        EXPECT_EQ(runGenerator(args.argc(), args.argv(), out, err, [] { return 1U; }), 1) << c.name;
+        EXPECT_EQ(err.str(), c.err) << c.name;
+    }
+}
+
 struct CapacityCase {
     std::int32_t total;
     double ratio;
@@ -178,33 +272,56 @@ struct CapacityCase {
 
 class CapacityCases : public ::testing::TestWithParam<CapacityCase> {};
 
-TEST_P(CapacityCases, TruncateTowardZeroAndKeepTheLow32Bits) {
+TEST_P(CapacityCases, TruncateTowardZeroAndClampToThe32BitRange) {
     const CapacityCase& c = GetParam();
     EXPECT_EQ(capacityFor(c.total, c.ratio), c.expected);
 }
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
+constexpr std::int32_t kLargest = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kSmallest = std::numeric_limits<std::int32_t>::min();
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CapacityCases,
-    ::testing::Values(CapacityCase{47, 0.5, 23}, CapacityCase{5, -0.5, -2}, CapacityCase{5, 0.0, 0},
-                      CapacityCase{5, 1.0, 5}, CapacityCase{0, 7.0, 0},
-                      CapacityCase{536887296, 8.0, 131072}, CapacityCase{1, 3e9, -1294967296},
-                      CapacityCase{1, -3e9, 1294967296}, CapacityCase{536887296, -4.1, 2093729383},
-                      CapacityCase{1, 9.2e18, -1650982912}, CapacityCase{3, -1e18, 164888576},
-                      // Products without a 64-bit value give 0.
-                      CapacityCase{1, 1e19, 0}, CapacityCase{1, -1e19, 0},
-                      CapacityCase{5, kInfinity, 0}, CapacityCase{5, -kInfinity, 0},
-                      CapacityCase{0, kInfinity, 0}, CapacityCase{5, kNotANumber, 0}));
+    ::testing::Values(
+        CapacityCase{47, 0.5, 23}, CapacityCase{5, -0.5, -2}, CapacityCase{5, 0.0, 0},
+        CapacityCase{5, 1.0, 5}, CapacityCase{0, 7.0, 0}, CapacityCase{536887296, 3.9, 2093860454},
+        // At and around the edges of the 32-bit range.
+        CapacityCase{1, 2147483647.0, kLargest}, CapacityCase{1, 2147483647.99, kLargest},
+        CapacityCase{1, 2147483646.5, 2147483646}, CapacityCase{1, -2147483648.0, kSmallest},
+        CapacityCase{1, -2147483647.5, -2147483647},
+        // Beyond it: what used to keep only the low 32 bits and went negative.
+        CapacityCase{536887296, 4.0, kLargest}, CapacityCase{1, 3e9, kLargest},
+        CapacityCase{1, -3e9, kSmallest}, CapacityCase{536887296, -4.1, kSmallest},
+        CapacityCase{1, 1e19, kLargest}, CapacityCase{1, -1e19, kSmallest},
+        CapacityCase{5, kInfinity, kLargest}, CapacityCase{5, -kInfinity, kSmallest},
+        CapacityCase{-5, kInfinity, kSmallest},
+        // A product that is not a number.
+        CapacityCase{0, kInfinity, 0}, CapacityCase{5, kNotANumber, 0}));
 
 TEST(SummaryLine, AveragesInFloatingPointWithTwoDecimals) {
     EXPECT_EQ(summaryLine(100, 3, 0), "average total weight 33.33; first unused instance id 3");
     EXPECT_EQ(summaryLine(5, 2, 4), "average total weight 2.50; first unused instance id 6");
-    EXPECT_EQ(summaryLine(0, 0, 10), "average total weight 0.00; first unused instance id 10");
-    EXPECT_EQ(summaryLine(0, -5, 10), "average total weight 0.00; first unused instance id 5");
     EXPECT_EQ(summaryLine(4000000000, 8, 2147483647),
               "average total weight 500000000.00; first unused instance id -2147483641");
+}
+
+TEST(SummaryLine, TheFirstIdStaysUnusedWhenNothingWasWritten) {
+    EXPECT_EQ(summaryLine(0, 0, 10), "average total weight 0.00; first unused instance id 10");
+    EXPECT_EQ(summaryLine(0, -5, 10), "average total weight 0.00; first unused instance id 10");
+    EXPECT_EQ(summaryLine(0, kSmallest, kSmallest),
+              "average total weight 0.00; first unused instance id -2147483648");
+    EXPECT_EQ(summaryLine(1, 1, kLargest),
+              "average total weight 1.00; first unused instance id -2147483648");
+}
+
+TEST(InstanceId, WrapsAroundAs32BitTwosComplement) {
+    EXPECT_EQ(instanceId(7, 0), 7);
+    EXPECT_EQ(instanceId(-3, 5), 2);
+    EXPECT_EQ(instanceId(kLargest, 1), kSmallest);
+    EXPECT_EQ(instanceId(kLargest, kLargest), -2);
+    EXPECT_EQ(instanceId(kSmallest, -1), kLargest);
 }
 
 }  // namespace

@@ -175,5 +175,104 @@ TEST(ReadOptions, ReportsTheFirstFaultInReadingOrder) {
     EXPECT_EQ(failureOfReadAll(badDirection), "-d option value should be -1 .. 1");
 }
 
+TEST(ReadOptions, SeedAndClassAreOptional) {
+    const GeneratorOptions options = readAll(allOptions());
+    EXPECT_EQ(options.seed, std::nullopt);
+    EXPECT_EQ(options.costClass, CostClass::kUncorrelated);
+}
+
+struct OptionalCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::variant<std::int32_t, std::string> expected;  // the value or the message
+
+    friend void PrintTo(const OptionalCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SeedOptionCases : public ::testing::TestWithParam<OptionalCase> {};
+
+TEST_P(SeedOptionCases, ReadLikeTheOtherIntegerOptions) {
+    std::vector<std::string> arguments = allOptions();
+    arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+    if (const auto* value = std::get_if<std::int32_t>(&GetParam().expected)) {
+        EXPECT_EQ(readAll(arguments).seed, *value);
+    } else {
+        EXPECT_EQ(failureOfReadAll(arguments), std::get<std::string>(GetParam().expected));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SeedOptionCases,
+    ::testing::Values(OptionalCase{"Plain", {"-s", "2026"}, 2026},
+                      OptionalCase{"Zero", {"-s", "0"}, 0},
+                      OptionalCase{"Negative", {"-s", "-1"}, -1},
+                      OptionalCase{"EmptyIsZero", {"-s", ""}, 0},
+                      OptionalCase{"FirstMarkWins", {"-s", "5", "-s", "6"}, 5},
+                      OptionalCase{"AboveRangeClamped", {"-s", "4294967295"}, 2147483647},
+                      OptionalCase{"BelowRangeClamped", {"-s", "-99999999999"}, -2147483647 - 1},
+                      OptionalCase{"MarkLast", {"-s"}, "-s option missing"},
+                      OptionalCase{"Decimal", {"-s", "1.5"}, "-s option not integer"},
+                      OptionalCase{"Word", {"-s", "now"}, "-s option not integer"},
+                      OptionalCase{"TrailingSpace", {"-s", "7 "}, "-s option not integer"}),
+    [](const ::testing::TestParamInfo<OptionalCase>& info) {
+        return std::string(info.param.name);
+    });
+
+class ClassOptionCases : public ::testing::TestWithParam<OptionalCase> {};
+
+TEST_P(ClassOptionCases, AcceptOnlyZeroToFour) {
+    std::vector<std::string> arguments = allOptions();
+    arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+    if (const auto* value = std::get_if<std::int32_t>(&GetParam().expected)) {
+        EXPECT_EQ(static_cast<std::int32_t>(readAll(arguments).costClass), *value);
+    } else {
+        EXPECT_EQ(failureOfReadAll(arguments), std::get<std::string>(GetParam().expected));
+    }
+}
+
+const std::string kClassRange = "-t option value should be 0 .. 4";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ClassOptionCases,
+    ::testing::Values(
+        OptionalCase{"Uncorrelated", {"-t", "0"}, 0}, OptionalCase{"Weakly", {"-t", "1"}, 1},
+        OptionalCase{"Strongly", {"-t", "2"}, 2}, OptionalCase{"AlmostStrongly", {"-t", "+3"}, 3},
+        OptionalCase{"SubsetSum", {"-t", " 4"}, 4}, OptionalCase{"EmptyIsZero", {"-t", ""}, 0},
+        OptionalCase{"RepeatedMarks", {"-t", "-t", "2"}, 2},
+        OptionalCase{"AboveRange", {"-t", "5"}, kClassRange},
+        OptionalCase{"BelowRange", {"-t", "-1"}, kClassRange},
+        OptionalCase{"ClampedStillOutOfRange", {"-t", "4294967296"}, kClassRange},
+        OptionalCase{"Decimal", {"-t", "1.0"}, "-t option not integer"},
+        OptionalCase{"Name", {"-t", "strong"}, "-t option not integer"},
+        OptionalCase{"MarkLast", {"-t"}, "-t option missing"}),
+    [](const ::testing::TestParamInfo<OptionalCase>& info) {
+        return std::string(info.param.name);
+    });
+
+// Every option with a valid value, then two of them given malformed values: whichever comes first
+// in the reading order must be the one reported, for every pair. (The malformed values come first
+// in the arguments, so the first mark wins.)
+TEST(ReadOptions, EachOptionIsReadBeforeEveryLaterOne) {
+    const std::string readingOrder = "InNmkWCdst";
+    const auto malformedMessage = [](char letter) {
+        const bool isNumber = letter == 'm' || letter == 'k';
+        return std::string("-") + letter +
+               (isNumber ? " option not in float format" : " option not integer");
+    };
+    for (std::size_t first = 0; first < readingOrder.size(); ++first) {
+        for (std::size_t second = first + 1; second < readingOrder.size(); ++second) {
+            const char earlier = readingOrder[first];
+            const char later = readingOrder[second];
+            std::vector<std::string> arguments{std::string("-") + later, "x",
+                                               std::string("-") + earlier, "x"};
+            const std::vector<std::string> valid = allOptions();
+            arguments.insert(arguments.end(), valid.begin(), valid.end());
+            arguments.insert(arguments.end(), {"-s", "1", "-t", "1"});
+            EXPECT_EQ(failureOfReadAll(arguments), malformedMessage(earlier))
+                << "-" << earlier << " and -" << later;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace generator

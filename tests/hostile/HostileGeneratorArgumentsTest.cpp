@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -28,12 +29,20 @@ struct Options {
     std::string largestWeight = "10";
     std::string largestCost = "10";
     std::string direction = "0";
+    std::vector<std::string> optional{};  // -s and -t with their values
 
     std::vector<std::string> arguments() const {
-        return {"-I", firstId,  "-n", itemCount,     "-N", instanceCount, "-m", ratio,
-                "-k", exponent, "-W", largestWeight, "-C", largestCost,   "-d", direction};
+        std::vector<std::string> all{"-I", firstId,     "-n", itemCount, "-N", instanceCount,
+                                     "-m", ratio,       "-k", exponent,  "-W", largestWeight,
+                                     "-C", largestCost, "-d", direction};
+        all.insert(all.end(), optional.begin(), optional.end());
+        return all;
     }
 };
+
+// The largest cost of any class: uncorrelated costs stop at 32768, correlated ones at the largest
+// weight 32768 plus 32768 / 10 plus 32768 / 500.
+constexpr int64_t kLargestCostOfAnyClass = 32768 + 3276 + 65;
 
 TEST(HostileGeneratorArguments, ValuesThatCannotBeGeneratedAreRefused) {
     const struct {
@@ -59,6 +68,15 @@ TEST(HostileGeneratorArguments, ValuesThatCannotBeGeneratedAreRefused) {
         {"a direction beyond 32 bits",
          {.direction = "4294967296"},
          "-d option value should be -1 .. 1"},
+        {"a class beyond 32 bits",
+         {.optional = {"-t", "99999999999"}},
+         "-t option value should be 0 .. 4"},
+        {"a class below the range", {.optional = {"-t", "-1"}}, "-t option value should be 0 .. 4"},
+        {"a hexadecimal seed", {.optional = {"-s", "0x10"}}, "-s option not integer"},
+        {"a seed mark without a value", {.optional = {"-s"}}, "-s option missing"},
+        {"uncorrelated costs with no cost to draw",
+         {.largestCost = "0", .optional = {"-t", "0"}},
+         "-C option value should not be 0"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -70,15 +88,22 @@ TEST(HostileGeneratorArguments, ValuesThatCannotBeGeneratedAreRefused) {
     }
 }
 
-// Values at the edges of their types that can still be generated.
+// Values at the edges of their types that can still be generated. Capacities whose product leaves
+// the 32-bit range are clamped to it (they used to keep its low 32 bits: negative or arbitrary).
 TEST(HostileGeneratorArguments, EdgeValuesGiveWellFormedInstances) {
     const struct {
         std::string name;
         Options options;
+        std::optional<int64_t> capacity{};  // of every instance, where it is known
     } cases[] = {
-        {"a huge capacity ratio", {.ratio = "1e308"}},
-        {"an infinite capacity ratio", {.ratio = "-inf"}},
-        {"a capacity ratio that is not a number", {.ratio = "nan"}},
+        {"a huge capacity ratio", {.ratio = "1e308"}, 2147483647},
+        {"an infinite capacity ratio", {.ratio = "-inf"}, -2147483648LL},
+        {"a capacity ratio that is not a number", {.ratio = "nan"}, 0},
+        {"a small total times three billion", {.ratio = "3e9"}, 2147483647},
+        {"a small total times minus three billion", {.ratio = "-3e9"}, -2147483648LL},
+        {"every weight four times over",
+         {.itemCount = "32768", .ratio = "4", .largestWeight = "32768"},
+         2147483647},
         {"a huge bias towards light weights", {.exponent = "1e308", .direction = "-1"}},
         {"a huge bias towards heavy weights", {.exponent = "1e308", .direction = "1"}},
         {"a bias exponent that is not a number", {.exponent = "nan", .direction = "1"}},
@@ -86,7 +111,24 @@ TEST(HostileGeneratorArguments, EdgeValuesGiveWellFormedInstances) {
         {"every reachable weight", {.itemCount = "32768", .largestWeight = "2147483647"}},
         {"the smallest largest cost", {.largestCost = "-2147483648"}},
         {"no items and no weights",
-         {.itemCount = "-2147483648", .largestWeight = "0", .largestCost = "0"}},
+         {.itemCount = "-2147483648", .largestWeight = "0", .largestCost = "0"},
+         0},
+        {"the smallest seed", {.optional = {"-s", "-99999999999"}}},
+        {"strongly correlated costs over every reachable weight",
+         {.itemCount = "32768", .largestWeight = "2147483647", .optional = {"-t", "2"}}},
+        {"almost strongly correlated costs with no largest cost",
+         {.itemCount = "32768",
+          .largestWeight = "99999",
+          .largestCost = "0",
+          .optional = {"-t", "3"}}},
+        {"weakly correlated costs of the lightest weights",
+         {.itemCount = "10", .largestWeight = "10", .optional = {"-t", "1"}}},
+        {"subset sum with a huge capacity ratio",
+         {.itemCount = "32768",
+          .ratio = "1e300",
+          .largestWeight = "32768",
+          .optional = {"-t", "4"}},
+         2147483647},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -103,6 +145,9 @@ TEST(HostileGeneratorArguments, EdgeValuesGiveWellFormedInstances) {
             ASSERT_TRUE(numbers >> id >> itemCount >> capacity) << line;
             EXPECT_GE(capacity, INT32_MIN);
             EXPECT_LE(capacity, INT32_MAX);
+            if (row.capacity) {
+                EXPECT_EQ(capacity, *row.capacity) << line;
+            }
             std::set<int64_t> weights;
             for (int64_t i = 0; i < itemCount; ++i) {
                 int64_t weight = 0;
@@ -110,7 +155,7 @@ TEST(HostileGeneratorArguments, EdgeValuesGiveWellFormedInstances) {
                 ASSERT_TRUE(numbers >> weight >> cost) << line;
                 EXPECT_TRUE(weights.insert(weight).second) << "repeated weight " << weight;
                 EXPECT_GE(cost, 1);
-                EXPECT_LE(cost, 32768);
+                EXPECT_LE(cost, kLargestCostOfAnyClass);
             }
             std::string rest;
             EXPECT_FALSE(numbers >> rest) << line;
