@@ -1,4 +1,4 @@
-#include "benchmarks/AllocationTally.h"
+#include "AllocationTally.h"
 
 #include <malloc.h>
 

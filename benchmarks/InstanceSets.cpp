@@ -1,4 +1,4 @@
-#include "benchmarks/InstanceSets.h"
+#include "InstanceSets.h"
 
 #include <random>
 #include <string>

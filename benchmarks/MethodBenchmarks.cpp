@@ -1,5 +1,5 @@
 // Time per step of every method on fixed sets of random instances. Only solve() is timed, in the
-// thread's processor time; the solver objects are made outside the clock. One more solve of the
+// thread's processor time; the method objects are made outside the clock. One more solve of the
 // set's first instance, outside the timing, counts what that solve allocates.
 
 #include <benchmark/benchmark.h>
@@ -8,13 +8,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
-#include "benchmarks/AllocationTally.h"
-#include "benchmarks/InstanceSets.h"
-#include "methods/MethodTable.h"
-#include "model/Failure.h"
-#include "solver/Solver.h"
+#include "AllocationTally.h"
+#include "InstanceSets.h"
+#include "methods/Method.h"
+#include "solver/SolverRun.h"
 
 namespace knapsack::benchmarks {
 namespace {
@@ -37,11 +37,11 @@ double threadCpuNanoseconds() {
 
 void reportAllocations(benchmark::State& state, const Workload& workload,
                        const Instance& instance) {
-    const std::unique_ptr<Solver> solver = createSolver(workload.method, instance);
+    const std::unique_ptr<Method> method = createMethodOfThisMachine(workload.method);
     AllocationTally::start();
-    solver->solve();
+    const Answer answer = method->solve(instance);
     const AllocationSummary allocations = AllocationTally::stop();
-    const double steps = solver->stepCount();
+    const auto steps = static_cast<double>(answer.steps);
     state.counters["allocs_per_solve"] = static_cast<double>(allocations.allocations);
     if (workload.method == 4) {
         state.counters["peak_bytes_per_cell"] = static_cast<double>(allocations.peakBytes) / steps;
@@ -54,7 +54,7 @@ void solveSet(benchmark::State& state, const Workload& workload) {
     const std::vector<Instance> instances = instanceSet(workload.itemCount, workload.setSize);
     try {
         reportAllocations(state, workload, instances.front());
-    } catch (const Failure& failure) {
+    } catch (const std::bad_alloc& failure) {
         // The dynamic programming refuses an instance whose table would not fit in memory.
         state.SkipWithError(failure.what());
         return;
@@ -67,12 +67,13 @@ void solveSet(benchmark::State& state, const Workload& workload) {
         // starts as in a fresh process, taking its memory from the system, and the memory budget
         // of the dynamic programming sees the memory as free again.
         malloc_trim(0);
-        const std::unique_ptr<Solver> solver =
-            createSolver(workload.method, instances[next++ % instances.size()]);
+        const std::unique_ptr<Method> method = createMethodOfThisMachine(workload.method);
+        const Instance& instance = instances[next++ % instances.size()];
+        Answer answer;
         const double start = threadCpuNanoseconds();
         try {
-            solver->solve();
-        } catch (const Failure& failure) {
+            answer = method->solve(instance);
+        } catch (const std::bad_alloc& failure) {
             // Another instance of the set may need more memory than the first.
             state.SkipWithError(failure.what());
             break;
@@ -80,7 +81,7 @@ void solveSet(benchmark::State& state, const Workload& workload) {
         const double elapsed = threadCpuNanoseconds() - start;
         state.SetIterationTime(elapsed * 1e-9);
         nanoseconds += elapsed;
-        steps += solver->stepCount();
+        steps += static_cast<double>(answer.steps);
     }
     state.counters["ns_per_step"] = nanoseconds / steps;
     state.counters["steps_per_solve"] = steps / static_cast<double>(state.iterations());

@@ -11,12 +11,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <vector>
 
-#include "benchmarks/InstanceSets.h"
-#include "methods/MethodTable.h"
-#include "model/Failure.h"
-#include "solver/Solver.h"
+#include "InstanceSets.h"
+#include "methods/Method.h"
+#include "solver/SolverRun.h"
 
 namespace {
 
@@ -37,28 +37,30 @@ int main(int argc, char** argv) {
     const auto itemCount = static_cast<int32_t>(std::atoi(argv[2]));
     const auto setSize = static_cast<int32_t>(argc > 3 ? std::atoi(argv[3]) : 1);
 
-    std::vector<std::unique_ptr<knapsack::Solver>> solvers;
-    for (const knapsack::Instance& instance :
-         knapsack::benchmarks::instanceSet(itemCount, setSize)) {
-        solvers.push_back(knapsack::createSolver(method, instance));
-        if (!solvers.back()) {
+    const std::vector<knapsack::Instance> instances =
+        knapsack::benchmarks::instanceSet(itemCount, setSize);
+    std::vector<std::unique_ptr<knapsack::Method>> methods;
+    for (size_t i = 0; i < instances.size(); ++i) {
+        methods.push_back(knapsack::createMethodOfThisMachine(method));
+        if (!methods.back()) {
             std::fprintf(stderr, "no method %d\n", method);
             return 2;
         }
     }
     const long residentBefore = peakResidentKibibytes();
     int64_t steps = 0;
-    for (const auto& solver : solvers) {
+    for (size_t i = 0; i < instances.size(); ++i) {
+        knapsack::Answer answer;
         CALLGRIND_TOGGLE_COLLECT;
         try {
-            solver->solve();
-        } catch (const knapsack::Failure& failure) {
+            answer = methods[i]->solve(instances[i]);
+        } catch (const std::bad_alloc& failure) {
             // The dynamic programming refuses a table that would not fit in the free memory.
             std::printf("method %d items %d failed: %s\n", method, itemCount, failure.what());
             return 1;
         }
         CALLGRIND_TOGGLE_COLLECT;
-        steps += solver->stepCount();
+        steps += answer.steps;
     }
     std::printf(
         "method %d items %d solves %d steps %lld peak_rss_kib_before %ld peak_rss_kib %ld\n",

@@ -17,14 +17,15 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "model/Failure.h"
 #include "model/Instance.h"
+#include "model/ModelErrors.h"
 
 namespace {
 
 using fuzz_check::fail;
-using knapsack::Failure;
+using knapsack::IndexOutOfBounds;
 using knapsack::Instance;
+using knapsack::MalformedLine;
 
 std::atomic<size_t> largestAllocation{0};
 
@@ -85,25 +86,22 @@ void expectSameAsReference(const Instance& instance, const ReadLine& read) {
         instance.capacity() != read.capacity) {
         fail("the id, item count or capacity differs from the reference reading");
     }
-    uint32_t costSum = 0;
+    int64_t costSum = 0;
     for (size_t i = 0; i < read.items.size(); ++i) {
         const auto item = static_cast<int32_t>(i);
         if (instance.weightOf(item) != read.items[i].first ||
             instance.costOf(item) != read.items[i].second) {
             fail("an item differs from the reference reading");
         }
-        costSum += static_cast<uint32_t>(read.items[i].second);
+        costSum += read.items[i].second;
     }
-    if (instance.costSum() != static_cast<int32_t>(costSum)) {
+    if (instance.costSum() != costSum) {
         fail("the cost sum differs from the items' costs");
     }
     try {
         instance.weightOf(static_cast<int32_t>(read.items.size()));
         fail("an index past the last item was accepted");
-    } catch (const Failure& failure) {
-        if (std::strcmp(failure.what(), "index out of bounds") != 0) {
-            fail("an index past the last item gave another failure");
-        }
+    } catch (const IndexOutOfBounds&) {
     }
 }
 
@@ -122,10 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::optional<Instance> parsed;
     try {
         parsed.emplace(std::string_view(line));
-    } catch (const Failure& failure) {
-        if (std::strcmp(failure.what(), "Chyba pri cteni souboru") != 0) {
-            fail("the parser failed with another text than the read failure");
-        }
+    } catch (const MalformedLine&) {
     }
     // An item takes 8 bytes and needs at least 4 characters of the line; the rest is small change
     // such as the exception object.

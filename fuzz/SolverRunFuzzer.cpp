@@ -2,7 +2,7 @@
 // end with a complete set of reports, or with one failure line of a text that the file and the
 // method explain after the complete report lines of the instances before it. Every report line
 // must describe a selection of its own instance, and where the instance is an ordinary one (no
-// negative numbers, sums within 32 bits) the exact methods must agree on its optimum and the
+// negative numbers) the exact methods must agree on its optimum and the
 // greedy methods must not beat it.
 //
 // Size limits keep every case quick: the exhaustive methods run only when every instance has at
@@ -27,12 +27,13 @@
 #include <string_view>
 #include <vector>
 
+#include "FuzzCheck.h"
 #include "methods/DynamicProgrammingSolver.h"
 #include "methods/MemoryBudget.h"
 #include "methods/MethodTable.h"
-#include "FuzzCheck.h"
-#include "model/Failure.h"
 #include "model/Instance.h"
+#include "model/ModelErrors.h"
+#include "solver/Failure.h"
 #include "solver/SolverRun.h"
 
 namespace {
@@ -111,7 +112,7 @@ InstanceFile readInstances(std::string_view contents) {
         const size_t length = end == std::string_view::npos ? contents.size() : end + 1;
         try {
             file.instances.emplace_back(contents.substr(0, length));
-        } catch (const knapsack::Failure&) {
+        } catch (const knapsack::MalformedLine&) {
             file.hasMalformedLine = true;
             break;
         }
@@ -120,19 +121,14 @@ InstanceFile readInstances(std::string_view contents) {
     return file;
 }
 
-// An instance on which every method is exact or a lower bound: no negative number, and the sums
-// of all weights and of all costs fit 32 bits.
+// An instance on which every method is exact or a lower bound: no negative number.
 bool isOrdinary(const Instance& instance) {
-    int64_t weights = 0;
-    int64_t costs = 0;
     for (int32_t i = 0; i < instance.itemCount(); ++i) {
         if (instance.weightOf(i) < 0 || instance.costOf(i) < 0) {
             return false;
         }
-        weights += instance.weightOf(i);
-        costs += instance.costOf(i);
     }
-    return instance.capacity() >= 0 && weights <= INT32_MAX && costs <= INT32_MAX;
+    return instance.capacity() >= 0;
 }
 
 bool hasNegativeWeight(const Instance& instance) {
@@ -154,12 +150,12 @@ std::vector<int64_t> numbersOf(const std::string& line) {
 }
 
 // Checks the three report lines of one instance; returns the reported cost.
-int32_t checkReportLines(const Instance& instance, const std::string& solution,
+int64_t checkReportLines(const Instance& instance, const std::string& solution,
                          const std::string& cost, const std::string& statistics) {
     const std::string where = "instance " + std::to_string(instance.id()) + ": ";
     const std::vector<int64_t> costNumbers = numbersOf(cost);
     require(costNumbers.size() == 3 && costNumbers[0] == instance.id(), where + "cost line");
-    const auto bestCost = static_cast<int32_t>(costNumbers[1]);
+    const int64_t bestCost = costNumbers[1];
 
     std::string expectedHead = std::to_string(instance.id()) + " " +
                                std::to_string(instance.itemCount()) + " " +
@@ -169,20 +165,19 @@ int32_t checkReportLines(const Instance& instance, const std::string& solution,
     const std::string flags = solution.substr(expectedHead.size());
     const size_t itemCount = instance.itemCount() > 0 ? instance.itemCount() : 0;
     require(flags.size() == 2 * itemCount, where + "number of flags");
-    uint32_t chosenCost = 0;
-    uint32_t chosenWeight = 0;
+    int64_t chosenCost = 0;
+    int64_t chosenWeight = 0;
     for (size_t i = 0; i < itemCount; ++i) {
         const char flag = flags[2 * i + 1];
         require(flags[2 * i] == ' ' && (flag == '0' || flag == '1'), where + "flag form");
         if (flag == '1') {
-            chosenCost += static_cast<uint32_t>(instance.costOf(static_cast<int32_t>(i)));
-            chosenWeight += static_cast<uint32_t>(instance.weightOf(static_cast<int32_t>(i)));
+            chosenCost += instance.costOf(static_cast<int32_t>(i));
+            chosenWeight += instance.weightOf(static_cast<int32_t>(i));
         }
     }
-    require(static_cast<int32_t>(chosenCost) == bestCost, where + "flags and cost disagree");
+    require(chosenCost == bestCost, where + "flags and cost disagree");
     if (isOrdinary(instance)) {
-        require(static_cast<int32_t>(chosenWeight) <= instance.capacity(),
-                where + "the selection is overweight");
+        require(chosenWeight <= instance.capacity(), where + "the selection is overweight");
     }
 
     const std::vector<int64_t> statisticsNumbers = numbersOf(statistics);
@@ -237,8 +232,8 @@ class SolverRunFuzzer {
         size_t messageLength = 0;
         std::FILE* messages = open_memstream(&messageBuffer, &messageLength);
         require(messages != nullptr, "cannot open a memory stream");
-        const int status =
-            knapsack::runSolver(static_cast<int>(argv.size()), argv.data(), messages, &makeSolver);
+        const int status = knapsack::runSolver(static_cast<int>(argv.size()), argv.data(), messages,
+                                               {.methods = &createMethod});
         std::fclose(messages);
         const std::string message(messageBuffer, messageLength);
         std::free(messageBuffer);
@@ -301,7 +296,7 @@ class SolverRunFuzzer {
             if (!isOrdinary(instance)) {
                 continue;
             }
-            std::optional<int32_t> optimum;
+            std::optional<int64_t> optimum;
             for (int32_t method : {kExhaustive, kBranchAndBound, kDynamicProgramming}) {
                 const auto found = byMethod.find(method);
                 if (found == byMethod.end()) {
@@ -322,17 +317,17 @@ class SolverRunFuzzer {
         }
     }
 
-    static std::unique_ptr<knapsack::Solver> makeSolver(int32_t method, const Instance& instance) {
+    static std::unique_ptr<knapsack::Method> createMethod(int32_t method) {
         if (method == kDynamicProgramming) {
             return std::make_unique<knapsack::DynamicProgrammingSolver>(
-                instance, knapsack::MemoryBudget(kDynamicProgrammingBudget));
+                knapsack::MemoryBudget(kDynamicProgrammingBudget));
         }
-        return knapsack::createSolver(method, instance);
+        return knapsack::MethodTable([] { return kDynamicProgrammingBudget; }).create(method);
     }
 
     RunFolder folder;
     InstanceFile file;
-    std::map<size_t, std::map<int32_t, int32_t>> costs;  // by instance index, then by method
+    std::map<size_t, std::map<int32_t, int64_t>> costs;  // by instance index, then by method
 };
 
 }  // namespace

@@ -12,20 +12,15 @@ namespace knapsack {
 // With costs that are never negative it reports the same selection as method 1.
 class BranchAndBoundSolver : public ExhaustiveSolver {
   public:
-    explicit BranchAndBoundSolver(Instance instance);
-    ~BranchAndBoundSolver() override = default;
-
-    void solve() override;
-
-  protected:
-    // Decides item level and every item after it, bound being the cost of current plus the costs
-    // of items level onwards; counts one step per node it expands.
-    void search(int32_t level, int32_t bound);
+    Answer solve(const Instance& instance) override;
 
   private:
+    // Decides item level and every item after it, bound being the cost of current plus the costs
+    // of items level onwards; counts one step per node it expands.
+    void search(int32_t level, int64_t bound);
     // One node of the walk: one step, then the branch that takes item level and the one that
     // leaves it.
-    void expand(int32_t level, int32_t bound);
+    void expand(int32_t level, int64_t bound);
 };
 
 }  // namespace knapsack

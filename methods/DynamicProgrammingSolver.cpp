@@ -4,9 +4,6 @@
 #include <limits>
 #include <utility>
 
-#include "model/Failure.h"
-#include "model/Wrapping.h"
-
 namespace knapsack {
 
 namespace {
@@ -31,40 +28,39 @@ uint64_t selectionStorageBytes(int32_t itemCount) {
 uint64_t tableBytes(int32_t rows, int64_t columns) {
     const auto rowCount = static_cast<uint64_t>(rows);
     const uint64_t cellsOfRow =
-        saturatingMultiply(static_cast<uint64_t>(columns), sizeof(Selection));
+        saturatingMultiply(static_cast<uint64_t>(columns), sizeof(std::optional<Selection>));
     const uint64_t rowBytes = blockBytes(saturatingAdd(cellsOfRow, sizeof(size_t)));
-    return saturatingAdd(blockBytes(rowCount * sizeof(CheckedArray<Selection>)),
+    return saturatingAdd(blockBytes(rowCount * sizeof(CheckedArray<std::optional<Selection>>)),
                          saturatingMultiply(rowCount, rowBytes));
 }
 
 }  // namespace
 
-DynamicProgrammingSolver::DynamicProgrammingSolver(Instance instanceToSolve)
-    : DynamicProgrammingSolver(std::move(instanceToSolve), MemoryBudget::ofThisMachine()) {}
+DynamicProgrammingSolver::DynamicProgrammingSolver(MemoryBudget budget)
+    : budget(std::move(budget)) {}
 
-DynamicProgrammingSolver::DynamicProgrammingSolver(Instance instanceToSolve, MemoryBudget budget)
-    : Solver(std::move(instanceToSolve)), budget(std::move(budget)) {}
-
-void DynamicProgrammingSolver::solve() {
-    startClock();
+Answer DynamicProgrammingSolver::solve(const Instance& instanceToSolve) {
+    instance = instanceToSolve;
+    steps = 0;
+    // What an earlier solve took goes with its table.
+    memo.resize(0);
+    budget.release(budget.charged());
     const int32_t itemCount = instance.itemCount();
     const int32_t capacity = instance.capacity();
     if (itemCount <= 0 || capacity < 0) {
         // Without items, or when not even the empty selection fits, nothing can be chosen.
-        best.reset();
-    } else {
-        selectionBytes = selectionStorageBytes(itemCount);
-        budget.release(budget.charged());  // what an earlier solve took goes with its table
-        makeTable(itemCount, int64_t{capacity} + 1);
-        best = bestFor(itemCount - 1, capacity);
+        return Answer{Selection(instance), 0};
     }
-    stopClock();
+    selectionBytes = selectionStorageBytes(itemCount);
+    makeTable(itemCount, int64_t{capacity} + 1);
+    Selection best = bestFor(itemCount - 1, capacity);
+    return Answer{std::move(best), steps};
 }
 
 void DynamicProgrammingSolver::makeTable(int32_t rows, int64_t columns) {
     // A row cannot count more cells than the largest signed 32-bit number.
     if (columns > std::numeric_limits<int32_t>::max()) {
-        throw Failure(failure_text::kOutOfMemory);
+        throw MemoryBudgetExceeded();
     }
     budget.charge(tableBytes(rows, columns));
     memo.resize(rows);
@@ -77,11 +73,11 @@ Selection DynamicProgrammingSolver::bestFor(int32_t item, int32_t capacity) {
     if (item < 0) {
         return Selection(instance);
     }
-    Selection& cell = memo[item][capacity];
-    if (cell.valid() != 0) {
-        return cell;
+    std::optional<Selection>& cell = memo[item][capacity];
+    if (cell) {
+        return *cell;
     }
-    countStep();
+    ++steps;
     // The cell's own copy stays; the two selections compared here go with this call. A failure
     // ends the solve, so nothing needs giving back on that path.
     const uint64_t temporaryBytes = 2 * selectionBytes;
@@ -91,7 +87,9 @@ Selection DynamicProgrammingSolver::bestFor(int32_t item, int32_t capacity) {
     Selection answer = bestFor(item - 1, capacity);
     const int32_t weight = instance.weightOf(item);
     if (weight <= capacity) {
-        Selection with = bestFor(item - 1, wrappingSubtract(capacity, weight));
+        // A negative weight may ask for a capacity past the table's last column, which fails as
+        // an index out of bounds, as does any capacity beyond the 32-bit range.
+        Selection with = bestFor(item - 1, static_cast<int32_t>(int64_t{capacity} - weight));
         with.add(item);
         // On equal cost the selection with the item wins.
         if (with.cost() >= answer.cost()) {

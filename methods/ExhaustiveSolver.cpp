@@ -4,15 +4,21 @@
 
 namespace knapsack {
 
-ExhaustiveSolver::ExhaustiveSolver(Instance instanceToSolve)
-    : Solver(instanceToSolve), current(std::move(instanceToSolve)) {}
-
-void ExhaustiveSolver::solve() {
-    startClock();
-    current.reset();
-    best.reset();
+Answer ExhaustiveSolver::solve(const Instance& instanceToSolve) {
+    start(instanceToSolve);
     search(0);
-    stopClock();
+    return finish();
+}
+
+void ExhaustiveSolver::start(const Instance& instanceToSolve) {
+    instance = instanceToSolve;
+    current = Selection(instance);
+    best = Selection(instance);
+    steps = 0;
+}
+
+Answer ExhaustiveSolver::finish() {
+    return Answer{std::move(best), steps};
 }
 
 // search holds only the tests that end a branch. Being small, it is inlined at both calls in

@@ -6,11 +6,8 @@
 
 namespace knapsack {
 
-ImprovedGreedySolver::ImprovedGreedySolver(Instance instanceToSolve)
-    : RatioGreedySolver(std::move(instanceToSolve)) {}
-
-void ImprovedGreedySolver::solve() {
-    RatioGreedySolver::solve();
+Answer ImprovedGreedySolver::solve(const Instance& instanceToSolve) {
+    takeByRatio(instanceToSolve);
     // An instance without items has no single item to try.
     if (instance.itemCount() > 0) {
         const int32_t item = mostCostlyItem();
@@ -19,12 +16,11 @@ void ImprovedGreedySolver::solve() {
         if (candidate.isOverweight()) {
             candidate.remove(item);
         }
-        if (candidate.cost() > best.cost()) {
-            best = candidate;
+        if (candidate.cost() > current.cost()) {
+            current = std::move(candidate);
         }
     }
-    // The second reading replaces the greedy's, so the time covers both phases.
-    stopClock();
+    return Answer{std::move(current), steps};
 }
 
 int32_t ImprovedGreedySolver::mostCostlyItem() {

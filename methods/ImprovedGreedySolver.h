@@ -11,10 +11,7 @@ namespace knapsack {
 // worth strictly more than the greedy's whole selection.
 class ImprovedGreedySolver : public RatioGreedySolver {
   public:
-    explicit ImprovedGreedySolver(Instance instance);
-    ~ImprovedGreedySolver() override = default;
-
-    void solve() override;
+    Answer solve(const Instance& instance) override;
 
   private:
     // The first item of the highest cost above 0, or item 0; counts one step per item.

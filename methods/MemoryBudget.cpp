@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "methods/MachineMemory.h"
-#include "model/Failure.h"
-
 namespace knapsack {
 
 uint64_t saturatingAdd(uint64_t a, uint64_t b) {
@@ -26,9 +23,8 @@ MemoryBudget::MemoryBudget(HeadroomProbe probe, uint64_t recheckInterval, uint64
       assured(assured),
       limit(UINT64_MAX) {}
 
-MemoryBudget MemoryBudget::ofThisMachine() {
-    return MemoryBudget([] { return headroomOf(MemoryReadings::ofThisProcess()); },
-                        kDefaultRecheckInterval, kMachineAssuredBytes);
+MemoryBudget MemoryBudget::ofMachine(HeadroomProbe probe) {
+    return MemoryBudget(std::move(probe), kDefaultRecheckInterval, kMachineAssuredBytes);
 }
 
 void MemoryBudget::charge(uint64_t bytes) {
@@ -41,7 +37,7 @@ void MemoryBudget::charge(uint64_t bytes) {
     }
     // A total that saturated stands for more memory than any machine has.
     if (wanted > limit || wanted == UINT64_MAX) {
-        throw Failure(failure_text::kOutOfMemory);
+        throw MemoryBudgetExceeded();
     }
     used = wanted;
 }

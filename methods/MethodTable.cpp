@@ -1,6 +1,7 @@
 #include "methods/MethodTable.h"
 
 #include <array>
+#include <utility>
 
 #include "methods/BranchAndBoundSolver.h"
 #include "methods/DynamicProgrammingSolver.h"
@@ -14,12 +15,16 @@ namespace {
 
 struct MethodRow {
     int32_t number;
-    std::unique_ptr<Solver> (*create)(const Instance&);
+    std::unique_ptr<Method> (*create)(const MemoryBudget::HeadroomProbe&);
 };
 
-template <typename Method>
-std::unique_ptr<Solver> create(const Instance& instance) {
-    return std::make_unique<Method>(instance);
+template <typename PlainMethod>
+std::unique_ptr<Method> create(const MemoryBudget::HeadroomProbe&) {
+    return std::make_unique<PlainMethod>();
+}
+
+std::unique_ptr<Method> createDynamicProgramming(const MemoryBudget::HeadroomProbe& headroom) {
+    return std::make_unique<DynamicProgrammingSolver>(MemoryBudget::ofMachine(headroom));
 }
 
 // One row per method; a new method is a new row.
@@ -28,20 +33,31 @@ constexpr std::array kMethods{
     MethodRow{1, &create<ExhaustiveSolver>},
     MethodRow{2, &create<RatioGreedySolver>},
     MethodRow{3, &create<BranchAndBoundSolver>},
-    MethodRow{4, &create<DynamicProgrammingSolver>},
+    MethodRow{4, &createDynamicProgramming},
     MethodRow{5, &create<ImprovedGreedySolver>},
 };
 // clang-format on
 
 }  // namespace
 
-std::unique_ptr<Solver> createSolver(int32_t methodNumber, const Instance& instance) {
+MethodTable::MethodTable(MemoryBudget::HeadroomProbe memoryHeadroom)
+    : memoryHeadroom(std::move(memoryHeadroom)) {}
+
+std::unique_ptr<Method> MethodTable::create(int32_t methodNumber) const {
     for (const MethodRow& row : kMethods) {
         if (row.number == methodNumber) {
-            return row.create(instance);
+            return row.create(memoryHeadroom);
         }
     }
     return nullptr;
+}
+
+std::vector<int32_t> MethodTable::numbers() {
+    std::vector<int32_t> numbers;
+    for (const MethodRow& row : kMethods) {
+        numbers.push_back(row.number);
+    }
+    return numbers;
 }
 
 }  // namespace knapsack

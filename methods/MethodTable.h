@@ -2,14 +2,27 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
-#include "model/Instance.h"
-#include "solver/Solver.h"
+#include "methods/MemoryBudget.h"
+#include "methods/Method.h"
 
 namespace knapsack {
 
-// Creates a solver object of the method with the given number for a copy of the instance, or
-// returns nullptr when no method has that number.
-std::unique_ptr<Solver> createSolver(int32_t methodNumber, const Instance& instance);
+// The methods by their numbers. The dynamic programming charges its memory to a budget that
+// follows the given probe of the memory the process may still take.
+class MethodTable {
+  public:
+    explicit MethodTable(MemoryBudget::HeadroomProbe memoryHeadroom);
+
+    // A new object of the method with the given number, or nullptr when no method has it.
+    std::unique_ptr<Method> create(int32_t methodNumber) const;
+
+    // The numbers of all the methods, in order.
+    static std::vector<int32_t> numbers();
+
+  private:
+    MemoryBudget::HeadroomProbe memoryHeadroom;
+};
 
 }  // namespace knapsack

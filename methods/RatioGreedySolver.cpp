@@ -4,12 +4,15 @@
 
 namespace knapsack {
 
-RatioGreedySolver::RatioGreedySolver(Instance instanceToSolve)
-    : Solver(instanceToSolve), current(std::move(instanceToSolve)) {}
+Answer RatioGreedySolver::solve(const Instance& instanceToSolve) {
+    takeByRatio(instanceToSolve);
+    return Answer{std::move(current), steps};
+}
 
-void RatioGreedySolver::solve() {
-    startClock();
-    current.reset();
+void RatioGreedySolver::takeByRatio(const Instance& instanceToSolve) {
+    instance = instanceToSolve;
+    current = Selection(instance);
+    steps = 0;
     while (current.chosenCount() < instance.itemCount()) {
         countStep();
         const int32_t item = pickBestRatio();
@@ -24,8 +27,6 @@ void RatioGreedySolver::solve() {
             break;
         }
     }
-    best = current;
-    stopClock();
 }
 
 int32_t RatioGreedySolver::pickBestRatio() {

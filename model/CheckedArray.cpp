@@ -1,11 +1,11 @@
 #include "model/CheckedArray.h"
 
-#include "model/Failure.h"
+#include "model/ModelErrors.h"
 
 namespace knapsack {
 
 void throwIndexOutOfBounds() {
-    throw Failure(failure_text::kIndexOutOfBounds);
+    throw IndexOutOfBounds();
 }
 
 }  // namespace knapsack

@@ -7,7 +7,7 @@
 
 namespace knapsack {
 
-// Throws the "index out of bounds" failure; kept out of line so that the access stays small.
+// Throws IndexOutOfBounds; kept out of line so that the access stays small.
 [[noreturn]] void throwIndexOutOfBounds();
 
 // The solver's one container: an owning array whose count is fixed until the next resize, and

@@ -1,15 +1,14 @@
 #include "model/Instance.h"
 
-#include "model/Failure.h"
 #include "model/IntegerScanner.h"
-#include "model/Wrapping.h"
+#include "model/ModelErrors.h"
 
 namespace knapsack {
 
 namespace {
 
 [[noreturn]] void failToRead() {
-    throw Failure(failure_text::kReadError);
+    throw MalformedLine();
 }
 
 int32_t readInteger(IntegerScanner& scanner) {
@@ -44,10 +43,10 @@ Instance::Instance(std::string_view line) {
     }
 }
 
-int32_t Instance::costSum() const {
-    int32_t sum = 0;
+int64_t Instance::costSum() const {
+    int64_t sum = 0;
     for (int32_t i = 0; i < itemCount_; ++i) {
-        sum = wrappingAdd(sum, costOf(i));
+        sum += costOf(i);
     }
     return sum;
 }

@@ -22,7 +22,7 @@ class Instance {
 
     // Parses an instance line: id, item count, capacity, then a weight and a cost per item, all
     // decimal integers separated by white space (a sign also separates). Whatever follows the
-    // last pair is ignored. Throws the read failure for a line that does not hold a complete
+    // last pair is ignored. Throws MalformedLine for a line that does not hold a complete
     // instance or holds a number outside the signed 32-bit range.
     explicit Instance(std::string_view line);
 
@@ -31,7 +31,8 @@ class Instance {
     int32_t capacity() const { return capacity_; }
     int32_t weightOf(int32_t item) const { return items[item].weight; }
     int32_t costOf(int32_t item) const { return items[item].cost; }
-    int32_t costSum() const;
+    // The sum of all costs, exact for any item count.
+    int64_t costSum() const;
 
   private:
     int32_t id_ = 0;

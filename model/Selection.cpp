@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "model/Failure.h"
+#include "model/ModelErrors.h"
 
 namespace knapsack {
 
@@ -18,15 +18,14 @@ void Selection::reset() {
     chosenCount_ = 0;
     weight_ = 0;
     cost_ = 0;
-    valid_ = 1;
 }
 
 void Selection::throwAddedTwice() {
-    throw Failure(failure_text::kAddedTwice);
+    throw ItemAddedTwice();
 }
 
 void Selection::throwRemovedTwice() {
-    throw Failure(failure_text::kRemovedTwice);
+    throw ItemRemovedTwice();
 }
 
 }  // namespace knapsack

@@ -4,53 +4,51 @@
 
 #include "model/CheckedArray.h"
 #include "model/Instance.h"
-#include "model/Wrapping.h"
 
 namespace knapsack {
 
 // A subset of one instance's items with running totals of the chosen items' cost, weight and
-// count. It holds its own copy of the instance. A default-constructed Selection is an unfilled
-// placeholder (valid() is 0) until a real one is assigned to it.
+// count. It holds its own copy of the instance. The totals are 64-bit: the sum of any number of
+// 32-bit values fits, so they never wrap.
 class Selection {
   public:
     Selection() = default;
     explicit Selection(Instance instance);
 
-    // Chooses nothing, zeroes the totals and marks the selection valid.
+    // Chooses nothing and zeroes the totals.
     void reset();
 
     uint8_t contains(int32_t item) const { return chosen[item]; }
 
-    // Throws when the item is already chosen.
+    // Throws ItemAddedTwice when the item is already chosen.
     void add(int32_t item) {
         uint8_t& flag = chosen[item];
         if (flag != 0) [[unlikely]] {
             throwAddedTwice();
         }
         flag = 1;
-        cost_ = wrappingAdd(cost_, instance_.costOf(item));
-        weight_ = storedApart(wrappingAdd(weight_, instance_.weightOf(item)));
-        chosenCount_ = wrappingAdd(chosenCount_, 1);
+        cost_ += instance_.costOf(item);
+        weight_ = storedApart(weight_ + instance_.weightOf(item));
+        ++chosenCount_;
     }
 
-    // Throws when the item is not chosen.
+    // Throws ItemRemovedTwice when the item is not chosen.
     void remove(int32_t item) {
         uint8_t& flag = chosen[item];
         if (flag == 0) [[unlikely]] {
             throwRemovedTwice();
         }
         flag = 0;
-        cost_ = wrappingSubtract(cost_, instance_.costOf(item));
-        weight_ = storedApart(wrappingSubtract(weight_, instance_.weightOf(item)));
-        chosenCount_ = wrappingSubtract(chosenCount_, 1);
+        cost_ -= instance_.costOf(item);
+        weight_ = storedApart(weight_ - instance_.weightOf(item));
+        --chosenCount_;
     }
 
     bool isOverweight() const { return weight_ > instance_.capacity(); }
 
-    int32_t cost() const { return cost_; }
-    int32_t weight() const { return weight_; }
+    int64_t cost() const { return cost_; }
+    int64_t weight() const { return weight_; }
     int32_t chosenCount() const { return chosenCount_; }
-    uint8_t valid() const { return valid_; }
     const Instance& instance() const { return instance_; }
 
   private:
@@ -60,20 +58,19 @@ class Selection {
     [[noreturn]] static void throwRemovedTwice();
 
     // Gives the value back unchanged, but hidden from the optimiser, so that it is stored on its
-    // own. Otherwise GCC merges the updates of cost_ and weight_ into one 8-byte vector store, and
-    // the searches' next 4-byte read of weight_ (isOverweight, right at the next level) cannot be
-    // served from that store and waits until it is written: three quarters more time per step.
-    static int32_t storedApart(int32_t value) {
+    // own. Otherwise GCC merges the updates of cost_ and weight_ into one vector store, and the
+    // searches' next read of weight_ (isOverweight, right at the next level) cannot be served from
+    // that store and waits until it is written: three quarters more time per step.
+    static int64_t storedApart(int64_t value) {
         __asm__("" : "+r"(value));
         return value;
     }
 
     Instance instance_;
     CheckedArray<uint8_t> chosen;
-    int32_t cost_ = 0;
-    int32_t weight_ = 0;
+    int64_t cost_ = 0;
+    int64_t weight_ = 0;
     int32_t chosenCount_ = 0;
-    uint8_t valid_ = 0;
 };
 
 }  // namespace knapsack

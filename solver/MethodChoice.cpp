@@ -2,20 +2,20 @@
 
 #include <utility>
 
-#include "model/Failure.h"
 #include "model/IntegerScanner.h"
+#include "solver/Failure.h"
 
 namespace knapsack {
 
-MethodChoice::MethodChoice(std::string_view argument, SolverFactory factory)
+MethodChoice::MethodChoice(std::string_view argument, MethodFactory factory)
     : number(IntegerScanner(argument).next()), factory(std::move(factory)) {}
 
-std::unique_ptr<Solver> MethodChoice::createSolver(const Instance& instance) const {
-    std::unique_ptr<Solver> solver = number ? factory(*number, instance) : nullptr;
-    if (!solver) {
+std::unique_ptr<Method> MethodChoice::createMethod() const {
+    std::unique_ptr<Method> method = number ? factory(*number) : nullptr;
+    if (!method) {
         throw Failure(failure_text::kBadMethodNumber);
     }
-    return solver;
+    return method;
 }
 
 }  // namespace knapsack

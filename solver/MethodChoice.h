@@ -6,29 +6,27 @@
 #include <optional>
 #include <string_view>
 
-#include "model/Instance.h"
-#include "solver/Solver.h"
+#include "methods/Method.h"
 
 namespace knapsack {
 
-// Makes a solver of the method with the given number for a copy of the instance, or nullptr when
-// no method has that number.
-using SolverFactory = std::function<std::unique_ptr<Solver>(int32_t, const Instance&)>;
+// Makes an object of the method with the given number, or nullptr when no method has that number.
+using MethodFactory = std::function<std::unique_ptr<Method>(int32_t)>;
 
 // The method chosen on the command line. The number is read as "%d" reads it (leading white
 // space, an optional sign, digits up to the first other character), but it is looked up only
-// when a solver is wanted, so that an empty instance file never meets a wrong number.
+// when a method is wanted, so that an empty instance file never meets a wrong number.
 class MethodChoice {
   public:
-    MethodChoice(std::string_view argument, SolverFactory factory);
+    MethodChoice(std::string_view argument, MethodFactory factory);
 
-    // A new solver of the chosen method for a copy of the instance. Throws "Spatne cislo
-    // algoritmu" when the argument held no number, one outside 32 bits, or one of no method.
-    std::unique_ptr<Solver> createSolver(const Instance& instance) const;
+    // A new object of the chosen method. Throws "Spatne cislo algoritmu" when the argument held
+    // no number, one outside 32 bits, or one of no method.
+    std::unique_ptr<Method> createMethod() const;
 
   private:
     std::optional<int32_t> number;
-    SolverFactory factory;
+    MethodFactory factory;
 };
 
 }  // namespace knapsack

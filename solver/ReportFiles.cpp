@@ -2,9 +2,20 @@
 
 #include <utility>
 
-#include "model/Failure.h"
+#include "solver/Failure.h"
+#include "solver/ReportLines.h"
 
 namespace knapsack {
+
+namespace {
+
+void writeLine(const OpenFile& file, const std::string& line) {
+    if (!file.writeWholeLine(line)) {
+        throw Failure(failure_text::kWriteError);
+    }
+}
+
+}  // namespace
 
 ReportFiles::ReportFiles(OpenFile solution, OpenFile cost, OpenFile statistics)
     : solution(std::move(solution)), cost(std::move(cost)), statistics(std::move(statistics)) {}
@@ -23,10 +34,11 @@ ReportFiles ReportFiles::open(const OpenFile& instanceFile, const std::string& s
     return ReportFiles(std::move(solution), std::move(cost), std::move(statistics));
 }
 
-void ReportFiles::write(const Solver& solver) const {
-    solver.writeSolution(solution.stream());
-    solver.writeCostLine(cost.stream());
-    solver.writeStatistics(statistics.stream());
+void ReportFiles::write(const Instance& instance, const Answer& answer,
+                        int64_t milliseconds) const {
+    writeLine(solution, solutionLine(instance, answer));
+    writeLine(cost, costLine(instance, answer));
+    writeLine(statistics, statisticsLine(instance, answer, milliseconds));
 }
 
 void ReportFiles::close() {

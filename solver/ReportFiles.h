@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
-#include "solver/OpenFile.h"
-#include "solver/Solver.h"
+#include "methods/Method.h"
+#include "model/Instance.h"
+#include "platform/OpenFile.h"
 
 namespace knapsack {
 
@@ -16,8 +18,9 @@ class ReportFiles {
     static ReportFiles open(const OpenFile& instanceFile, const std::string& solutionPath,
                             const std::string& costPath, const std::string& statisticsPath);
 
-    // Writes the solver's three report lines, each to its file, flushed at once.
-    void write(const Solver& solver) const;
+    // Writes the three report lines of a solved instance, each to its file, flushed at once;
+    // throws the write failure when a line cannot be written whole.
+    void write(const Instance& instance, const Answer& answer, int64_t milliseconds) const;
 
     // Closes the three files in order; throws the write failure when a close fails.
     void close();

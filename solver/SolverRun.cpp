@@ -1,12 +1,18 @@
 #include "solver/SolverRun.h"
 
 #include <exception>
-#include <new>
+#include <memory>
+#include <optional>
+#include <string_view>
 
-#include "model/Failure.h"
-#include "solver/LargeStackRunner.h"
-#include "solver/LineReader.h"
-#include "solver/OpenFile.h"
+#include "methods/MethodTable.h"
+#include "model/Instance.h"
+#include "platform/LargeStackRunner.h"
+#include "platform/LineReader.h"
+#include "platform/MachineMemory.h"
+#include "platform/OpenFile.h"
+#include "solver/Failure.h"
+#include "solver/FailureReport.h"
 #include "solver/ReportFiles.h"
 
 namespace knapsack {
@@ -15,42 +21,48 @@ namespace {
 
 constexpr int kArgumentCount = 5;
 
-void solveEveryLine(const char* const arguments[], const SolverFactory& factory) {
+void solveEveryLine(const char* const arguments[], const SolverSettings& settings) {
     OpenFile instanceFile = OpenFile::forReading(arguments[0]);
     ReportFiles reports = ReportFiles::open(instanceFile, arguments[1], arguments[2], arguments[3]);
-    const MethodChoice method(arguments[4], factory);
+    const MethodChoice choice(arguments[4], settings.methods);
 
     LineReader lines(instanceFile.stream());
     while (const std::optional<std::string_view> line = lines.next()) {
         const Instance instance(*line);
-        const std::unique_ptr<Solver> solver = method.createSolver(instance);
-        LargeStackRunner::run(instance.itemCount(), [&solver] { solver->solve(); });
-        reports.write(*solver);
+        const std::unique_ptr<Method> method = choice.createMethod();
+        Answer answer;
+        TimeStamp start;
+        TimeStamp end;
+        // The clock is read on the thread that solves, so that making the thread is not timed.
+        LargeStackRunner::run(instance.itemCount(), [&] {
+            start = settings.clock();
+            answer = method->solve(instance);
+            end = settings.clock();
+        });
+        reports.write(instance, answer, elapsedMilliseconds(start, end));
     }
 
     instanceFile.close();
     reports.close();
 }
 
-void reportFailure(std::FILE* messages, const char* text) {
-    std::fprintf(messages, "Exception : %s \n", text);
-    std::fflush(messages);
-}
-
 }  // namespace
 
+std::unique_ptr<Method> createMethodOfThisMachine(int32_t methodNumber) {
+    const MethodTable table([] { return headroomOf(MemoryReadings::ofThisProcess()); });
+    return table.create(methodNumber);
+}
+
 int runSolver(int argc, const char* const argv[], std::FILE* messages,
-              const SolverFactory& factory) {
+              const SolverSettings& settings) {
     try {
         if (argc - 1 < kArgumentCount) {
             throw Failure(failure_text::kTooFewArguments);
         }
-        solveEveryLine(argv + 1, factory);
+        solveEveryLine(argv + 1, settings);
         return 0;
-    } catch (const std::bad_alloc&) {
-        reportFailure(messages, failure_text::kOutOfMemory);
-    } catch (const std::exception& failure) {
-        reportFailure(messages, failure.what());
+    } catch (...) {
+        reportFailure(messages, std::current_exception());
     }
     return 1;
 }

@@ -11,9 +11,10 @@
 #include "AllocationCountdown.h"
 #include "InProcessSolver.h"
 #include "model/CheckedArray.h"
-#include "model/Failure.h"
 #include "model/Instance.h"
+#include "model/ModelErrors.h"
 #include "model/Selection.h"
+#include "solver/Failure.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -153,7 +154,7 @@ TEST(ModelAllocationFailure, RefusalsLeakNothing) {
     for (uint64_t successes = 0;; ++successes) {
         ASSERT_LT(successes, kMostAllocations);
         const int64_t blocksBefore = allocation_countdown::liveBlocks();
-        int32_t cost = 0;
+        int64_t cost = 0;
         bool refused = false;
         try {
             const Armed armed(successes, Failing::kEveryOneAfter);
@@ -177,7 +178,7 @@ TEST(ModelAllocationFailure, AnArrayWhoseResizeFailedIsEmptyAndUsable) {
         EXPECT_THROW(items.resize(8), std::bad_alloc);
     }
     EXPECT_EQ(items.elementCount(), 0);
-    EXPECT_THROW(items[0], knapsack::Failure);
+    EXPECT_THROW(items[0], knapsack::IndexOutOfBounds);
     items.resize(2);
     items[1].cost = 7;
     EXPECT_EQ(items[1].cost, 7);

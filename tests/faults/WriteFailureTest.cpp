@@ -11,7 +11,7 @@
 
 #include "AllocationCountdown.h"
 #include "InProcessSolver.h"
-#include "model/Failure.h"
+#include "solver/Failure.h"
 
 namespace faults {
 namespace {

@@ -29,20 +29,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BranchAndBoundSolver, NeverTakesMoreStepsThanTheSearchItShortens) {
     // Costs that rise with the weights, so many selections come close to the best.
     const Instance instance("1 6 10 2 3 3 4 4 5 5 6 6 7 2 3");
-    ExhaustiveSolver exhaustive(instance);
-    BranchAndBoundSolver bounded(instance);
-    exhaustive.solve();
-    bounded.solve();
-    EXPECT_EQ(chosenItems(bounded.bestSelection()), chosenItems(exhaustive.bestSelection()));
-    EXPECT_LT(bounded.stepCount(), exhaustive.stepCount());
-}
-
-TEST(BranchAndBoundSolver, SolvingAgainStartsFromScratch) {
-    BranchAndBoundSolver solver(Instance("1 4 10 5 10 4 40 6 30 3 50"));
-    solver.solve();
-    solver.solve();
-    EXPECT_EQ(solver.stepCount(), 10);
-    EXPECT_EQ(solver.bestSelection().cost(), 90);
+    const Answer exhaustive = ExhaustiveSolver().solve(instance);
+    const Answer bounded = BranchAndBoundSolver().solve(instance);
+    EXPECT_EQ(chosenItems(bounded.best), chosenItems(exhaustive.best));
+    EXPECT_LT(bounded.steps, exhaustive.steps);
 }
 
 }  // namespace

@@ -8,15 +8,14 @@
 
 #include "WorkedExamples.h"
 #include "methods/MemoryBudget.h"
-#include "model/FailureText.h"
 #include "model/Instance.h"
+#include "model/ModelErrors.h"
 
 namespace knapsack::testing_methods {
 namespace {
 
-using knapsack::testing_failure::failureText;
-
 constexpr uint64_t kGibibyte = uint64_t{1} << 30;
+constexpr const char* kMixedItems = "1 4 10 5 10 4 40 6 30 3 50";
 
 // One step per cell (item, capacity) reached from (last item, capacity).
 INSTANTIATE_TEST_SUITE_P(
@@ -41,42 +40,61 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DynamicProgrammingSolver, ANegativeWeightAskingPastTheCapacityIsOutOfBounds) {
     // Item 1 of weight -2 asks for item 0 at capacity 5, beyond the table's columns 0 to 3.
-    DynamicProgrammingSolver solver(Instance("1 2 3 1 1 -2 5"));
-    EXPECT_EQ(failureText([&] { solver.solve(); }), "index out of bounds");
-    EXPECT_EQ(solver.bestSelection().chosenCount(), 0);
-}
-
-TEST(DynamicProgrammingSolver, SolvingAgainStartsFromScratch) {
-    DynamicProgrammingSolver solver(Instance("1 4 10 5 10 4 40 6 30 3 50"));
-    solver.solve();
-    solver.solve();
-    EXPECT_EQ(solver.stepCount(), 14);
-    EXPECT_EQ(solver.bestSelection().cost(), 90);
+    DynamicProgrammingSolver solver{MemoryBudget(kGibibyte)};
+    EXPECT_THROW(solver.solve(Instance("1 2 3 1 1 -2 5")), IndexOutOfBounds);
 }
 
 // The memory of the table and of the computed cells is charged to a budget before it is taken.
 
 TEST(DynamicProgrammingMemory, ABudgetOfNothingRefusesTheTable) {
-    DynamicProgrammingSolver solver(Instance("1 2 10 1 4 2 5"), MemoryBudget(0));
-    EXPECT_EQ(failureText([&] { solver.solve(); }), "Nedostatek pameti");
-    EXPECT_EQ(solver.bestSelection().chosenCount(), 0);
+    DynamicProgrammingSolver solver{MemoryBudget(0)};
+    EXPECT_THROW(solver.solve(Instance("1 2 10 1 4 2 5")), MemoryBudgetExceeded);
 }
 
 TEST(DynamicProgrammingMemory, InstancesWithoutATableNeedNoMemory) {
     for (const char* line : {"1 0 10", "1 2 -3 1 4 2 5"}) {
-        DynamicProgrammingSolver solver((Instance(line)), MemoryBudget(0));
-        solver.solve();
-        EXPECT_EQ(solver.bestSelection().cost(), 0) << line;
-        EXPECT_EQ(solver.stepCount(), 0) << line;
+        const Answer answer = DynamicProgrammingSolver{MemoryBudget(0)}.solve(Instance(line));
+        EXPECT_EQ(answer.best.cost(), 0) << line;
+        EXPECT_EQ(answer.steps, 0) << line;
     }
 }
 
 TEST(DynamicProgrammingMemory, AnAmpleBudgetChangesNothing) {
-    DynamicProgrammingSolver solver(Instance("1 4 10 5 10 4 40 6 30 3 50"),
-                                    MemoryBudget(kGibibyte));
-    solver.solve();
-    EXPECT_EQ(solver.bestSelection().cost(), 90);
-    EXPECT_EQ(solver.stepCount(), 14);
+    const Answer answer =
+        DynamicProgrammingSolver{MemoryBudget(kGibibyte)}.solve(Instance(kMixedItems));
+    EXPECT_EQ(answer.best.cost(), 90);
+    EXPECT_EQ(answer.steps, 14);
+}
+
+// The smallest fixed budget under which a new solver solves the instance.
+uint64_t smallestBudgetFor(const Instance& instance) {
+    uint64_t enough = kGibibyte;
+    uint64_t tooLittle = 0;
+    while (enough - tooLittle > 1) {
+        const uint64_t middle = tooLittle + (enough - tooLittle) / 2;
+        try {
+            DynamicProgrammingSolver{MemoryBudget(middle)}.solve(instance);
+            enough = middle;
+        } catch (const MemoryBudgetExceeded&) {
+            tooLittle = middle;
+        }
+    }
+    return enough;
+}
+
+TEST(DynamicProgrammingMemory, SolvingAgainGivesBackWhatTheLastSolveTook) {
+    const Instance instance(kMixedItems);
+    const uint64_t budget = smallestBudgetFor(instance);
+    ASSERT_GT(budget, 0u);
+    EXPECT_THROW(DynamicProgrammingSolver{MemoryBudget(budget - 1)}.solve(instance),
+                 MemoryBudgetExceeded);
+    DynamicProgrammingSolver solver{MemoryBudget(budget)};
+    for (const char* line : {kMixedItems, "2 2 3 1 4 2 5", kMixedItems, kMixedItems}) {
+        EXPECT_NO_THROW(solver.solve(Instance(line))) << line;
+    }
+    const Answer again = solver.solve(instance);
+    EXPECT_EQ(again.best.cost(), 90);
+    EXPECT_EQ(again.steps, 14);
 }
 
 TEST(DynamicProgrammingMemory, MemoryTakenByOthersDuringTheSolveEndsIt) {
@@ -93,19 +111,17 @@ TEST(DynamicProgrammingMemory, MemoryTakenByOthersDuringTheSolveEndsIt) {
             return probes == 1 ? kGibibyte : 0;
         },
         16 * 1024);
-    DynamicProgrammingSolver solver((Instance(line)), std::move(budget));
-    EXPECT_EQ(failureText([&] { solver.solve(); }), "Nedostatek pameti");
+    DynamicProgrammingSolver solver(std::move(budget));
+    EXPECT_THROW(solver.solve(Instance(line)), MemoryBudgetExceeded);
     EXPECT_EQ(probes, 2);
-    EXPECT_GT(solver.stepCount(), 0);
-    EXPECT_EQ(solver.bestSelection().chosenCount(), 0);
 }
 
 // A table of 3 x 2,000,000,001 cells needs hundreds of gigabytes, more than this machine has;
 // the cell count must not overflow on the way, and nothing is allocated before the refusal.
 TEST(DynamicProgrammingMemory, AHugeCapacityIsRefusedBeforeAnythingIsTaken) {
     for (const char* line : {"1 3 2000000000 1 1 2 2 3 3", "1 1 2147483647 1 1"}) {
-        DynamicProgrammingSolver solver((Instance(line)));
-        EXPECT_EQ(failureText([&] { solver.solve(); }), "Nedostatek pameti") << line;
+        DynamicProgrammingSolver solver{MemoryBudget::ofMachine([] { return kGibibyte; })};
+        EXPECT_THROW(solver.solve(Instance(line)), MemoryBudgetExceeded) << line;
     }
 }
 

@@ -14,9 +14,9 @@ struct SearchCase {
     const char* name;
     const char* line;
     std::vector<int> chosen;  // the items expected in best, in index order
-    int32_t cost;
-    int32_t weight;
-    int32_t steps;
+    int64_t cost;
+    int64_t weight;
+    int64_t steps;
 };
 
 std::vector<int> chosenItems(const Selection& selection, int32_t itemCount) {
@@ -34,15 +34,14 @@ class ExhaustiveSearchCases : public testing::TestWithParam<SearchCase> {};
 TEST_P(ExhaustiveSearchCases, FindsTheFirstBestSelectionWithTheExactStepCount) {
     const SearchCase& expected = GetParam();
     const Instance instance(expected.line);
-    ExhaustiveSolver solver(instance);
-    solver.solve();
+    const Answer answer = ExhaustiveSolver().solve(instance);
 
-    const Selection& best = solver.bestSelection();
+    const Selection& best = answer.best;
     EXPECT_EQ(chosenItems(best, instance.itemCount()), expected.chosen);
     EXPECT_EQ(best.cost(), expected.cost);
     EXPECT_EQ(best.weight(), expected.weight);
     EXPECT_EQ(best.chosenCount(), static_cast<int32_t>(expected.chosen.size()));
-    EXPECT_EQ(solver.stepCount(), expected.steps);
+    EXPECT_EQ(answer.steps, expected.steps);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -65,19 +64,9 @@ TEST(ExhaustiveSolver, StepsCountOnlyTheNodesWhoseSelectionFits) {
     // Capacity 2, weights 1, 2, 2. Level 0: {}; level 1: {0}, {}; level 2: {0}, {1}, {}, while
     // {0,1} weighs 3 and counts nothing: 6 steps. Among the one-item selections of cost 1, {0}
     // comes first.
-    ExhaustiveSolver solver(Instance("1 3 2 1 1 2 1 2 1"));
-    solver.solve();
-    EXPECT_EQ(solver.stepCount(), 6);
-    EXPECT_EQ(chosenItems(solver.bestSelection(), 3), std::vector<int>{0});
-}
-
-TEST(ExhaustiveSolver, SolvingAgainStartsFromScratch) {
-    ExhaustiveSolver solver(Instance("1 3 100 10 1 20 2 30 3"));
-    solver.solve();
-    solver.solve();
-    EXPECT_EQ(solver.stepCount(), 7);
-    EXPECT_EQ(solver.bestSelection().cost(), 6);
-    EXPECT_EQ(solver.bestSelection().chosenCount(), 3);
+    const Answer answer = ExhaustiveSolver().solve(Instance("1 3 2 1 1 2 1 2 1"));
+    EXPECT_EQ(answer.steps, 6);
+    EXPECT_EQ(chosenItems(answer.best, 3), std::vector<int>{0});
 }
 
 TEST(ExhaustiveSolver, ItemsThatAllFitVisitEveryNodeOfTheTree) {
@@ -85,10 +74,9 @@ TEST(ExhaustiveSolver, ItemsThatAllFitVisitEveryNodeOfTheTree) {
     for (int i = 0; i < 20; ++i) {
         line += " 1 1";
     }
-    ExhaustiveSolver solver((Instance(line)));
-    solver.solve();
-    EXPECT_EQ(solver.stepCount(), (1 << 20) - 1);
-    EXPECT_EQ(solver.bestSelection().cost(), 20);
+    const Answer answer = ExhaustiveSolver().solve(Instance(line));
+    EXPECT_EQ(answer.steps, (1 << 20) - 1);
+    EXPECT_EQ(answer.best.cost(), 20);
 }
 
 }  // namespace

@@ -56,17 +56,11 @@ int32_t optimumOf(const Instance& instance) {
     return bestCost.back();
 }
 
-std::unique_ptr<Solver> solved(int32_t method, const Instance& instance) {
-    std::unique_ptr<Solver> solver = createSolver(method, instance);
-    solver->solve();
-    return solver;
-}
-
 // The totals of a selection agree with its items, and it fits.
 void expectConsistentAndFitting(const Selection& selection, const Instance& instance,
                                 int32_t method) {
-    int32_t cost = 0;
-    int32_t weight = 0;
+    int64_t cost = 0;
+    int64_t weight = 0;
     for (int32_t item : testing_methods::chosenItems(selection)) {
         cost += instance.costOf(item);
         weight += instance.weightOf(item);
@@ -82,30 +76,30 @@ TEST_P(MethodCrossCheck, ExactMethodsAgreeOnTheOptimumAndGreedyOnesStayBelowIt) 
         const std::string line = randomLine(random, id, GetParam().smallestValue);
         SCOPED_TRACE(line);
         const Instance instance(line);
-        std::vector<std::unique_ptr<Solver>> byMethod(6);
+        std::vector<Answer> byMethod(6);
         for (int32_t method = 1; method <= 5; ++method) {
-            byMethod[method] = solved(method, instance);
-            expectConsistentAndFitting(byMethod[method]->bestSelection(), instance, method);
+            byMethod[method] = testing_methods::solveWith(method, instance);
+            expectConsistentAndFitting(byMethod[method].best, instance, method);
         }
-        const Solver& exhaustive = *byMethod[1];
-        const Solver& greedy = *byMethod[2];
-        const Solver& bounded = *byMethod[3];
-        const Solver& dynamic = *byMethod[4];
-        const Solver& improved = *byMethod[5];
+        const Answer& exhaustive = byMethod[1];
+        const Answer& greedy = byMethod[2];
+        const Answer& bounded = byMethod[3];
+        const Answer& dynamic = byMethod[4];
+        const Answer& improved = byMethod[5];
 
         const int32_t optimum = optimumOf(instance);
-        EXPECT_EQ(exhaustive.bestSelection().cost(), optimum);
-        EXPECT_EQ(bounded.bestSelection().cost(), optimum);
-        EXPECT_EQ(dynamic.bestSelection().cost(), optimum);
-        EXPECT_EQ(testing_methods::chosenItems(bounded.bestSelection()),
-                  testing_methods::chosenItems(exhaustive.bestSelection()));
-        EXPECT_LE(bounded.stepCount(), exhaustive.stepCount());
-        EXPECT_LE(dynamic.stepCount(), instance.itemCount() * (instance.capacity() + 1));
+        EXPECT_EQ(exhaustive.best.cost(), optimum);
+        EXPECT_EQ(bounded.best.cost(), optimum);
+        EXPECT_EQ(dynamic.best.cost(), optimum);
+        EXPECT_EQ(testing_methods::chosenItems(bounded.best),
+                  testing_methods::chosenItems(exhaustive.best));
+        EXPECT_LE(bounded.steps, exhaustive.steps);
+        EXPECT_LE(dynamic.steps, instance.itemCount() * (instance.capacity() + 1));
 
-        EXPECT_LE(greedy.bestSelection().cost(), optimum);
-        EXPECT_LE(improved.bestSelection().cost(), optimum);
-        EXPECT_GE(improved.bestSelection().cost(), greedy.bestSelection().cost());
-        EXPECT_EQ(improved.stepCount(), greedy.stepCount() + instance.itemCount());
+        EXPECT_LE(greedy.best.cost(), optimum);
+        EXPECT_LE(improved.best.cost(), optimum);
+        EXPECT_GE(improved.best.cost(), greedy.best.cost());
+        EXPECT_EQ(improved.steps, greedy.steps + instance.itemCount());
     }
 }
 

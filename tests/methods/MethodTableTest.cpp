@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "WorkedExamples.h"
 #include "model/Instance.h"
 
-namespace knapsack {
+namespace knapsack::testing_methods {
 namespace {
 
 TEST(MethodTable, EachNumberMakesItsMethod) {
@@ -12,24 +13,42 @@ TEST(MethodTable, EachNumberMakesItsMethod) {
     const Instance instance("1 4 10 5 10 4 40 6 30 3 50");
     struct Expected {
         int32_t method;
-        int32_t steps;
+        int64_t steps;
     };
     for (const Expected expected : {Expected{1, 13}, Expected{2, 15}, Expected{3, 10},
                                     Expected{4, 14}, Expected{5, 15 + 4}}) {
-        const auto solver = createSolver(expected.method, instance);
-        ASSERT_NE(solver, nullptr) << expected.method;
-        solver->solve();
-        EXPECT_EQ(solver->stepCount(), expected.steps) << expected.method;
-        EXPECT_EQ(solver->bestSelection().cost(), 90) << expected.method;
+        const auto method = testMethods().create(expected.method);
+        ASSERT_NE(method, nullptr) << expected.method;
+        const Answer answer = method->solve(instance);
+        EXPECT_EQ(answer.steps, expected.steps) << expected.method;
+        EXPECT_EQ(answer.best.cost(), 90) << expected.method;
     }
 }
 
-TEST(MethodTable, OtherNumbersMakeNoSolver) {
-    const Instance instance("1 1 10 1 1");
-    for (int32_t number : {0, 6, -1, 2147483647}) {
-        EXPECT_EQ(createSolver(number, instance), nullptr) << number;
+// An object that solved other instances before answers exactly as a new one: every solve starts
+// from scratch.
+TEST(MethodTable, EveryMethodSolvesAgainFromScratch) {
+    const Instance instance("1 4 10 5 10 4 40 6 30 3 50");
+    const Instance other("2 3 100 10 1 20 2 30 3");
+    for (int32_t number : MethodTable::numbers()) {
+        const Answer fresh = solveWith(number, instance);
+        const auto method = testMethods().create(number);
+        method->solve(instance);
+        method->solve(other);
+        const Answer again = method->solve(instance);
+        EXPECT_EQ(chosenItems(again.best), chosenItems(fresh.best)) << "method " << number;
+        EXPECT_EQ(again.best.cost(), fresh.best.cost()) << "method " << number;
+        EXPECT_EQ(again.best.weight(), fresh.best.weight()) << "method " << number;
+        EXPECT_EQ(again.steps, fresh.steps) << "method " << number;
     }
+}
+
+TEST(MethodTable, OtherNumbersMakeNoMethod) {
+    for (int32_t number : {0, 6, -1, 2147483647}) {
+        EXPECT_EQ(testMethods().create(number), nullptr) << number;
+    }
+    EXPECT_EQ(MethodTable::numbers(), (std::vector<int32_t>{1, 2, 3, 4, 5}));
 }
 
 }  // namespace
-}  // namespace knapsack
+}  // namespace knapsack::testing_methods

@@ -33,13 +33,5 @@ INSTANTIATE_TEST_SUITE_P(
             Example{"WeightEqualToCapacityFits", "1 2 7 3 9 4 8", {0, 1}, 17, 7, 6}}),
     exampleName);
 
-TEST(RatioGreedySolver, SolvingAgainStartsFromScratch) {
-    RatioGreedySolver solver(Instance("1 4 10 5 10 4 40 6 30 3 50"));
-    solver.solve();
-    solver.solve();
-    EXPECT_EQ(solver.stepCount(), 15);
-    EXPECT_EQ(chosenItems(solver.bestSelection()), (std::vector<int32_t>{1, 3}));
-}
-
 }  // namespace
 }  // namespace knapsack::testing_methods

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "methods/MethodTable.h"
+#include "WorkedExamples.h"
 #include "model/Instance.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
@@ -69,11 +69,10 @@ constexpr int32_t kDynamicProgrammingCapacityLimit = 1000000;
 
 class ReferenceInstances : public testing::TestWithParam<ReferenceInstance> {};
 
-int32_t costBy(int32_t method, const Instance& instance) {
-    const auto solver = createSolver(method, instance);
-    solver->solve();
-    EXPECT_FALSE(solver->bestSelection().isOverweight()) << "method " << method;
-    return solver->bestSelection().cost();
+int64_t costBy(int32_t method, const Instance& instance) {
+    const Answer answer = testing_methods::solveWith(method, instance);
+    EXPECT_FALSE(answer.best.isOverweight()) << "method " << method;
+    return answer.best.cost();
 }
 
 TEST_P(ReferenceInstances, ExactMethodsReachTheKnownOptimum) {
@@ -91,8 +90,8 @@ TEST_P(ReferenceInstances, ExactMethodsReachTheKnownOptimum) {
 
 TEST_P(ReferenceInstances, GreedyMethodsNeverExceedIt) {
     const Instance instance(GetParam().line);
-    const int32_t greedy = costBy(2, instance);
-    const int32_t improved = costBy(5, instance);
+    const int64_t greedy = costBy(2, instance);
+    const int64_t improved = costBy(5, instance);
     EXPECT_LE(greedy, GetParam().optimum);
     EXPECT_LE(improved, GetParam().optimum);
     EXPECT_GE(improved, greedy);

@@ -6,9 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "methods/MethodTable.h"
+#include "model/Instance.h"
 #include "model/Selection.h"
 
 namespace knapsack::testing_methods {
+
+// The methods as the tests make them: the dynamic programming may take a gibibyte.
+inline const MethodTable& testMethods() {
+    static const MethodTable table([] { return uint64_t{1} << 30; });
+    return table;
+}
+
+// The answer of a new object of the method for the instance.
+inline Answer solveWith(int32_t method, const Instance& instance) {
+    return testMethods().create(method)->solve(instance);
+}
 
 // The items a selection holds, in index order.
 inline std::vector<int32_t> chosenItems(const Selection& selection) {
@@ -26,9 +39,9 @@ struct Example {
     const char* name;
     const char* line;
     std::vector<int32_t> chosen;
-    int32_t cost;
-    int32_t weight;
-    int32_t steps;
+    int64_t cost;
+    int64_t weight;
+    int64_t steps;
 };
 
 struct MethodExample {

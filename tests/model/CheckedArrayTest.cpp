@@ -4,21 +4,17 @@
 
 #include <climits>
 
-#include "model/FailureText.h"
 #include "model/Instance.h"
+#include "model/ModelErrors.h"
 #include "model/Selection.h"
 
 namespace knapsack {
 namespace {
 
-using testing_failure::failureText;
-
-constexpr const char* kOutOfBounds = "index out of bounds";
-
 template <typename Element>
 void expectNoValidIndex(CheckedArray<Element>& array) {
     for (int32_t index : {INT_MIN, -1, 0, 1, INT_MAX}) {
-        EXPECT_EQ(failureText([&] { (void)array[index]; }), kOutOfBounds) << "index " << index;
+        EXPECT_THROW((void)array[index], IndexOutOfBounds) << "index " << index;
     }
 }
 
@@ -36,11 +32,11 @@ TEST(CheckedArray, AcceptsExactlyTheIndexesInsideTheArray) {
     }
     EXPECT_EQ(array[0], 0);
     EXPECT_EQ(array[2], 20);
-    EXPECT_EQ(failureText([&] { (void)array[3]; }), kOutOfBounds);
-    EXPECT_EQ(failureText([&] { (void)array[-1]; }), kOutOfBounds);
+    EXPECT_THROW((void)array[3], IndexOutOfBounds);
+    EXPECT_THROW((void)array[-1], IndexOutOfBounds);
     const CheckedArray<int32_t>& readOnly = array;
     EXPECT_EQ(readOnly[1], 10);
-    EXPECT_EQ(failureText([&] { (void)readOnly[3]; }), kOutOfBounds);
+    EXPECT_THROW((void)readOnly[3], IndexOutOfBounds);
 }
 
 TEST(CheckedArray, ZeroOrNegativeCountKeepsTheCountButHasNoIndex) {
@@ -59,13 +55,14 @@ TEST(CheckedArray, ResizeLeavesOnlyFreshSelections) {
     row.resize(2);
     row[0] = Selection(instance);
     row[1] = Selection(instance);
-    EXPECT_EQ(row[1].valid(), 1);
+    EXPECT_EQ(row[1].instance().itemCount(), 2);
 
+    // A default-constructed selection belongs to the empty instance.
     row.resize(2);
-    EXPECT_EQ(row[0].valid(), 0);
-    EXPECT_EQ(row[1].valid(), 0);
+    EXPECT_EQ(row[0].instance().itemCount(), 0);
+    EXPECT_EQ(row[1].instance().itemCount(), 0);
     row.resize(3);
-    EXPECT_EQ(row[2].valid(), 0);
+    EXPECT_EQ(row[2].instance().itemCount(), 0);
 }
 
 TEST(CheckedArray, CopiesAreDeepAndIndependent) {

@@ -9,15 +9,12 @@
 #include <vector>
 
 #include "AllocationLimit.h"
-#include "model/FailureText.h"
+#include "model/ModelErrors.h"
 
 namespace knapsack {
 namespace {
 
 using namespace std::string_literals;
-using testing_failure::failureText;
-
-constexpr const char* kReadError = "Chyba pri cteni souboru";
 
 struct ParsedLine {
     int32_t id;
@@ -54,7 +51,7 @@ class InstanceLines : public testing::TestWithParam<LineCase> {};
 TEST_P(InstanceLines, ParseAsTheReaderRulesSay) {
     const LineCase& line = GetParam();
     if (!line.accepted) {
-        EXPECT_EQ(failureText([&] { parse(line.text); }), kReadError);
+        EXPECT_THROW(parse(line.text), MalformedLine);
         return;
     }
     const ParsedLine parsed = parse(line.text);
@@ -109,9 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Instance, AClaimedCountMakesNoAllocationBeyondWhatTheLineCanHold) {
     allocation_limit::resetLargestRequest();
-    EXPECT_EQ(failureText([] { Instance("1 2000000000 10 1 1 1 1\n"); }), kReadError);
-    EXPECT_EQ(failureText([] { Instance("1 200000 10 "s + std::string(100000, ' ')); }),
-              kReadError);
+    EXPECT_THROW(Instance("1 2000000000 10 1 1 1 1\n"), MalformedLine);
+    EXPECT_THROW(Instance("1 200000 10 "s + std::string(100000, ' ')), MalformedLine);
     EXPECT_LT(allocation_limit::largestRequest(), size_t{1} << 20);
 }
 
@@ -127,19 +123,19 @@ TEST(Instance, OneItemPerFourCharactersIsTheDensestLine) {
 
 TEST(Instance, ItemAccessOutsideTheItemsFails) {
     const Instance instance("1 2 10 3 4 5 6");
-    EXPECT_EQ(failureText([&] { instance.weightOf(2); }), "index out of bounds");
-    EXPECT_EQ(failureText([&] { instance.costOf(-1); }), "index out of bounds");
+    EXPECT_THROW(instance.weightOf(2), IndexOutOfBounds);
+    EXPECT_THROW(instance.costOf(-1), IndexOutOfBounds);
     const Instance empty("1 0 10");
-    EXPECT_EQ(failureText([&] { empty.weightOf(0); }), "index out of bounds");
+    EXPECT_THROW(empty.weightOf(0), IndexOutOfBounds);
     const Instance negative("1 -3 10");
-    EXPECT_EQ(failureText([&] { negative.costOf(0); }), "index out of bounds");
+    EXPECT_THROW(negative.costOf(0), IndexOutOfBounds);
 }
 
-TEST(Instance, CostSumAddsEveryCostAndWraps) {
+TEST(Instance, CostSumAddsEveryCostExactly) {
     EXPECT_EQ(Instance("1 0 10").costSum(), 0);
     EXPECT_EQ(Instance("1 -2 10").costSum(), 0);
     EXPECT_EQ(Instance("1 3 10 1 5 1 -2 1 7").costSum(), 10);
-    EXPECT_EQ(Instance("1 2 10 1 2147483647 1 1").costSum(), INT_MIN);
+    EXPECT_EQ(Instance("1 2 10 1 2147483647 1 1").costSum(), 2147483648);
 }
 
 TEST(Instance, CopiesShareNoItems) {

@@ -4,17 +4,15 @@
 
 #include <climits>
 
-#include "model/FailureText.h"
+#include "model/ModelErrors.h"
 
 namespace knapsack {
 namespace {
 
-using testing_failure::failureText;
-
 // Three items: (weight 2, cost 10), (weight 3, cost 20), (weight 4, cost 30), capacity 5.
 const char* const kThreeItems = "1 3 5 2 10 3 20 4 30";
 
-void expectTotals(const Selection& selection, int32_t cost, int32_t weight, int32_t count) {
+void expectTotals(const Selection& selection, int64_t cost, int64_t weight, int32_t count) {
     EXPECT_EQ(selection.cost(), cost);
     EXPECT_EQ(selection.weight(), weight);
     EXPECT_EQ(selection.chosenCount(), count);
@@ -28,12 +26,11 @@ void expectFlags(const Selection& selection, std::initializer_list<int> flags) {
     }
 }
 
-TEST(Selection, StartsEmptyAndValid) {
+TEST(Selection, StartsEmpty) {
     const Selection selection{Instance(kThreeItems)};
     expectFlags(selection, {0, 0, 0});
     expectTotals(selection, 0, 0, 0);
-    EXPECT_EQ(selection.valid(), 1);
-    EXPECT_EQ(failureText([&] { selection.contains(3); }), "index out of bounds");
+    EXPECT_THROW(selection.contains(3), IndexOutOfBounds);
 }
 
 TEST(Selection, AddAndRemoveKeepTheTotals) {
@@ -48,27 +45,26 @@ TEST(Selection, AddAndRemoveKeepTheTotals) {
     expectTotals(selection, 30, 4, 1);
     selection.remove(2);
     expectTotals(selection, 0, 0, 0);
-    EXPECT_EQ(selection.valid(), 1);
 }
 
 TEST(Selection, RepeatedAddOrRemoveFailsAndChangesNothing) {
     Selection selection{Instance(kThreeItems)};
     selection.add(1);
-    EXPECT_EQ(failureText([&] { selection.add(1); }), "Opakovane pridani");
+    EXPECT_THROW(selection.add(1), ItemAddedTwice);
     expectFlags(selection, {0, 1, 0});
     expectTotals(selection, 20, 3, 1);
-    EXPECT_EQ(failureText([&] { selection.remove(2); }), "Opakovane ubrani");
+    EXPECT_THROW(selection.remove(2), ItemRemovedTwice);
     expectFlags(selection, {0, 1, 0});
     expectTotals(selection, 20, 3, 1);
 }
 
 TEST(Selection, AnIndexOutsideTheItemsFailsBeforeAnythingElse) {
     Selection selection{Instance(kThreeItems)};
-    EXPECT_EQ(failureText([&] { selection.add(3); }), "index out of bounds");
-    EXPECT_EQ(failureText([&] { selection.remove(-1); }), "index out of bounds");
+    EXPECT_THROW(selection.add(3), IndexOutOfBounds);
+    EXPECT_THROW(selection.remove(-1), IndexOutOfBounds);
     expectTotals(selection, 0, 0, 0);
     Selection empty{Instance("1 0 5")};
-    EXPECT_EQ(failureText([&] { empty.add(0); }), "index out of bounds");
+    EXPECT_THROW(empty.add(0), IndexOutOfBounds);
 }
 
 TEST(Selection, OverweightOnlyAboveTheCapacity) {
@@ -90,15 +86,18 @@ TEST(Selection, NegativeWeightsLowerTheWeight) {
     EXPECT_FALSE(selection.isOverweight());
 }
 
-TEST(Selection, TotalsWrapAsTwosComplement) {
-    Selection selection{Instance("1 2 0 2147483647 2147483647 1 1")};
+TEST(Selection, TotalsAreExactBeyond32Bits) {
+    Selection selection{Instance("1 3 2147483647 2147483647 2147483647 1 1 2147483647 2147483647")};
     selection.add(0);
     selection.add(1);
-    EXPECT_EQ(selection.cost(), INT_MIN);
-    EXPECT_EQ(selection.weight(), INT_MIN);
-    EXPECT_FALSE(selection.isOverweight());
-    selection.remove(0);
-    expectTotals(selection, 1, 1, 1);
+    expectTotals(selection, 2147483648, 2147483648, 2);
+    EXPECT_TRUE(selection.isOverweight());
+    selection.add(2);
+    expectTotals(selection, 4294967295, 4294967295, 3);
+    selection.remove(1);
+    selection.remove(2);
+    expectTotals(selection, 2147483647, 2147483647, 1);
+    EXPECT_FALSE(selection.isOverweight());  // weight equal to the capacity
 }
 
 TEST(Selection, ResetChoosesNothingAgain) {
@@ -108,7 +107,6 @@ TEST(Selection, ResetChoosesNothingAgain) {
     selection.reset();
     expectFlags(selection, {0, 0, 0});
     expectTotals(selection, 0, 0, 0);
-    EXPECT_EQ(selection.valid(), 1);
 }
 
 TEST(Selection, CopiesAreIndependent) {
@@ -128,13 +126,13 @@ TEST(Selection, CopiesAreIndependent) {
     EXPECT_EQ(assigned.instance().costOf(2), 30);
 }
 
-TEST(Selection, DefaultConstructedIsAnInvalidPlaceholderUntilAssigned) {
+TEST(Selection, DefaultConstructedIsOfNoItemsUntilAssigned) {
     Selection cell;
-    EXPECT_EQ(cell.valid(), 0);
+    EXPECT_EQ(cell.instance().itemCount(), 0);
+    expectTotals(cell, 0, 0, 0);
     Selection filled{Instance(kThreeItems)};
     filled.add(2);
     cell = filled;
-    EXPECT_EQ(cell.valid(), 1);
     expectFlags(cell, {0, 0, 1});
     expectTotals(cell, 30, 4, 1);
     EXPECT_EQ(cell.instance().capacity(), 5);

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <new>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "methods/ExhaustiveSolver.h"
+#include "methods/MethodTable.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
@@ -20,21 +24,20 @@ using testing_support::writeFile;
 // Exhaustive search that runs out of memory on the instance with the given id.
 class ExhaustedSolver : public ExhaustiveSolver {
   public:
-    ExhaustedSolver(const Instance& instance, int32_t failingId)
-        : ExhaustiveSolver(instance), failingId(failingId) {}
+    explicit ExhaustedSolver(int32_t failingId) : failingId(failingId) {}
 
-    void solve() override {
+    Answer solve(const Instance& instance) override {
         if (instance.id() == failingId) {
             throw std::bad_alloc();
         }
-        ExhaustiveSolver::solve();
+        return ExhaustiveSolver::solve(instance);
     }
 
   private:
     int32_t failingId;
 };
 
-// Runs the driver in this process with the given method factory; the failure line is captured.
+// Runs the driver in this process with the given settings; the failure line is captured.
 class InProcessRun : public testing::Test {
   protected:
     struct Outcome {
@@ -42,17 +45,17 @@ class InProcessRun : public testing::Test {
         std::string messages;
     };
 
-    Outcome run(const SolverFactory& factory) {
+    Outcome run(const SolverSettings& settings, const std::string& method = "1") {
         const std::string messagesPath = directory.file("messages");
         std::FILE* messages = std::fopen(messagesPath.c_str(), "w");
         const std::vector<std::string> arguments{"solver", instances,  solution,
-                                                 cost,     statistics, "1"};
+                                                 cost,     statistics, method};
         std::vector<const char*> argv;
         for (const std::string& argument : arguments) {
             argv.push_back(argument.c_str());
         }
         const int exitStatus =
-            runSolver(static_cast<int>(argv.size()), argv.data(), messages, factory);
+            runSolver(static_cast<int>(argv.size()), argv.data(), messages, settings);
         std::fclose(messages);
         return Outcome{exitStatus, readFile(messagesPath)};
     }
@@ -72,9 +75,8 @@ TEST_F(InProcessRun, MemoryExhaustionEndsTheRunAndKeepsTheLinesAlreadyReported) 
     }
     for (const std::string& failing : {std::string("2 1 5 1 1"), deep}) {
         writeFile(instances, "1 2 4 3 4 2 3\n" + failing + "\n3 1 5 1 1\n");
-        const Outcome outcome = run([](int32_t, const Instance& instance) {
-            return std::make_unique<ExhaustedSolver>(instance, 2);
-        });
+        const Outcome outcome =
+            run({.methods = [](int32_t) { return std::make_unique<ExhaustedSolver>(2); }});
         EXPECT_EQ(outcome.messages, "Exception : Nedostatek pameti \n");
         EXPECT_EQ(outcome.exitStatus, 1);
         EXPECT_EQ(readFile(solution), "1 2 4  1 0\n");
@@ -83,10 +85,10 @@ TEST_F(InProcessRun, MemoryExhaustionEndsTheRunAndKeepsTheLinesAlreadyReported) 
     }
 }
 
-TEST_F(InProcessRun, MemoryExhaustionWhileCreatingASolverIsReportedToo) {
+TEST_F(InProcessRun, MemoryExhaustionWhileCreatingAMethodIsReportedToo) {
     writeFile(instances, "1 1 5 1 1\n");
     const Outcome outcome =
-        run([](int32_t, const Instance&) -> std::unique_ptr<Solver> { throw std::bad_alloc(); });
+        run({.methods = [](int32_t) -> std::unique_ptr<Method> { throw std::bad_alloc(); }});
     EXPECT_EQ(outcome.messages, "Exception : Nedostatek pameti \n");
     EXPECT_EQ(outcome.exitStatus, 1);
     EXPECT_EQ(readFile(solution), "");
@@ -94,10 +96,75 @@ TEST_F(InProcessRun, MemoryExhaustionWhileCreatingASolverIsReportedToo) {
 
 TEST_F(InProcessRun, ACompleteRunReturnsZeroAndPrintsNothing) {
     writeFile(instances, "4 1 5 1 1\n");
-    const Outcome outcome = run(createSolver);
+    const Outcome outcome = run({});
     EXPECT_EQ(outcome.messages, "");
     EXPECT_EQ(outcome.exitStatus, 0);
     EXPECT_EQ(readFile(cost), "4 1 1\n");
+}
+
+// A clock that stands still until a test moves it on.
+struct FakeClock {
+    int64_t milliseconds = 1000000;
+    int readings = 0;
+
+    TimeStamp read() {
+        ++readings;
+        return TimeStamp{milliseconds / 1000, static_cast<uint16_t>(milliseconds % 1000)};
+    }
+};
+
+// A method of the table whose solve takes a given time on the fake clock: some before its own
+// work and some after it.
+class SlowMethod : public Method {
+  public:
+    SlowMethod(std::unique_ptr<Method> method, FakeClock& clock)
+        : method(std::move(method)), clock(clock) {}
+
+    Answer solve(const Instance& instance) override {
+        clock.milliseconds += 700;
+        Answer answer = method->solve(instance);
+        clock.milliseconds += 1345;
+        return answer;
+    }
+
+  private:
+    std::unique_ptr<Method> method;
+    FakeClock& clock;
+};
+
+// The fourth number of every statistics line.
+std::vector<int64_t> elapsedTimesOf(const std::string& statisticsText) {
+    std::istringstream lines(statisticsText);
+    std::vector<int64_t> times;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        int64_t id = 0, itemCount = 0, cost = 0, milliseconds = 0;
+        fields >> id >> itemCount >> cost >> milliseconds;
+        times.push_back(milliseconds);
+    }
+    return times;
+}
+
+TEST_F(InProcessRun, TheElapsedTimeCoversTheWholeSolveAndNothingElse) {
+    writeFile(instances, "1 2 4 3 4 2 3\n2 3 5 1 1 2 2 3 3\n");
+    const MethodTable table([] { return uint64_t{1} << 30; });
+    for (int32_t number : MethodTable::numbers()) {
+        FakeClock clock;
+        const SolverSettings settings{.methods =
+                                          [&](int32_t chosen) {
+                                              // Making the method takes time too, but before the
+                                              // solve.
+                                              clock.milliseconds += 50000;
+                                              return std::make_unique<SlowMethod>(
+                                                  table.create(chosen), clock);
+                                          },
+                                      .clock = [&clock] { return clock.read(); }};
+        const Outcome outcome = run(settings, std::to_string(number));
+        ASSERT_EQ(outcome.exitStatus, 0) << outcome.messages;
+        EXPECT_EQ(elapsedTimesOf(readFile(statistics)), (std::vector<int64_t>{2045, 2045}))
+            << "method " << number;
+        EXPECT_EQ(clock.readings, 4) << "method " << number;
+    }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "solver/LineReader.h"
+#include "platform/LineReader.h"
 
 #include <sys/types.h>
 
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "model/Failure.h"
+#include "platform/PlatformErrors.h"
 
 namespace knapsack {
 
@@ -21,13 +21,13 @@ std::optional<std::string_view> LineReader::next() {
         return std::string_view(buffer, static_cast<size_t>(length));
     }
     if (std::ferror(stream) != 0) {
-        throw Failure(failure_text::kReadError);
+        throw ReadError();
     }
     if (errno == ENOMEM) {
         throw std::bad_alloc();
     }
     if (std::feof(stream) == 0) {
-        throw Failure(failure_text::kReadError);
+        throw ReadError();
     }
     return std::nullopt;
 }

@@ -4,7 +4,8 @@
 
 namespace knapsack {
 
-// A failure of a solver run. It carries the text that the driver prints before it ends the run.
+// A failure of a solver run that the program itself raises, with the text it prints before it
+// ends the run.
 class Failure : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;

@@ -1,4 +1,4 @@
-#include "solver/LineReader.h"
+#include "platform/LineReader.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/FailureText.h"
+#include "platform/PlatformErrors.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
@@ -14,7 +14,6 @@ namespace knapsack {
 namespace {
 
 using namespace std::string_literals;
-using testing_failure::failureText;
 
 std::vector<std::string> linesOf(const std::string& contents) {
     testing_support::TempDir directory;
@@ -52,12 +51,12 @@ TEST(LineReader, KeepsNulBytesInsideTheLine) {
     EXPECT_EQ(linesOf("1\0002\n3\n"s), (std::vector<std::string>{"1\0002\n"s, "3\n"}));
 }
 
-TEST(LineReader, AReadErrorIsAReadFailureNotTheEnd) {
+TEST(LineReader, AReadErrorIsAnErrorNotTheEnd) {
     // Reading a process's own memory from address 0 fails with an I/O error.
     std::FILE* stream = std::fopen("/proc/self/mem", "r");
     ASSERT_NE(stream, nullptr);
     LineReader reader(stream);
-    EXPECT_EQ(failureText([&] { reader.next(); }), "Chyba pri cteni souboru");
+    EXPECT_THROW(reader.next(), ReadError);
     std::fclose(stream);
 }
 

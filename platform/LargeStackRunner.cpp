@@ -1,4 +1,4 @@
-#include "solver/LargeStackRunner.h"
+#include "platform/LargeStackRunner.h"
 
 #include <pthread.h>
 

@@ -1,15 +1,16 @@
-#include "solver/OpenFile.h"
+#include "platform/OpenFile.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include "model/Failure.h"
+#include "platform/PlatformErrors.h"
 
 namespace knapsack {
 
 namespace {
 
 [[noreturn]] void failToOpen(const std::string& path) {
-    throw Failure(std::string(failure_text::kCannotOpen) + " " + path);
+    throw CannotOpenFile(path);
 }
 
 bool isDirectory(std::FILE* stream) {
@@ -42,6 +43,20 @@ bool OpenFile::isSameRegularFileAs(const std::string& path) const {
     return fstat(fileno(stream()), &mine) == 0 && S_ISREG(mine.st_mode) &&
            stat(path.c_str(), &other) == 0 && mine.st_dev == other.st_dev &&
            mine.st_ino == other.st_ino;
+}
+
+bool OpenFile::writeWholeLine(std::string_view line) const {
+    std::FILE* const stream = file.get();
+    const long lineStart = std::ftell(stream);
+    std::fwrite(line.data(), 1, line.size(), stream);
+    if (std::fflush(stream) == 0 && std::ferror(stream) == 0) {
+        return true;
+    }
+    if (lineStart >= 0) {
+        // Fails harmlessly on what is not a regular file, such as /dev/full.
+        [[maybe_unused]] const int cut = ftruncate(fileno(stream), lineStart);
+    }
+    return false;
 }
 
 bool OpenFile::close() {

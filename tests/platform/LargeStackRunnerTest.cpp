@@ -1,17 +1,13 @@
-#include "solver/LargeStackRunner.h"
+#include "platform/LargeStackRunner.h"
 
 #include <gtest/gtest.h>
 
 #include <new>
+#include <stdexcept>
 #include <thread>
-
-#include "model/Failure.h"
-#include "model/FailureText.h"
 
 namespace knapsack {
 namespace {
-
-using testing_failure::failureText;
 
 // A recursion with a frame of a realistic size that the compiler cannot flatten.
 int32_t recurse(int32_t depth) {
@@ -51,10 +47,8 @@ TEST(LargeStackRunner, StackGrowsWithTheDepth) {
 
 TEST(LargeStackRunner, AFailureOfTheTaskReachesTheCaller) {
     for (int32_t levels : {10, 1000000}) {
-        EXPECT_EQ(failureText([&] {
-                      LargeStackRunner::run(levels, [] { throw Failure("index out of bounds"); });
-                  }),
-                  "index out of bounds")
+        EXPECT_THROW(LargeStackRunner::run(levels, [] { throw std::out_of_range("task"); }),
+                     std::out_of_range)
             << levels << " levels";
         EXPECT_THROW(LargeStackRunner::run(levels, [] { throw std::bad_alloc(); }), std::bad_alloc);
     }

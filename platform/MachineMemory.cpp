@@ -1,4 +1,4 @@
-#include "methods/MachineMemory.h"
+#include "platform/MachineMemory.h"
 
 #include <sys/resource.h>
 
@@ -51,9 +51,9 @@ struct GroupFiles {
 
 // The memory control groups of this process, innermost first, then each enclosing one up to the
 // root, from the lines "<id>:<controllers>:<path>" of /proc/self/cgroup.
-std::vector<GroupFiles> memoryGroupsOfThisProcess() {
+std::vector<GroupFiles> memoryGroupsOfThisProcess(const KernelFiles& files) {
     std::vector<GroupFiles> groups;
-    std::ifstream stream("/proc/self/cgroup");
+    std::ifstream stream(files.proc + "/self/cgroup");
     std::string line;
     while (std::getline(stream, line)) {
         const size_t firstColon = line.find(':');
@@ -67,11 +67,11 @@ std::vector<GroupFiles> memoryGroupsOfThisProcess() {
         std::string limitName;
         std::string usageName;
         if (controllers.empty()) {  // the unified hierarchy of version 2
-            root = "/sys/fs/cgroup";
+            root = files.controlGroups;
             limitName = "/memory.max";
             usageName = "/memory.current";
         } else if (("," + controllers + ",").find(",memory,") != std::string::npos) {
-            root = "/sys/fs/cgroup/memory";
+            root = files.controlGroups + "/memory";
             limitName = "/memory.limit_in_bytes";
             usageName = "/memory.usage_in_bytes";
         } else {
@@ -89,10 +89,10 @@ std::vector<GroupFiles> memoryGroupsOfThisProcess() {
     return groups;
 }
 
-void readTightestGroup(MemoryReadings& readings) {
-    for (const GroupFiles& files : memoryGroupsOfThisProcess()) {
-        const auto limit = memory_report::groupValue(readWholeFile(files.limit));
-        const auto used = memory_report::groupValue(readWholeFile(files.usage));
+void readTightestGroup(MemoryReadings& readings, const KernelFiles& files) {
+    for (const GroupFiles& group : memoryGroupsOfThisProcess(files)) {
+        const auto limit = memory_report::groupValue(readWholeFile(group.limit));
+        const auto used = memory_report::groupValue(readWholeFile(group.usage));
         if (!limit || !used) {
             continue;
         }
@@ -141,13 +141,13 @@ std::optional<uint64_t> groupValue(std::string_view text) {
 
 }  // namespace memory_report
 
-MemoryReadings MemoryReadings::ofThisProcess() {
+MemoryReadings MemoryReadings::ofThisProcess(const KernelFiles& files) {
     MemoryReadings readings;
-    const std::string meminfo = readWholeFile("/proc/meminfo");
+    const std::string meminfo = readWholeFile(files.proc + "/meminfo");
     readings.machineTotal = memory_report::kibibyteField(meminfo, "MemTotal");
     readings.machineAvailable = memory_report::kibibyteField(meminfo, "MemAvailable");
-    readTightestGroup(readings);
-    const std::string status = readWholeFile("/proc/self/status");
+    readTightestGroup(readings, files);
+    const std::string status = readWholeFile(files.proc + "/self/status");
     readings.addressSpaceLimit = resourceLimit(RLIMIT_AS);
     readings.addressSpaceUsed = memory_report::kibibyteField(status, "VmSize");
     readings.dataLimit = resourceLimit(RLIMIT_DATA);

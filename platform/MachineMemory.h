@@ -2,9 +2,16 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace knapsack {
+
+// Where the kernel's reports are read from; tests point them at folders of their own.
+struct KernelFiles {
+    std::string proc = "/proc";                // meminfo, self/cgroup and self/status
+    std::string controlGroups = "/sys/fs/cgroup";  // the control group file system
+};
 
 // What the kernel reports about the memory that this process may still take: the machine's
 // available memory, and the limits that apply to the process with what it uses of each. A value
@@ -19,8 +26,9 @@ struct MemoryReadings {
     std::optional<uint64_t> dataLimit;          // RLIMIT_DATA when set
     std::optional<uint64_t> dataUsed;           // VmData of /proc/self/status
 
-    // Reads all of them now.
-    static MemoryReadings ofThisProcess();
+    // Reads all of them now; the process limits come from the kernel itself, the rest from the
+    // files.
+    static MemoryReadings ofThisProcess(const KernelFiles& files = {});
 };
 
 // The bytes that the process may still take: the least that any reading allows, after keeping an

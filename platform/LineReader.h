@@ -15,8 +15,8 @@ class LineReader {
     LineReader& operator=(const LineReader&) = delete;
 
     // The next line with its line end, if it has one (a last line may lack it), or nothing at
-    // the end of the stream. The text stays valid until the next call. A read error throws the
-    // read failure; a line too long for the memory left throws std::bad_alloc.
+    // the end of the stream. The text stays valid until the next call. A read error throws
+    // ReadError; a line too long for the memory left throws std::bad_alloc.
     std::optional<std::string_view> next();
 
   private:
