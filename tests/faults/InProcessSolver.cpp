@@ -9,6 +9,7 @@
 #include "AllocationCountdown.h"
 #include "solver/SolverRun.h"
 #include "support/ProgramRun.h"
+#include "support/TextLines.h"
 
 namespace faults {
 
@@ -20,19 +21,7 @@ std::vector<std::string> completeLines(const std::string& path) {
     const std::string text =
         std::filesystem::is_regular_file(path) ? testing_support::readFile(path) : "";
     EXPECT_TRUE(text.empty() || text.back() == '\n') << path << " ends in a partial line: " << text;
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-std::string withoutTime(const std::string& statisticsLine) {
-    std::istringstream fields(statisticsLine);
-    std::string id, count, cost, milliseconds, steps, rest;
-    fields >> id >> count >> cost >> milliseconds >> steps;
-    return id + " " + count + " " + cost + " _ " + steps + (fields >> rest ? " " + rest : "");
+    return testing_support::linesOf(text);
 }
 
 }  // namespace
@@ -88,7 +77,7 @@ RunOutcome InProcessSolver::run(const AroundRun& around) {
 Reports InProcessSolver::reports() const {
     Reports reports{completeLines(arguments[2]), completeLines(arguments[3]), {}};
     for (const std::string& line : completeLines(arguments[4])) {
-        reports.statistics.push_back(withoutTime(line));
+        reports.statistics.push_back(testing_support::withoutTime(line));
     }
     return reports;
 }

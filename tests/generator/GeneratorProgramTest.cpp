@@ -10,21 +10,14 @@
 
 #include "GeneratorArguments.h"
 #include "support/ProgramRun.h"
+#include "support/TextLines.h"
 
 namespace {
 
 using generator::optionArguments;
+using testing_support::linesOf;
 using testing_support::ProgramResult;
 using testing_support::runProgram;
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 std::vector<std::int64_t> numbersOf(const std::string& line) {
     std::vector<std::int64_t> numbers;

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "Lines.h"
 #include "support/ProgramRun.h"
+#include "support/TextLines.h"
 
 namespace {
 
-using hostile::linesOf;
+using testing_support::linesOf;
 using testing_support::ProgramResult;
 using testing_support::runProgram;
 

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "Lines.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
+#include "support/TextLines.h"
 
 namespace {
 
-using hostile::linesOf;
+using testing_support::linesOf;
 using namespace std::string_literals;
 using testing_support::fileExists;
 using testing_support::ProgramResult;

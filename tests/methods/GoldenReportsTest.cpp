@@ -12,9 +12,11 @@
 
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
+#include "support/TextLines.h"
 
 namespace {
 
+using testing_support::linesOf;
 using testing_support::readFile;
 
 const std::string kGoldenData = std::string(KNAPSACK_TEST_DATA) + "/golden/";
@@ -39,15 +41,6 @@ std::vector<std::string> fieldsOf(const std::string& line) {
         fields.push_back(field);
     }
     return fields;
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::istringstream stream(text);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(stream, line);) {
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 // The statistics line repeats id, item count and cost of the solution line and the steps of the

@@ -14,31 +14,17 @@
 
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
+#include "support/TextLines.h"
 
 namespace {
 
 using testing_support::fileExists;
+using testing_support::linesOf;
 using testing_support::ProgramResult;
 using testing_support::readFile;
 using testing_support::runProgram;
+using testing_support::withoutTime;
 using testing_support::writeFile;
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-// The statistics line without its elapsed time, which depends on the clock.
-std::string withoutTime(const std::string& statisticsLine) {
-    std::istringstream fields(statisticsLine);
-    std::string id, count, cost, milliseconds, steps;
-    fields >> id >> count >> cost >> milliseconds >> steps;
-    return id + " " + count + " " + cost + " _ " + steps;
-}
 
 // The numbers separated by single blanks.
 std::string joined(const std::vector<int>& numbers) {
