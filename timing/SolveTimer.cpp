@@ -1,0 +1,54 @@
+#include "timing/SolveTimer.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace knapsack {
+
+SolveTimer::SolveTimer(int32_t repetitions, Clock clock)
+    : repetitions(repetitions), clock(std::move(clock)) {
+    if (repetitions < 1) {
+        throw std::invalid_argument("at least one repetition");
+    }
+}
+
+std::chrono::nanoseconds SolveTimer::steadyClock() {
+    return std::chrono::steady_clock::now().time_since_epoch();
+}
+
+TimedSolve SolveTimer::time(Method& method, const Instance& instance) const {
+    std::vector<int64_t> durations;
+    durations.reserve(static_cast<size_t>(repetitions));
+    TimedSolve timed;
+    for (int32_t repetition = 0; repetition < repetitions; ++repetition) {
+        const std::chrono::nanoseconds start = clock();
+        const Answer answer = method.solve(instance);
+        const std::chrono::nanoseconds end = clock();
+        durations.push_back((end - start).count());
+        if (repetition > 0 && (answer.best.cost() != timed.cost || answer.steps != timed.steps)) {
+            throw UnequalSolves();
+        }
+        timed.cost = answer.best.cost();
+        timed.steps = answer.steps;
+    }
+    timed.medianNanoseconds = medianOf(durations);
+    return timed;
+}
+
+int64_t medianOf(std::vector<int64_t>& durations) {
+    const size_t middle = durations.size() / 2;
+    std::nth_element(durations.begin(), durations.begin() + static_cast<std::ptrdiff_t>(middle),
+                     durations.end());
+    const int64_t upper = durations[middle];
+    if (durations.size() % 2 == 1) {
+        return upper;
+    }
+    const int64_t lower =
+        *std::max_element(durations.begin(), durations.begin() + static_cast<std::ptrdiff_t>(middle));
+    // Halves first, so that the sum of two large durations cannot overflow.
+    return lower / 2 + upper / 2 + (lower % 2 + upper % 2) / 2;
+}
+
+}  // namespace knapsack

@@ -1,0 +1,123 @@
+#include "timing/TimingRun.h"
+
+#include <charconv>
+#include <cinttypes>
+#include <limits>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "methods/MethodTable.h"
+#include "model/Instance.h"
+#include "model/ModelErrors.h"
+#include "platform/LargeStackRunner.h"
+#include "platform/LineReader.h"
+#include "platform/MachineMemory.h"
+#include "platform/OpenFile.h"
+#include "platform/PlatformErrors.h"
+
+namespace knapsack {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: timing INSTANCES METHOD REPETITIONS [COUNT]\n"
+    "Solves each of the first COUNT instances of the file INSTANCES (all without COUNT)\n"
+    "REPETITIONS times with METHOD (1 to 5) and writes one line per instance:\n"
+    "the id, the cost, the steps and the median nanoseconds of one solve.\n";
+
+constexpr int32_t kLargestRepetitions = 1000000;
+
+struct Arguments {
+    std::string instanceFile;
+    int32_t method = 0;
+    int32_t repetitions = 0;
+    int64_t count = std::numeric_limits<int64_t>::max();
+};
+
+// A whole decimal argument within [least, most], or nothing.
+template <typename Number>
+std::optional<Number> numberArgument(std::string_view text, Number least, Number most) {
+    Number value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < least ||
+        value > most) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<Arguments> readArguments(int argc, const char* const argv[]) {
+    if (argc != 4 && argc != 5) {
+        return std::nullopt;
+    }
+    Arguments arguments;
+    arguments.instanceFile = argv[1];
+    const auto method = numberArgument<int32_t>(argv[2], 1, 5);
+    const auto repetitions = numberArgument<int32_t>(argv[3], 1, kLargestRepetitions);
+    const auto count = argc == 5 ? numberArgument<int64_t>(argv[4], 0, arguments.count)
+                                 : std::optional<int64_t>(arguments.count);
+    if (!method || !repetitions || !count) {
+        return std::nullopt;
+    }
+    arguments.method = *method;
+    arguments.repetitions = *repetitions;
+    arguments.count = *count;
+    return arguments;
+}
+
+// Times the instances one by one; throws at the first failure.
+void timeInstances(const Arguments& arguments, std::FILE* out, const MethodMaker& methods,
+                   const SolveTimer& timer) {
+    const std::unique_ptr<Method> method = methods(arguments.method);
+    OpenFile file = OpenFile::forReading(arguments.instanceFile);
+    LineReader lines(file.stream());
+    for (int64_t timed = 0; timed < arguments.count; ++timed) {
+        const std::optional<std::string_view> line = lines.next();
+        if (!line) {
+            break;
+        }
+        const Instance instance(*line);
+        TimedSolve solve;
+        // A deep search runs on a stack sized for it; the clock is read on that thread.
+        LargeStackRunner::run(instance.itemCount(),
+                              [&] { solve = timer.time(*method, instance); });
+        if (std::fprintf(out, "%" PRId32 " %" PRId64 " %" PRId64 " %" PRId64 "\n", instance.id(),
+                         solve.cost, solve.steps, solve.medianNanoseconds) < 0 ||
+            std::fflush(out) != 0) {
+            throw std::runtime_error("cannot write the times");
+        }
+    }
+}
+
+}  // namespace
+
+MethodMaker methodsOfThisProcess() {
+    const MethodTable table([] { return headroomOf(MemoryReadings::ofThisProcess()); });
+    return [table](int32_t methodNumber) { return table.create(methodNumber); };
+}
+
+int runTiming(int argc, const char* const argv[], std::FILE* out, std::FILE* messages,
+              const MethodMaker& methods, const SolveTimer::Clock& clock) {
+    const std::optional<Arguments> arguments = readArguments(argc, argv);
+    if (!arguments) {
+        std::fputs(kUsage, messages);
+        return 2;
+    }
+    try {
+        timeInstances(*arguments, out, methods, SolveTimer(arguments->repetitions, clock));
+        return 0;
+    } catch (const CannotOpenFile& failure) {
+        std::fprintf(messages, "timing: cannot open %s\n", failure.path().c_str());
+    } catch (const MalformedLine&) {
+        std::fputs("timing: a line is not an instance\n", messages);
+    } catch (const std::bad_alloc&) {
+        std::fputs("timing: out of memory\n", messages);
+    } catch (const std::exception& failure) {
+        std::fprintf(messages, "timing: %s\n", failure.what());
+    }
+    return 1;
+}
+
+}  // namespace knapsack
