@@ -63,10 +63,11 @@ class ChartError(Exception):
 
 
 @dataclass(frozen=True)
-class _Chart:
+class Chart:
     name: str
     title: str
     label: str
+    logarithmic: bool
     rows: list[Row]
     middle: Callable[[Row], Optional[float]]  # the point
     low: Callable[[Row], Optional[float]]  # the ends of its bar
@@ -77,27 +78,34 @@ def draw_charts(summary: Summary, directory: Path, description: RunDescription) 
     """Writes the charts that the summary has figures for and returns their paths; a chart
     without figures (no greedy method compared with an optimum, say) is not drawn."""
     pyplot = _pyplot()
-    charts = [
-        _Chart(STEPS_CHART, "Steps: mean, bar up to the largest", "steps (log scale)",
-               summary.rows, lambda row: row.mean_steps, lambda row: row.mean_steps,
-               lambda row: row.max_steps),
-        _Chart(TIME_CHART, "Solve time: median, bar over the middle half of the instances",
-               "microseconds (log scale)", [row for row in summary.rows],
-               lambda row: _micro(row.median_ns), lambda row: _micro(row.q1_ns),
-               lambda row: _micro(row.q3_ns)),
-        _Chart(ERROR_CHART, "Relative error of the greedy methods: mean, bar up to the largest",
-               "relative error (%)", [row for row in summary.rows if not row.method.exact],
-               lambda row: _percent(row.mean_error), lambda row: _percent(row.mean_error),
-               lambda row: _percent(row.max_error)),
-    ]
     written = []
-    for chart in charts:
+    for chart in charts_of(summary):
         if not any(chart.middle(row) is not None for row in chart.rows):
             continue
+        figure, axes = pyplot.subplots(figsize=(9, 5.5), dpi=100)
+        draw(axes, chart, description)
+        figure.tight_layout()
         path = Path(directory) / chart.name
-        _draw(pyplot, path, chart, chart.name != ERROR_CHART, description)
+        figure.savefig(path)
+        pyplot.close(figure)
         written.append(path)
     return written
+
+
+def charts_of(summary: Summary) -> list[Chart]:
+    return [
+        Chart(STEPS_CHART, "Steps: mean, bar up to the largest", "steps (log scale)", True,
+              summary.rows, lambda row: row.mean_steps, lambda row: row.mean_steps,
+              lambda row: row.max_steps),
+        Chart(TIME_CHART, "Solve time: median, bar over the middle half of the instances",
+              "microseconds (log scale)", True, summary.rows,
+              lambda row: _micro(row.median_ns), lambda row: _micro(row.q1_ns),
+              lambda row: _micro(row.q3_ns)),
+        Chart(ERROR_CHART, "Relative error of the greedy methods: mean, bar up to the largest",
+              "relative error (%)", False, [row for row in summary.rows if not row.method.exact],
+              lambda row: _percent(row.mean_error), lambda row: _percent(row.mean_error),
+              lambda row: _percent(row.max_error)),
+    ]
 
 
 def _pyplot():
@@ -112,36 +120,34 @@ def _pyplot():
     return pyplot
 
 
-def _draw(pyplot, path: Path, chart: _Chart, logarithmic: bool,
-          description: RunDescription) -> None:
-    figure, axes = pyplot.subplots(figsize=(9, 5.5), dpi=100)
+def draw(axes, chart: Chart, description: RunDescription) -> None:
+    """Draws one chart on matplotlib axes."""
     counts = sorted({row.item_count for row in chart.rows})
     gap = min((b - a for a, b in zip(counts, counts[1:])), default=1)
     methods = sorted({row.method for row in chart.rows}, key=lambda method: method.number)
     for method in methods:
         style = METHOD_STYLES[method.number]
         own = [row for row in chart.rows if row.method == method]
-        shown = [row for row in own if _plottable(chart.middle(row), logarithmic)]
+        shown = [row for row in own if _plottable(chart.middle(row), chart.logarithmic)]
         x = [row.item_count + style.offset * gap for row in shown]
         middle = [chart.middle(row) for row in shown]
         below = [m - _or(chart.low(row), m) for m, row in zip(middle, shown)]
         above = [_or(chart.high(row), m) - m for m, row in zip(middle, shown)]
         incomplete = [row for row in own if row.failed]
-        label = method.label + _incomplete_note(incomplete)
         axes.errorbar(x, middle, yerr=[below, above], color=style.colour, marker=style.marker,
                       linestyle=style.line, linewidth=1.5, markersize=6, capsize=3,
-                      elinewidth=1, label=label, markerfacecolor="none" if method.number == 5
-                      else style.colour)
+                      elinewidth=1, label=method.label + _incomplete_note(incomplete),
+                      markerfacecolor="none" if method.number == 5 else style.colour)
         # A cross on the bottom edge marks each count where the method did not finish.
         axes.plot([row.item_count + style.offset * gap for row in incomplete],
                   [0.02] * len(incomplete), linestyle="none", marker="x", markersize=9,
                   markeredgewidth=2, color=style.colour, transform=axes.get_xaxis_transform(),
                   clip_on=False)
-    if logarithmic:
+    if chart.logarithmic:
         axes.set_yscale("log")
     else:
         axes.set_ylim(bottom=0)
-    figure.suptitle(chart.title, fontsize=12)
+    axes.figure.suptitle(chart.title, fontsize=12)
     axes.set_title(description.subtitle(), fontsize=8)
     axes.set_xlabel("items per instance")
     axes.set_ylabel(chart.label)
@@ -149,9 +155,6 @@ def _draw(pyplot, path: Path, chart: _Chart, logarithmic: bool,
         axes.set_xticks(counts)
     axes.grid(True, which="major", alpha=0.3)
     axes.legend(fontsize="small")
-    figure.tight_layout()
-    figure.savefig(path)
-    pyplot.close(figure)
 
 
 def _incomplete_note(rows: list[Row]) -> str:

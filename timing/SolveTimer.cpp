@@ -7,8 +7,8 @@
 
 namespace knapsack {
 
-SolveTimer::SolveTimer(int32_t repetitions, Clock clock)
-    : repetitions(repetitions), clock(std::move(clock)) {
+SolveTimer::SolveTimer(int32_t repetitions, Clock clock, std::chrono::nanoseconds budget)
+    : repetitions(repetitions), clock(std::move(clock)), budget(budget) {
     if (repetitions < 1) {
         throw std::invalid_argument("at least one repetition");
     }
@@ -22,10 +22,12 @@ TimedSolve SolveTimer::time(Method& method, const Instance& instance) const {
     std::vector<int64_t> durations;
     durations.reserve(static_cast<size_t>(repetitions));
     TimedSolve timed;
-    for (int32_t repetition = 0; repetition < repetitions; ++repetition) {
+    std::chrono::nanoseconds spent{0};
+    for (int32_t repetition = 0; repetition < repetitions && spent < budget; ++repetition) {
         const std::chrono::nanoseconds start = clock();
         const Answer answer = method.solve(instance);
         const std::chrono::nanoseconds end = clock();
+        spent += end - start;
         durations.push_back((end - start).count());
         if (repetition > 0 && (answer.best.cost() != timed.cost || answer.steps != timed.steps)) {
             throw UnequalSolves();

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "methods/Method.h"
 #include "model/Instance.h"
@@ -18,13 +19,18 @@ struct TimedSolve {
 };
 
 // Solves an instance a number of times with one method and takes the median of the times, each
-// measured around the solve alone. Every solve starts from scratch, so each must give the same
-// answer; one that does not is a fault of the method and throws UnequalSolves.
+// measured around the solve alone. The repetitions stop early once they have taken the budget
+// together, so that a slow solve, which one measurement times well, costs little more than one
+// solve. Every solve starts from scratch, so each must give the same answer; one that does not is
+// a fault of the method and throws UnequalSolves.
 class SolveTimer {
   public:
     using Clock = std::function<std::chrono::nanoseconds()>;
 
-    explicit SolveTimer(int32_t repetitions, Clock clock = steadyClock);
+    static constexpr std::chrono::nanoseconds kDefaultBudget = std::chrono::milliseconds(50);
+
+    explicit SolveTimer(int32_t repetitions, Clock clock = steadyClock,
+                        std::chrono::nanoseconds budget = kDefaultBudget);
 
     TimedSolve time(Method& method, const Instance& instance) const;
 
@@ -33,6 +39,7 @@ class SolveTimer {
   private:
     int32_t repetitions;
     Clock clock;
+    std::chrono::nanoseconds budget;
 };
 
 class UnequalSolves : public std::exception {

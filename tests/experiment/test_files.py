@@ -135,6 +135,24 @@ class ReportFiles(unittest.TestCase):
                     self.read(**files)
                 self.assertIn(message, str(raised.exception))
 
+    def test_totals_are_the_true_numbers_beyond_32_bits(self):
+        costly = [parse_instance_line("1 2 10 1 2147483647 1 2")]
+        heavy = [parse_instance_line("2 3 2147483647 1073741824 5 1073741824 5 1073741824 5")]
+        true_cost = ("1 2 2147483649  1 1\n", "1 2147483649 3\n", "1 2 2147483649 0 3\n")
+        self.assertEqual(self.read(*true_cost, instances=costly),
+                         [Solution(1, 2147483649, 3, 0, (True, True))])
+        cases = [
+            (costly, ("1 2 -2147483647  1 1\n", "1 -2147483647 3\n", "1 2 -2147483647 0 3\n"),
+             "the reported cost is -2147483647, but the chosen items cost 2147483649"),
+            (heavy, ("2 3 15  1 1 1\n", "2 15 7\n", "2 3 15 0 7\n"),
+             "weigh 3221225472, above the capacity 2147483647"),
+        ]
+        for instances, files, message in cases:
+            with self.subTest(message):
+                with self.assertRaises(ReportError) as raised:
+                    self.read(*files, instances=instances)
+                self.assertIn(message, str(raised.exception))
+
     def test_more_lines_than_instances(self):
         with self.assertRaises(ReportError) as raised:
             self.read(self.SOLUTION * 2, self.COST * 2, self.STATISTICS * 2,

@@ -58,11 +58,41 @@ const Instance kWorkedExample("7 4 10 5 10 4 40 6 30 3 50");
 TEST(SolveTimer, TakesTheMedianOfTheSolvesAlone) {
     const std::unique_ptr<Method> method = methodsOfThisProcess()(1);
     // Three solves between the readings 0-10, 10-13 and 20-107: 10, 3 and 87 ns.
-    const SolveTimer timer(3, clockReading({0, 10, 10, 13, 20, 107}));
+    const SolveTimer timer(3, clockReading({0, 10, 10, 13, 20, 107}),
+                           std::chrono::nanoseconds(1000));
     const TimedSolve timed = timer.time(*method, kWorkedExample);
     EXPECT_EQ(timed.medianNanoseconds, 10);
     EXPECT_EQ(timed.cost, 90);
     EXPECT_EQ(timed.steps, 13);
+}
+
+TEST(SolveTimer, StopsRepeatingOnceTheBudgetIsSpent) {
+    const std::unique_ptr<Method> method = methodsOfThisProcess()(2);
+    // durations of the solves the clock would measure, repetitions, budget, median
+    struct Case {
+        std::vector<int64_t> durations;
+        int32_t repetitions;
+        int64_t budget;
+        int64_t median;
+    };
+    const std::vector<Case> cases = {
+        {{10, 20, 30, 40, 50}, 5, 1000, 30},  // all five within the budget
+        {{30, 30, 7, 7, 7}, 5, 50, 30},       // two solves spend the budget
+        {{80, 1, 1, 1, 1}, 5, 50, 80},        // one slow solve is timed once
+        {{10, 20, 30, 40, 50}, 3, 1000, 20},
+    };
+    for (const Case& c : cases) {
+        std::vector<int64_t> readings;
+        int64_t now = 0;
+        for (int64_t duration : c.durations) {
+            readings.push_back(now);
+            readings.push_back(now += duration);
+        }
+        const SolveTimer timer(c.repetitions, clockReading(readings),
+                               std::chrono::nanoseconds(c.budget));
+        EXPECT_EQ(timer.time(*method, kWorkedExample).medianNanoseconds, c.median)
+            << ::testing::PrintToString(c.durations);
+    }
 }
 
 TEST(SolveTimer, GivesEachMethodsAnswer) {
