@@ -8,7 +8,7 @@
 namespace knapsack {
 
 SolveTimer::SolveTimer(int32_t repetitions, Clock clock, std::chrono::nanoseconds budget)
-    : repetitions(repetitions), clock(std::move(clock)), budget(budget) {
+    : repetitions_(repetitions), clock_(std::move(clock)), budget_(budget) {
     if (repetitions < 1) {
         throw std::invalid_argument("at least one repetition");
     }
@@ -20,13 +20,13 @@ std::chrono::nanoseconds SolveTimer::steadyClock() {
 
 TimedSolve SolveTimer::time(Method& method, const Instance& instance) const {
     std::vector<int64_t> durations;
-    durations.reserve(static_cast<size_t>(repetitions));
+    durations.reserve(static_cast<size_t>(repetitions_));
     TimedSolve timed;
     std::chrono::nanoseconds spent{0};
-    for (int32_t repetition = 0; repetition < repetitions && spent < budget; ++repetition) {
-        const std::chrono::nanoseconds start = clock();
+    for (int32_t repetition = 0; repetition < repetitions_ && spent < budget_; ++repetition) {
+        const std::chrono::nanoseconds start = clock_();
         const Answer answer = method.solve(instance);
-        const std::chrono::nanoseconds end = clock();
+        const std::chrono::nanoseconds end = clock_();
         spent += end - start;
         durations.push_back((end - start).count());
         if (repetition > 0 && (answer.best.cost() != timed.cost || answer.steps != timed.steps)) {
@@ -47,8 +47,8 @@ int64_t medianOf(std::vector<int64_t>& durations) {
     if (durations.size() % 2 == 1) {
         return upper;
     }
-    const int64_t lower =
-        *std::max_element(durations.begin(), durations.begin() + static_cast<std::ptrdiff_t>(middle));
+    const int64_t lower = *std::max_element(
+        durations.begin(), durations.begin() + static_cast<std::ptrdiff_t>(middle));
     // Halves first, so that the sum of two large durations cannot overflow.
     return lower / 2 + upper / 2 + (lower % 2 + upper % 2) / 2;
 }

@@ -37,9 +37,9 @@ class SolveTimer {
     static std::chrono::nanoseconds steadyClock();
 
   private:
-    int32_t repetitions;
-    Clock clock;
-    std::chrono::nanoseconds budget;
+    int32_t repetitions_;
+    Clock clock_;
+    std::chrono::nanoseconds budget_;
 };
 
 class UnequalSolves : public std::exception {

@@ -41,8 +41,7 @@ template <typename Number>
 std::optional<Number> numberArgument(std::string_view text, Number least, Number most) {
     Number value{};
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < least ||
-        value > most) {
+    if (error != std::errc() || end != text.data() + text.size() || value < least || value > most) {
         return std::nullopt;
     }
     return value;
@@ -81,8 +80,7 @@ void timeInstances(const Arguments& arguments, std::FILE* out, const MethodMaker
         const Instance instance(*line);
         TimedSolve solve;
         // A deep search runs on a stack sized for it; the clock is read on that thread.
-        LargeStackRunner::run(instance.itemCount(),
-                              [&] { solve = timer.time(*method, instance); });
+        LargeStackRunner::run(instance.itemCount(), [&] { solve = timer.time(*method, instance); });
         if (std::fprintf(out, "%" PRId32 " %" PRId64 " %" PRId64 " %" PRId64 "\n", instance.id(),
                          solve.cost, solve.steps, solve.medianNanoseconds) < 0 ||
             std::fflush(out) != 0) {

@@ -47,9 +47,7 @@ TEST(Median, OfTheDurations) {
 // A clock that gives the readings it was made with, one per call.
 SolveTimer::Clock clockReading(std::vector<int64_t> readings) {
     auto next = std::make_shared<size_t>(0);
-    return [readings, next] {
-        return std::chrono::nanoseconds(readings.at((*next)++));
-    };
+    return [readings, next] { return std::chrono::nanoseconds(readings.at((*next)++)); };
 }
 
 // The worked example: items 1 and 3 fill the capacity 10 best.
@@ -219,8 +217,8 @@ TEST_F(TimingProgram, ReportsAFailureAfterTheLinesBeforeIt) {
 
 TEST_F(TimingProgram, TheBuiltProgramFailsOnAFullDevice) {
     const auto finished = testing_support::runProgram(
-        "/bin/sh", {"-c", std::string("exec \"$0\" \"$@\" >/dev/full"), TIMING_PROGRAM, instances,
-                    "1", "1"});
+        "/bin/sh",
+        {"-c", std::string("exec \"$0\" \"$@\" >/dev/full"), TIMING_PROGRAM, instances, "1", "1"});
     EXPECT_EQ(finished.exitStatus, 1);
     EXPECT_EQ(finished.standardError, "timing: cannot write the times\n");
 }
