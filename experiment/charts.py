@@ -83,8 +83,9 @@ def draw_charts(summary: Summary, directory: Path, description: RunDescription) 
         if not any(chart.middle(row) is not None for row in chart.rows):
             continue
         figure, axes = pyplot.subplots(figsize=(9, 5.5), dpi=100)
+        # Fixed margins: working them out from the labels takes longer than the drawing.
+        figure.subplots_adjust(left=0.09, right=0.98, bottom=0.1, top=0.87)
         draw(axes, chart, description)
-        figure.tight_layout()
         path = Path(directory) / chart.name
         figure.savefig(path)
         pyplot.close(figure)

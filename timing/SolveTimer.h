@@ -27,7 +27,7 @@ class SolveTimer {
   public:
     using Clock = std::function<std::chrono::nanoseconds()>;
 
-    static constexpr std::chrono::nanoseconds kDefaultBudget = std::chrono::milliseconds(50);
+    static constexpr std::chrono::nanoseconds kDefaultBudget = std::chrono::milliseconds(25);
 
     explicit SolveTimer(int32_t repetitions, Clock clock = steadyClock,
                         std::chrono::nanoseconds budget = kDefaultBudget);
