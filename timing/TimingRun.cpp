@@ -24,7 +24,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: timing INSTANCES METHOD REPETITIONS [COUNT]\n"
     "Solves each of the first COUNT instances of the file INSTANCES (all without COUNT)\n"
-    "REPETITIONS times with METHOD (1 to 5) and writes one line per instance:\n"
+    "with METHOD (1 to 5), REPETITIONS times or until the solves of the instance took\n"
+    "25 ms together, timing each solve alone, and writes one line per instance:\n"
     "the id, the cost, the steps and the median nanoseconds of one solve.\n";
 
 constexpr int32_t kLargestRepetitions = 1000000;
@@ -98,6 +99,10 @@ MethodMaker methodsOfThisProcess() {
 
 int runTiming(int argc, const char* const argv[], std::FILE* out, std::FILE* messages,
               const MethodMaker& methods, const SolveTimer::Clock& clock) {
+    if (argc == 2 && std::string_view(argv[1]) == "--help") {
+        std::fputs(kUsage, out);
+        return 0;
+    }
     const std::optional<Arguments> arguments = readArguments(argc, argv);
     if (!arguments) {
         std::fputs(kUsage, messages);

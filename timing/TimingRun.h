@@ -25,7 +25,7 @@ MethodMaker methodsOfThisProcess();
 // the answer's cost and steps and the median time of one solve. Each line is flushed at once, so
 // a run that is stopped leaves complete lines. Returns the exit status: 0 when every line was
 // written, 1 after a failure (one line "timing: ..." to `messages`), 2 for bad arguments (the
-// usage to `messages`).
+// usage to `messages`). `timing --help` writes the usage to `out` and returns 0.
 int runTiming(int argc, const char* const argv[], std::FILE* out, std::FILE* messages,
               const MethodMaker& methods, const SolveTimer::Clock& clock = SolveTimer::steadyClock);
 

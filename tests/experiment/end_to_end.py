@@ -170,20 +170,10 @@ class TinySweep(unittest.TestCase):
         self.assertFalse((again / "steps.png").exists())
 
 
-def generator_takes_seeds() -> bool:
-    """Whether the generator knows -s; older ones ignore it and seed from the clock."""
-    outputs = {subprocess.run([str(GENERATOR), "-I", "1", "-n", "5", "-N", "1", "-m", "0.5",
-                               "-k", "1", "-W", "100", "-C", "100", "-d", "0", "-s", str(seed)],
-                              capture_output=True, timeout=60).stdout for seed in (1, 2)}
-    return len(outputs) == 2
-
-
 @unittest.skipUnless(GENERATOR and SOLVER, "GENERATOR_PROGRAM and SOLVER_PROGRAM are not set")
 class Seeds(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        if not generator_takes_seeds():
-            raise unittest.SkipTest("this generator has no -s option yet")
         cls.directory = tempfile.TemporaryDirectory()
         cls.runs = []
         for name, seed in (("first", 5), ("second", 5), ("other", 6)):
@@ -287,8 +277,8 @@ class UnfinishedRuns(unittest.TestCase):
                 self.check_kept("stopped", "interrupted")
                 # The file solved before the signal is complete; method 2 never reached the
                 # slow file.
-                self.assertRegex(output, r"\n\s+5  1 exhaustive\s+1\s+\S+\s+\S+\s*\n")
-                self.assertRegex(output, r"\n\s+5  2 ratio greedy\s+1\s")
+                for method in ("1 exhaustive", "2 ratio greedy"):
+                    self.assertRegex(output, rf"\n\s+5  {method}\s+1\s[^\n]*[0-9]\n")
                 self.assertRegex(output, r"\n\s+4  2 ratio greedy\s+0/1\s+stopped\n")
                 self.assertIn(f"method 2 ratio greedy stopped on {self.instances}: interrupted "
                               f"before it ran", errors)

@@ -203,6 +203,13 @@ TEST_F(TimingProgram, RefusesBadArgumentsWithItsUsage) {
     }
 }
 
+TEST_F(TimingProgram, HelpIsTheUsageOnStandardOutput) {
+    const TimingResult help = runWith({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: timing INSTANCES METHOD REPETITIONS [COUNT]\n", 0), 0u);
+    EXPECT_EQ(help.messages, "");
+}
+
 TEST_F(TimingProgram, ReportsAFailureAfterTheLinesBeforeIt) {
     writeFile(instances, "7 4 10 5 10 4 40 6 30 3 50\n8 2 5 3\n9 0 5\n");
     const TimingResult malformed = runWith({instances, "2", "1"});
