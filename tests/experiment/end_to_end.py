@@ -20,6 +20,7 @@ from experiment.programs import GeneratorError, GeneratorSettings, generate
 GENERATOR = program("GENERATOR_PROGRAM")
 SOLVER = program("SOLVER_PROGRAM")
 TIMING = program("TIMING_PROGRAM")
+BUILD = program("BUILD_DIR")
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 
 # Columns that do not depend on the machine's speed or load.
@@ -380,6 +381,30 @@ class FailingMethod(unittest.TestCase):
             # greedy also finds 90.
             self.assertEqual(by_method["3", "2"]["mean_error"], "0")
             self.assertEqual(by_method["3", "2"]["optimal"], "1")
+
+
+@unittest.skipUnless(BUILD and TIMING, "BUILD_DIR and TIMING_PROGRAM are not set")
+class Installed(unittest.TestCase):
+    def test_the_installed_tool_runs_the_programs_beside_it(self):
+        with tempfile.TemporaryDirectory() as directory:
+            prefix = Path(directory) / "toolkit"
+            subprocess.run(["cmake", "--install", str(BUILD), "--prefix", str(prefix)],
+                           check=True, capture_output=True, timeout=120)
+            bin = prefix / "bin"
+            self.assertEqual(sorted(path.name for path in bin.iterdir()),
+                             ["experiment", "generator", "solver", "timing"])
+            help = subprocess.run([str(bin / "experiment"), "--help"], capture_output=True,
+                                  text=True, timeout=60)
+            for name in ("generator", "solver", "timing"):
+                self.assertIn(f"(default {bin / name}", " ".join(help.stdout.split()))
+            finished = subprocess.run(
+                [str(bin / "experiment"), "--items", "3,5", "--per-count", "2", "--methods",
+                 "1,4", "--seed", "1", "--out", "out", "--no-charts"],
+                capture_output=True, text=True, timeout=120, cwd=directory)
+            self.assertEqual(finished.returncode, 0, finished.stderr)
+            _, rows = read_csv(Path(directory) / "out" / "results.csv")
+            self.assertEqual([(row["instances"], row["timed"]) for row in rows],
+                             [("2", "2")] * 4)
 
 
 @unittest.skipUnless(GENERATOR, "GENERATOR_PROGRAM is not set")

@@ -68,6 +68,16 @@ class BadArguments(unittest.TestCase):
             (["--exponent", "inf"], "'inf' is not a finite number"),
             (["--bias", "sideways"], "invalid choice: 'sideways'"),
             (["--timeout", "-1"], "--timeout must not be negative"),
+            (["--seed", "-1"], "--seed must be from 0 to 2147483647"),
+            (["--seed", "2147483648"], "--seed must be from 0 to 2147483647"),
+            (["--seed", "x"], "'x' is not an integer"),
+            (["--class", "hard"], "invalid choice: 'hard'"),
+            (["--jobs", "0"], "--jobs must be at least 1"),
+            (["--repetitions", "0"], "--repetitions must be at least 1"),
+            (["--instances", ONE_ITEM, "--seed", "5"],
+             "--seed set up generated instances and cannot be used with --instances"),
+            (["--instances", ONE_ITEM, "--class", "strongly"],
+             "--class set up generated instances and cannot be used with --instances"),
             (["--instances", ONE_ITEM, "--max-weight", "5"],
              "--max-weight set up generated instances and cannot be used with --instances"),
             (["--instances", FIXTURES / "missing.txt"], "cannot read instance file"),
@@ -91,6 +101,8 @@ class BadArguments(unittest.TestCase):
             (["--solver", missing, "--generator", FAKE_SOLVER], "the solver program"),
             (["--solver", FAKE_SOLVER, "--generator", missing], "the generator program"),
             (["--solver", ONE_ITEM, "--instances", ONE_ITEM], "is not executable"),
+            (["--solver", FAKE_SOLVER, "--timing", missing, "--instances", ONE_ITEM],
+             "the timing program"),
         ]
         for arguments, message in cases:
             with self.subTest(arguments=arguments):
@@ -105,7 +117,10 @@ class BadArguments(unittest.TestCase):
         for default in ("(default 4:24:4)", "(default 20)", "(default 1,2,3,4,5)",
                         "largest weight (default 1000)", "largest cost (default 1000)",
                         "(default 0.5)", "(default none)", "(default out/experiment)",
-                        "build/solver/solver)", "build/generator/generator)"):
+                        "(default uncorrelated)", "(default: a fresh one, printed)",
+                        "median (default 5)", "not comparable (default 1)",
+                        "build/solver/solver)", "build/generator/generator)",
+                        "build/timing/timing;"):
             self.assertIn(default, text)
 
 
