@@ -407,6 +407,24 @@ class Installed(unittest.TestCase):
                              [("2", "2")] * 4)
 
 
+@unittest.skipUnless(GENERATOR and SOLVER, "GENERATOR_PROGRAM and SOLVER_PROGRAM are not set")
+class TotalsBeyond32Bits(unittest.TestCase):
+    def test_a_correct_run_is_not_called_failed(self):
+        """Both items together cost 2147483649, one more than a 32-bit number holds."""
+        with tempfile.TemporaryDirectory() as directory:
+            directory = Path(directory)
+            instances = directory / "costly.txt"
+            instances.write_text("1 2 10 1 2147483647 1 2\n")
+            finished = run_tool("--instances", instances, "--out", directory / "out")
+            self.assertEqual(finished.returncode, 0, finished.stderr)
+            _, rows = read_csv(directory / "out" / "results.csv")
+            self.assertEqual([(row["status"], row["mean_error"]) for row in rows],
+                             [("ok", ""), ("ok", "0"), ("ok", ""), ("ok", ""), ("ok", "0")])
+            _, records = read_csv(directory / "out" / "instances.csv")
+            self.assertEqual({(row["cost"], row["optimum"], row["weight"]) for row in records},
+                             {("2147483649", "2147483649", "2")})
+
+
 @unittest.skipUnless(GENERATOR, "GENERATOR_PROGRAM is not set")
 class GeneratorFailure(unittest.TestCase):
     def test_its_message_is_passed_on(self):
