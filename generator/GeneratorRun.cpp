@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "generator/InstanceGeneration.h"
+#include "platform/CompleteLineFileBuffer.h"
 
 namespace generator {
 
@@ -31,6 +32,49 @@ void writeInstanceLine(std::ostream& out, std::int32_t id, std::int32_t capacity
         out << ' ' << weights[item] << ' ' << costs[item];
     }
     out << '\n';
+}
+
+// Writes the usage text; the exit status.
+int writeUsage(std::ostream& out, std::ostream& err) {
+    out << usageText();
+    if (!out.flush()) {
+        err << "write error\n";
+        return 1;
+    }
+    return 0;
+}
+
+// The program's work; throws OptionError and std::bad_alloc. Returns the exit status.
+int generate(int argc, const char* const argv[], std::ostream& out, std::ostream& err,
+             const std::function<std::uint32_t()>& seedSource) {
+    if (isHelpRequest(argc, argv)) {
+        return writeUsage(out, err);
+    }
+    const GeneratorOptions options = readOptions(argc, argv);
+    if (const auto fault = unusableValues(options.itemCount, itemShapeOf(options))) {
+        throw OptionError(*fault);
+    }
+    // A negative seed stands for its low 32 bits.
+    RandomSource random(options.seed ? static_cast<std::uint32_t>(*options.seed) : seedSource());
+    if (!writeInstances(options, random, out, err)) {
+        err << "write error\n";
+        return 1;
+    }
+    return 0;
+}
+
+// Runs the program's work and turns its failures into their message line and exit status 1.
+template <typename Work>
+int reportingFailures(std::ostream& err, const Work& work) {
+    try {
+        return work();
+    } catch (const OptionError& error) {
+        err << error.what() << '\n';
+        return 1;
+    } catch (const std::bad_alloc&) {
+        err << "out of memory\n";
+        return 1;
+    }
 }
 
 }  // namespace
@@ -122,34 +166,16 @@ bool writeInstances(const GeneratorOptions& options, RandomSource& random, std::
 
 int runGenerator(int argc, const char* const argv[], std::ostream& out, std::ostream& err,
                  const std::function<std::uint32_t()>& seedSource) {
-    try {
-        if (isHelpRequest(argc, argv)) {
-            out << usageText();
-            if (!out.flush()) {
-                err << "write error\n";
-                return 1;
-            }
-            return 0;
-        }
-        const GeneratorOptions options = readOptions(argc, argv);
-        if (const auto fault = unusableValues(options.itemCount, itemShapeOf(options))) {
-            throw OptionError(*fault);
-        }
-        // A negative seed stands for its low 32 bits.
-        RandomSource random(options.seed ? static_cast<std::uint32_t>(*options.seed)
-                                         : seedSource());
-        if (!writeInstances(options, random, out, err)) {
-            err << "write error\n";
-            return 1;
-        }
-        return 0;
-    } catch (const OptionError& error) {
-        err << error.what() << '\n';
-        return 1;
-    } catch (const std::bad_alloc&) {
-        err << "out of memory\n";
-        return 1;
-    }
+    return reportingFailures(err, [&] { return generate(argc, argv, out, err, seedSource); });
+}
+
+int runGeneratorInto(int outputDescriptor, int argc, const char* const argv[], std::ostream& err,
+                     const std::function<std::uint32_t()>& seedSource) {
+    return reportingFailures(err, [&] {
+        knapsack::CompleteLineFileBuffer buffer(outputDescriptor);
+        std::ostream out(&buffer);
+        return generate(argc, argv, out, err, seedSource);
+    });
 }
 
 }  // namespace generator

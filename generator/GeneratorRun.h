@@ -42,4 +42,11 @@ bool writeInstances(const GeneratorOptions& options, RandomSource& random, std::
 int runGenerator(int argc, const char* const argv[], std::ostream& out, std::ostream& err,
                  const std::function<std::uint32_t()>& seedSource);
 
+// runGenerator with the output written to an open file descriptor (standard output in the
+// program) through a buffer that leaves complete lines only: a write that fails, such as one past
+// the file-size limit, leaves a regular file cut back to its last complete line. Running out of
+// memory at any point, including while the buffer is set up, is "out of memory" and status 1.
+int runGeneratorInto(int outputDescriptor, int argc, const char* const argv[], std::ostream& err,
+                     const std::function<std::uint32_t()>& seedSource);
+
 }  // namespace generator

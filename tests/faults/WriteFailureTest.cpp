@@ -3,13 +3,12 @@
 // line, and the report files must hold complete lines of the instances before, nothing else.
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <algorithm>
-#include <csignal>
 #include <string>
 
 #include "AllocationCountdown.h"
+#include "FileSizeLimit.h"
 #include "InProcessSolver.h"
 #include "solver/Failure.h"
 
@@ -65,23 +64,8 @@ TEST_P(FullDevice, EveryReportFileOnAFullDeviceIsAWriteFailure) {
 
 INSTANTIATE_TEST_SUITE_P(EveryMethod, FullDevice, testing::Values(1, 2, 3, 4, 5));
 
-// Limits the size of the files that the process writes, with the signal that such a write
-// raises ignored, so that a write past the limit fails as on a full disk, part-way into a line.
 AroundRun fileSizeLimit(rlim_t bytes) {
-    return {[bytes] {
-                std::signal(SIGXFSZ, SIG_IGN);
-                rlimit limit{};
-                getrlimit(RLIMIT_FSIZE, &limit);
-                limit.rlim_cur = bytes;
-                setrlimit(RLIMIT_FSIZE, &limit);
-            },
-            [] {
-                rlimit limit{};
-                getrlimit(RLIMIT_FSIZE, &limit);
-                limit.rlim_cur = limit.rlim_max;
-                setrlimit(RLIMIT_FSIZE, &limit);
-                std::signal(SIGXFSZ, SIG_DFL);
-            }};
+    return {[bytes] { limitFileSize(bytes); }, [] { liftFileSizeLimit(); }};
 }
 
 size_t bytesOf(const std::vector<std::string>& lines) {
