@@ -79,6 +79,17 @@ TEST(GeneratorRun, TheSeedOptionReplacesTheClock) {
     EXPECT_EQ(seeded.seedRequests, 0);
 }
 
+TEST(GeneratorRun, ClassZeroWritesExactlyWhatARunWithoutClassesWrites) {
+    for (const char* direction : {"-1", "0", "1"}) {
+        const auto arguments = optionArguments("3", "25", "4", "0.5", "2", "400", "-60", direction);
+        const RunResult plain = run(arguments, 99);
+        const RunResult classZero = run(withArguments(arguments, {"-t", "0"}), 99);
+        EXPECT_EQ(classZero.exitStatus, 0);
+        EXPECT_EQ(classZero.out, plain.out);
+        EXPECT_EQ(classZero.err, plain.err);
+    }
+}
+
 TEST(GeneratorRun, ASeedStandsForItsLow32Bits) {
     const auto arguments = optionArguments("1", "6", "3", "0.5", "1", "1000", "1000", "-1");
     const struct {
