@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "Lines.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
+#include "support/TextLines.h"
 
 namespace {
 
-using hostile::linesOf;
+using testing_support::linesOf;
 using testing_support::ProgramResult;
 using testing_support::readFile;
 using testing_support::runProgram;
