@@ -105,14 +105,19 @@ def _execute(plan: Plan, files: dict[Path, list[Instance]],
 
     for task in tasks:
         executor.submit(task)
+    reading = None  # a finished task's result while it is being read
     try:
-        for result in executor.completed(lambda: _show_progress(progress, executor, tasks,
-                                                                outcomes)):
-            keep(result)
+        for reading in executor.completed(lambda: _show_progress(progress, executor, tasks,
+                                                                 outcomes)):
+            keep(reading)
+            reading = None
     except Stop:
         progress.clear()
         print("experiment: stopping", file=sys.stderr)
-        for result in executor.cancel():
+        stopped = executor.cancel()
+        if reading is not None:
+            keep(reading)
+        for result in stopped:
             keep(result, interrupted=True)
         raise
     finally:
