@@ -52,11 +52,13 @@ def build_parser() -> argparse.ArgumentParser:
         prog="experiment",
         description="Compares the solver's methods: generates instances for a sweep of item "
                     "counts with the generator (or takes given instance files), solves them "
-                    "with every chosen method, and reports steps, time and the greedy methods' "
-                    "errors as a table, a CSV file and charts.",
-        epilog="Exit status: 0 when every method ran and the exact methods agreed, 1 when a "
-               "method failed or the results contradict each other (everything else is still "
-               "written), 2 for bad arguments.")
+                    "with every chosen method, times each solve with the timing program, and "
+                    "reports steps, times and the greedy methods' errors as a table, CSV files "
+                    "and charts.",
+        epilog="Exit status: 0 when every method solved every instance and the exact methods "
+               "agreed, 1 when a method failed or was stopped by --timeout or the results "
+               "contradict each other (everything finished is still written), 2 for bad "
+               "arguments, 130 after Ctrl-C or SIGTERM (everything finished is written).")
     sweep = parser.add_argument_group("sweep")
     sweep.add_argument("--items", metavar="COUNTS",
                        help="item counts: numbers and inclusive ranges START:STOP[:STEP], "
