@@ -1,17 +1,20 @@
 """The tool's command line: the item count ranges, bad arguments, --help, and a run in which
 every method fails."""
 
+import contextlib
 import csv
+import io
 import os
 import subprocess
 import sys
 import tempfile
 import unittest
 from pathlib import Path
+from unittest import mock
 
 from support import ENTRY_SCRIPT, FIXTURES
 
-from experiment.cli import UsageError, parse_items
+from experiment.cli import UsageError, main, parse_items
 
 FAKE_SOLVER = FIXTURES / "fake-solver"
 FAKE_TIMING = FIXTURES / "fake-timing"
@@ -122,6 +125,21 @@ class BadArguments(unittest.TestCase):
                         "build/solver/solver)", "build/generator/generator)",
                         "build/timing/timing;"):
             self.assertIn(default, text)
+
+
+class WithoutTimingProgram(unittest.TestCase):
+    def test_the_times_are_left_out_with_a_note(self):
+        missing = Path("/nonexistent/timing")
+        errors = io.StringIO()
+        with tempfile.TemporaryDirectory() as directory, \
+                mock.patch("experiment.cli.default_program", return_value=missing), \
+                mock.patch.dict(os.environ, {"FAKE_SOLVER_MODE": "crash"}), \
+                contextlib.redirect_stderr(errors), contextlib.redirect_stdout(io.StringIO()):
+            status = main(["--solver", str(FAKE_SOLVER), "--instances", str(ONE_ITEM),
+                           "--out", directory, "--methods", "1", "--no-charts"])
+        self.assertEqual(status, 1)  # the stand-in solver crashes
+        self.assertIn(f"no timing program at {missing}: the times are left out",
+                      errors.getvalue())
 
 
 class EveryMethodFails(unittest.TestCase):
