@@ -85,7 +85,10 @@ class Summary:
 _STATUS_ORDER = (OK, STOPPED, FAILED)
 
 
-def aggregate(batches: list[Batch], methods: list[Method]) -> Summary:
+def aggregate(batches: list[Batch], methods: list[Method],
+              time_host: Optional[str] = None) -> Summary:
+    """The rows and records of the batches; with `time_host`, the time figures of the rows come
+    only from the instances timed on that machine."""
     problems: list[str] = []
     records: list[InstanceRecord] = []
     errors: dict[tuple[int, int], list[Optional[float]]] = defaultdict(list)
@@ -116,8 +119,8 @@ def aggregate(batches: list[Batch], methods: list[Method]) -> Summary:
                         statuses[count, method.number], outcome.status, key=_STATUS_ORDER.index)
             times = outcome.nanoseconds + [None] * (len(outcome.solutions) -
                                                     len(outcome.nanoseconds))
-            for instance, solution, optimum, nanoseconds in zip(
-                    batch.instances, outcome.solutions, optima, times):
+            for index, (instance, solution, optimum, nanoseconds) in enumerate(zip(
+                    batch.instances, outcome.solutions, optima, times)):
                 error = None
                 if not method.exact and optimum is not None:
                     error = _relative_error(optimum, solution.cost)
@@ -131,7 +134,7 @@ def aggregate(batches: list[Batch], methods: list[Method]) -> Summary:
                     instance.item_count, batch.instance_file, instance.id, method,
                     solution.steps, nanoseconds, solution.milliseconds, solution.cost, optimum,
                     sum(w for w, taken in zip(instance.weights, solution.chosen) if taken),
-                    outcome.host))
+                    outcome.host_of(index)))
 
     rows = []
     for count in sorted(totals):
@@ -141,7 +144,7 @@ def aggregate(batches: list[Batch], methods: list[Method]) -> Summary:
                    if record.item_count == count and record.method == method]
             rows.append(_row(Row(count, method, totals[count], seeds=tuple(seeds[count]),
                                  status=statuses[key], failures=tuple(failures[key])),
-                             own, errors[key]))
+                             own, errors[key], time_host))
     return Summary(rows, records, problems, any(method.exact for method in methods))
 
 
@@ -174,14 +177,16 @@ def _relative_error(optimum: int, cost: int) -> Optional[float]:
     return (optimum - cost) / optimum
 
 
-def _row(row: Row, records: list[InstanceRecord], errors: list[Optional[float]]) -> Row:
+def _row(row: Row, records: list[InstanceRecord], errors: list[Optional[float]],
+         time_host: Optional[str]) -> Row:
     if not records:
         return row
     steps = [record.steps for record in records]
     milliseconds = [record.milliseconds for record in records]
     row = replace(row, instances=len(records), mean_steps=fmean(steps), max_steps=max(steps),
                   mean_milliseconds=fmean(milliseconds), max_milliseconds=max(milliseconds))
-    times = [record.nanoseconds for record in records if record.nanoseconds is not None]
+    times = [record.nanoseconds for record in records if record.nanoseconds is not None
+             and time_host in (None, record.host)]
     if times:
         q1, q3 = _quartiles(times)
         row = replace(row, timed=len(times), median_ns=median(times), q1_ns=q1, q3_ns=q3)

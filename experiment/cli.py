@@ -7,6 +7,8 @@ import sys
 from pathlib import Path
 from typing import Optional
 
+from .chunks import TASKS_PER_THREAD
+from .cluster import ClusterSettings
 from .execution import Programs
 from .instances import InstanceFileError, read_instance_file
 from .methods import METHODS, Method
@@ -126,6 +128,21 @@ def build_parser() -> argparse.ArgumentParser:
                               f"finished; 0 waits for ever "
                               f"(default {DEFAULT_TIMEOUT:g})")
     running.add_argument("--no-charts", action="store_true", help="write no charts")
+
+    cluster = parser.add_argument_group(
+        "cluster", "Run the solver calls on the workers of a Dask distributed scheduler instead "
+                   "of this machine. The instances travel with the tasks; --solver and --timing "
+                   "then name the programs on the workers (a bare name is looked up on their "
+                   "PATH).")
+    cluster.add_argument("--cluster", metavar="ADDRESS",
+                         help="the scheduler's address, e.g. tcp://host:8786")
+    cluster.add_argument("--chunk", metavar="N", type=_integer_argument,
+                         help="instances per cluster task, from one or more files (default: "
+                              f"about {TASKS_PER_THREAD} tasks per method and worker thread)")
+    cluster.add_argument("--time-host", metavar="HOST",
+                         help="take the time figures of the table, the CSV and the time chart "
+                              "only from the instances timed on this machine (instances.csv "
+                              "names each instance's machine)")
     return parser
 
 
@@ -178,7 +195,6 @@ def make_plan(options: argparse.Namespace) -> Plan:
     else:
         sources = _given_sources(options.instances, out)
         seed = class_name = None
-    _require_program(options.solver, "solver", "--solver")
     timing = options.timing
     if timing is None:
         timing = default_program("timing")
@@ -186,8 +202,11 @@ def make_plan(options: argparse.Namespace) -> Plan:
             print(f"experiment: no timing program at {timing}: the times are left out "
                   f"(build it, or name it with --timing)", file=sys.stderr)
             timing = None
-    if timing is not None:
-        _require_program(timing, "timing", "--timing")
+    cluster = _cluster_settings(options)
+    if cluster is None:  # the programs on the workers cannot be checked from here
+        _require_program(options.solver, "solver", "--solver")
+        if timing is not None:
+            _require_program(timing, "timing", "--timing")
     if options.timeout < 0:
         raise UsageError("--timeout must not be negative")
     if options.repetitions < 1:
@@ -196,7 +215,21 @@ def make_plan(options: argparse.Namespace) -> Plan:
         raise UsageError("--jobs must be at least 1")
     return Plan(sources, methods, per_count, settings, class_name, seed, options.generator,
                 Programs(options.solver, timing, options.repetitions), out,
-                options.timeout or None, options.jobs, not options.no_charts)
+                options.timeout or None, options.jobs, not options.no_charts, cluster,
+                options.time_host)
+
+
+def _cluster_settings(options: argparse.Namespace) -> Optional[ClusterSettings]:
+    if options.cluster is None:
+        if options.chunk is not None:
+            raise UsageError("--chunk needs --cluster")
+        return None
+    if options.jobs != 1:
+        raise UsageError("--jobs is for runs on this machine; with --cluster the workers' "
+                         "threads decide how many solver calls run at once")
+    if options.chunk is not None and options.chunk < 1:
+        raise UsageError("--chunk must be at least 1")
+    return ClusterSettings(options.cluster, options.chunk)
 
 
 def parse_items(text: str) -> list[int]:

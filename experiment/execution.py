@@ -69,6 +69,9 @@ class TaskResult:
     timings: str = ""  # the timing program's lines, one per timed instance
     timing: Optional[ProgramRun] = None  # None when nothing was left to time
     host: str = ""  # the machine that ran the programs; times of different hosts differ
+    # The machine of each finished instance, when they differ (parts of a file that ran on
+    # different machines); empty when every instance ran on `host`.
+    instance_hosts: tuple[str, ...] = ()
 
     @property
     def stopped(self) -> bool:
@@ -89,6 +92,9 @@ class ProcessWatch:
     """Lets a task's program runs be stopped from another thread: each run is started in a
     process group of its own, so that stopping it also stops whatever it started."""
 
+    # Runs in each started program's process before the program itself (None: nothing).
+    child_setup: Optional[Callable[[], None]] = None
+
     def __init__(self):
         self._lock = threading.Lock()
         self._processes: set[subprocess.Popen] = set()
@@ -104,7 +110,7 @@ class ProcessWatch:
                 raise Cancelled()
             process = subprocess.Popen(arguments, stdin=subprocess.DEVNULL,
                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                       start_new_session=True)
+                                       start_new_session=True, preexec_fn=self.child_setup)
             self._processes.add(process)
             return process
 

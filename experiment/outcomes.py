@@ -20,6 +20,10 @@ class MethodOutcome:
     failure: Optional[str] = None  # why some instances are unsolved or untimed
     stopped: bool = False  # the time limit or an interruption stopped it
     host: str = ""  # where it ran
+    instance_hosts: tuple[str, ...] = ()  # where each instance ran, when not all on `host`
+
+    def host_of(self, index: int) -> str:
+        return self.instance_hosts[index] if index < len(self.instance_hosts) else self.host
 
     @property
     def status(self) -> str:
@@ -71,7 +75,8 @@ def outcome_of(result: TaskResult, instances: list[Instance], timeout: Optional[
             failure = _timing_shortfall(failure, timing, len(nanoseconds), len(solutions),
                                         interrupted, timeout)
         stopped = stopped or timing.stopped
-    return MethodOutcome(solutions, nanoseconds, failure, stopped, result.host)
+    return MethodOutcome(solutions, nanoseconds, failure, stopped, result.host,
+                         result.instance_hosts)
 
 
 def _timing_shortfall(failure: Optional[str], timing: ProgramRun, timed: int, solved: int,

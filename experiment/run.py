@@ -10,6 +10,7 @@ from typing import Optional
 
 from .aggregate import Batch, Summary, aggregate
 from .charts import CHARTS, ChartError, RunDescription, draw_charts
+from .cluster import ClusterError, ClusterExecutor, ClusterSettings
 from .execution import LocalExecutor, Programs, Task, TaskResult
 from .instances import Instance, InstanceFileError, read_instance_file
 from .methods import Method
@@ -22,6 +23,7 @@ from .reports import ReportPaths, count_reported
 RESULTS_CSV = "results.csv"
 INSTANCES_CSV = "instances.csv"
 INTERRUPTED = 130
+CANNOT_START = 2
 
 
 @dataclass(frozen=True)
@@ -53,6 +55,8 @@ class Plan:
     timeout: Optional[float]
     jobs: int
     charts: bool
+    cluster: Optional[ClusterSettings] = None  # None: the tasks run on this machine
+    time_host: Optional[str] = None  # take the time figures from this machine's runs only
 
 
 class Stop(Exception):
@@ -60,6 +64,24 @@ class Stop(Exception):
 
 
 def run(plan: Plan, progress: Progress) -> int:
+    try:
+        executor = _executor(plan)
+    except ClusterError as error:
+        print(f"experiment: error: {error}", file=sys.stderr)
+        return CANNOT_START
+    try:
+        return _run(plan, executor, progress)
+    finally:
+        executor.close()
+
+
+def _executor(plan: Plan):
+    if plan.cluster is None:
+        return LocalExecutor(plan.programs, plan.timeout, plan.jobs)
+    return ClusterExecutor.connect(plan.cluster, plan.programs, plan.timeout)
+
+
+def _run(plan: Plan, executor, progress: Progress) -> int:
     _prepare_out(plan)
     if plan.seed is not None:
         print(f"Seed {plan.seed} (give --seed {plan.seed} to repeat this run)", flush=True)
@@ -70,7 +92,7 @@ def run(plan: Plan, progress: Progress) -> int:
         try:
             for position, source in enumerate(plan.sources, start=1):
                 files[source.path] = _instances_of(plan, source, position, progress)
-            _execute(plan, files, outcomes, progress)
+            _execute(plan, executor, files, outcomes, progress)
         except Stop:
             interrupted = True
         except (GeneratorError, InstanceFileError) as error:
@@ -83,7 +105,7 @@ def run(plan: Plan, progress: Progress) -> int:
                       for method in plan.methods if (source.path, method.number) in outcomes},
                      source.seed)
                for source in plan.sources if source.path in files]
-    failed = _report(plan, aggregate(batches, plan.methods))
+    failed = _report(plan, aggregate(batches, plan.methods, plan.time_host))
     if interrupted:
         print("experiment: interrupted; the results of the finished instances are written",
               file=sys.stderr)
@@ -91,9 +113,8 @@ def run(plan: Plan, progress: Progress) -> int:
     return 1 if failed else 0
 
 
-def _execute(plan: Plan, files: dict[Path, list[Instance]],
+def _execute(plan: Plan, executor, files: dict[Path, list[Instance]],
              outcomes: dict[tuple[Path, int], MethodOutcome], progress: Progress) -> None:
-    executor = LocalExecutor(plan.programs, plan.timeout, plan.jobs)
     tasks = [Task(source.path, method.number, len(files[source.path]),
                   source.report_paths(method.number))
              for source in plan.sources for method in plan.methods]
@@ -120,12 +141,12 @@ def _execute(plan: Plan, files: dict[Path, list[Instance]],
         for result in stopped:
             keep(result, interrupted=True)
         raise
-    finally:
-        executor.close()
 
 
-def _show_progress(progress: Progress, executor: LocalExecutor, tasks: list[Task],
-                   outcomes: dict) -> None:
+def _show_progress(progress: Progress, executor, tasks: list[Task], outcomes: dict) -> None:
+    if isinstance(executor, ClusterExecutor):
+        progress.show(executor.status())
+        return
     running = ", ".join(f"{task.instance_file.stem} method {task.method} "
                         f"({count_reported(task.reports.statistics)} of {task.instance_count})"
                         for task in executor.running())
@@ -158,9 +179,23 @@ def _report(plan: Plan, summary: Summary) -> bool:
             print(f"experiment: cannot draw the charts: {error}", file=sys.stderr)
             failed = True
     sys.stdout.flush()
+    _note_time_hosts(plan, summary)
     for problem in summary.problems:
         print(f"experiment: {problem}", file=sys.stderr)
     return failed
+
+
+def _note_time_hosts(plan: Plan, summary: Summary) -> None:
+    """Says when the times come from machines that are not comparable, or when the machine
+    asked for timed nothing."""
+    hosts = sorted({record.host for record in summary.records if record.nanoseconds is not None})
+    if plan.time_host is None and len(hosts) > 1:
+        print(f"experiment: the times come from {len(hosts)} machines ({', '.join(hosts)}), "
+              f"whose times are not comparable; --time-host HOST takes them from one",
+              file=sys.stderr)
+    elif plan.time_host is not None and plan.time_host not in hosts:
+        print(f"experiment: no instance was timed on {plan.time_host}, so there are no time "
+              f"figures (timed on: {', '.join(hosts) or 'none'})", file=sys.stderr)
 
 
 def _description(plan: Plan) -> RunDescription:
