@@ -119,17 +119,14 @@ class ClusterExecutor:
     def cancel(self) -> list[TaskResult]:
         """Stops the campaign: drops the tasks that have not started, has the running ones stop
         their programs, and returns what the unfinished tasks had finished."""
-        from distributed import wait
-
         self._stop.set()
         unfinished = [future for future in self._chunks if not future.done()]
         processing = set().union(*self._client.processing().values())
         self._client.cancel([future for future in unfinished if future.key not in processing])
         running = [future for future in unfinished if future.key in processing]
-        try:
-            wait(running, timeout=STOP_SECONDS)
-        except TimeoutError:
-            pass  # what has not stopped by now is given up
+        deadline = time.monotonic() + STOP_SECONDS  # what has not stopped by then is given up
+        while not all(future.done() for future in running) and time.monotonic() < deadline:
+            time.sleep(POLL_SECONDS)
         for future in running:
             if future.status == "finished":
                 list(self._take(future))

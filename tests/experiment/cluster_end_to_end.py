@@ -1,0 +1,245 @@
+"""Campaigns on a Dask cluster of this machine: a scheduler and two workers, each a process (and
+process group) of its own that listens on 127.0.0.1 only. A sweep gives the steps, costs and
+chosen items of a local run; a worker killed in the middle of a campaign costs nothing but time;
+Ctrl-C keeps what finished and stops the solvers on the workers; an unreachable scheduler is one
+line and exit status 2 within seconds. Needs GENERATOR_PROGRAM and SOLVER_PROGRAM; exits with
+status 77 (skipped) when Dask's distributed package is not installed."""
+
+import json
+import os
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+from pathlib import Path
+
+from end_to_end import EXACT_COLUMNS, columns, read_csv, tool_command
+
+SKIPPED = 77  # ctest's SKIP_RETURN_CODE for this test
+
+try:
+    from distributed import Client
+except ImportError:
+    print("skipped: Dask's distributed package (Debian package python3-distributed) is not "
+          "installed; scripts/install-deps installs it", file=sys.stderr)
+    sys.exit(SKIPPED)
+
+STARTUP_SECONDS = 60
+INSTANCE_COLUMNS = ("items", "id", "method", "steps", "cost", "optimum", "weight")
+
+
+class LocalCluster:
+    """A scheduler and workers on 127.0.0.1, each started in a process group of its own so that
+    stopping it stops everything it started. The workers' temporary files, and so the instance
+    files their solvers read, are kept under `folder`."""
+
+    def __init__(self, folder: Path):
+        self.folder = folder
+        self.scratch = folder / "worker-tmp"
+        self.scratch.mkdir()
+        self.processes: list[subprocess.Popen] = []
+        self._started = 0
+        self.workers: dict[str, subprocess.Popen] = {}  # by name
+        scheduler_file = folder / "scheduler.json"
+        self._start("scheduler", "distributed.cli.dask_scheduler", "--host", "127.0.0.1",
+                    "--port", "0", "--dashboard-address", "127.0.0.1:0",
+                    "--scheduler-file", scheduler_file)
+        deadline = time.monotonic() + STARTUP_SECONDS
+        while not scheduler_file.is_file():
+            if time.monotonic() > deadline:
+                raise RuntimeError("the scheduler did not start")
+            time.sleep(0.1)
+        time.sleep(0.2)  # the file is written whole at once, but wait for the last byte anyway
+        self.address = json.loads(scheduler_file.read_text())["address"]
+        self.client = Client(self.address, timeout=STARTUP_SECONDS, set_as_default=False)
+
+    def start_workers(self, count: int) -> None:
+        for _ in range(count):
+            self._started += 1
+            name = f"worker-{self._started}"
+            self.workers[name] = self._start(
+                name, "distributed.cli.dask_worker", self.address, "--name", name,
+                "--host", "127.0.0.1", "--nthreads", "1", "--no-nanny",
+                "--dashboard-address", "127.0.0.1:0", "--death-timeout", "30",
+                "--local-directory", self.folder / name,
+                environment={"TMPDIR": str(self.scratch)})
+        self.client.wait_for_workers(len(self.workers), timeout=STARTUP_SECONDS)
+
+    def kill_worker_running_a_task(self) -> None:
+        """Kills the first worker seen with a task in progress."""
+        deadline = time.monotonic() + STARTUP_SECONDS
+        while time.monotonic() < deadline:
+            workers = self.client.scheduler_info()["workers"]
+            for address, keys in self.client.processing().items():
+                if keys and address in workers:
+                    _stop(self.workers.pop(workers[address]["name"]))
+                    return
+            time.sleep(0.05)
+        raise RuntimeError("no task started")
+
+    def solvers_running(self) -> list[str]:
+        """The command lines of the programs that read instance files of the workers."""
+        found = []
+        for entry in Path("/proc").iterdir():
+            try:
+                command = (entry / "cmdline").read_bytes().replace(b"\0", b" ").decode()
+            except OSError:
+                continue
+            if str(self.scratch) in command:
+                found.append(command)
+        return found
+
+    def close(self) -> None:
+        self.client.close()
+        for process in reversed(self.processes):
+            _stop(process)
+
+    def _start(self, name: str, module: str, *arguments, environment=None) -> subprocess.Popen:
+        log = open(self.folder / f"{name}.log", "w")
+        process = subprocess.Popen([sys.executable, "-m", module, *map(str, arguments)],
+                                   stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+                                   start_new_session=True,
+                                   env={**os.environ, **(environment or {})})
+        log.close()
+        self.processes.append(process)
+        return process
+
+
+def _stop(process: subprocess.Popen) -> None:
+    try:
+        os.killpg(process.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    process.wait(timeout=30)
+
+
+def closed_port() -> int:
+    """A loopback port that nothing listens on."""
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+@unittest.skipUnless(os.environ.get("GENERATOR_PROGRAM") and os.environ.get("SOLVER_PROGRAM"),
+                     "GENERATOR_PROGRAM and SOLVER_PROGRAM are not set")
+class OnTheCluster(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.directory = tempfile.TemporaryDirectory()
+        cls.folder = Path(cls.directory.name)
+        cls.cluster = LocalCluster(cls.folder)
+        cls.addClassCleanup(cls.directory.cleanup)
+        cls.addClassCleanup(cls.cluster.close)
+        cls.cluster.start_workers(2)
+
+    def setUp(self):
+        if len(self.cluster.workers) < 2:  # a test killed one
+            self.cluster.start_workers(2 - len(self.cluster.workers))
+
+    def run_tool(self, name, *arguments, cluster=True):
+        out = self.folder / name
+        where = ["--cluster", self.cluster.address] if cluster else []
+        finished = subprocess.run(tool_command("--out", out, "--no-charts", *where, *arguments),
+                                  capture_output=True, text=True, timeout=300)
+        return finished, out
+
+    def test_a_sweep_gives_the_steps_costs_and_items_of_a_local_run(self):
+        sweep = ("--items", "4:16:4", "--per-count", 5, "--seed", 11)
+        local, local_out = self.run_tool("local", *sweep, cluster=False)
+        self.assertEqual(local.returncode, 0, local.stderr)
+        for chunk in (["--chunk", 3], []):
+            with self.subTest(chunk=chunk):
+                finished, out = self.run_tool(f"cluster{chunk}", *sweep, *chunk)
+                self.assertEqual(finished.returncode, 0, finished.stderr)
+                self.assertEqual(columns(read_csv(out / "results.csv")[1], EXACT_COLUMNS),
+                                 columns(read_csv(local_out / "results.csv")[1], EXACT_COLUMNS))
+                rows = read_csv(out / "instances.csv")[1]
+                self.assertEqual(columns(rows, INSTANCE_COLUMNS),
+                                 columns(read_csv(local_out / "instances.csv")[1],
+                                         INSTANCE_COLUMNS))
+                self.assertEqual({row["host"] for row in rows}, {socket.gethostname()})
+                for kind in ("solution", "cost"):
+                    for report in sorted((local_out / "reports").glob(f"*.{kind}")):
+                        self.assertEqual((out / "reports" / report.name).read_bytes(),
+                                         report.read_bytes(), report.name)
+
+    def test_a_worker_killed_in_the_middle_costs_only_time(self):
+        # Eight exhaustive searches of about a second each, one per task.
+        process = subprocess.Popen(
+            tool_command("--out", self.folder / "killed", "--no-charts", "--cluster",
+                         self.cluster.address, "--items", 26, "--per-count", 8, "--seed", 5,
+                         "--methods", "1,4", "--chunk", 1, "--repetitions", 1),
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        try:
+            self.cluster.kill_worker_running_a_task()
+            output, errors = process.communicate(timeout=300)
+        finally:
+            if process.poll() is None:
+                process.kill()
+        self.assertEqual(process.returncode, 0, errors)
+        rows = read_csv(self.folder / "killed" / "results.csv")[1]
+        self.assertEqual([(row["method"], row["instances"], row["status"]) for row in rows],
+                         [("1", "8", "ok"), ("4", "8", "ok")])
+        self.assertEqual(self.cluster.solvers_running(), [])
+
+    def test_ctrl_c_keeps_what_finished_and_stops_the_workers_solvers(self):
+        process = subprocess.Popen(
+            tool_command("--out", self.folder / "stopped", "--no-charts", "--cluster",
+                         self.cluster.address, "--items", 26, "--per-count", 12, "--seed", 6,
+                         "--methods", 1, "--chunk", 1, "--repetitions", 1),
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        try:
+            self.wait_for_finished_and_running_tasks()
+            process.send_signal(signal.SIGINT)
+            output, errors = process.communicate(timeout=60)
+        finally:
+            if process.poll() is None:
+                process.kill()
+        self.assertEqual(process.returncode, 130, errors)
+        row, = read_csv(self.folder / "stopped" / "results.csv")[1]
+        self.assertEqual(row["status"], "stopped")
+        self.assertTrue(1 <= int(row["instances"]) < 12, errors)
+        deadline = time.monotonic() + 10
+        while self.cluster.solvers_running() and time.monotonic() < deadline:
+            time.sleep(0.1)
+        self.assertEqual(self.cluster.solvers_running(), [])
+        self.assertEqual(sum(map(len, self.cluster.client.processing().values())), 0)
+
+    def wait_for_finished_and_running_tasks(self):
+        """Waits until three tasks have finished while others run. The tasks take about the
+        same time and start in order, so the first instance is then among the finished ones
+        (what is kept of a file ends where its first unfinished instance is)."""
+        deadline = time.monotonic() + STARTUP_SECONDS
+        while time.monotonic() < deadline:
+            finished = [key for key, holders in self.cluster.client.who_has().items()
+                        if str(key).startswith("experiment-") and holders]
+            if len(finished) >= 3 and any(self.cluster.client.processing().values()):
+                return
+            time.sleep(0.05)
+        self.fail("the campaign did not get going")
+
+    def test_an_unreachable_scheduler_is_one_line_and_exit_status_2(self):
+        out = self.folder / "unreachable"
+        out.mkdir()
+        (out / "results.csv").write_text("an earlier run's results\n")
+        started = time.monotonic()
+        finished = subprocess.run(tool_command("--out", out, "--cluster",
+                                               f"tcp://127.0.0.1:{closed_port()}"),
+                                  capture_output=True, text=True, timeout=60)
+        elapsed = time.monotonic() - started
+        self.assertEqual(finished.returncode, 2)
+        errors = [line for line in finished.stderr.splitlines()
+                  if not line.startswith("experiment: no timing program")]
+        self.assertEqual(len(errors), 1, finished.stderr)
+        self.assertRegex(errors[0], r"^experiment: error: cannot reach the Dask scheduler at "
+                                    r"tcp://127\.0\.0\.1:\d+: .")
+        self.assertEqual(finished.stdout, "")
+        self.assertLess(elapsed, 30)  # a hang would run into the 60 s of subprocess.run
+        self.assertEqual((out / "results.csv").read_text(), "an earlier run's results\n")
+
+
+if __name__ == "__main__":
+    unittest.main()
