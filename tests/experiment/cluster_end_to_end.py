@@ -226,8 +226,10 @@ class OnTheCluster(unittest.TestCase):
         out.mkdir()
         (out / "results.csv").write_text("an earlier run's results\n")
         started = time.monotonic()
+        # The solver is the workers' business: a path that does not exist here is no error.
         finished = subprocess.run(tool_command("--out", out, "--cluster",
-                                               f"tcp://127.0.0.1:{closed_port()}"),
+                                               f"tcp://127.0.0.1:{closed_port()}",
+                                               "--solver", "/nonexistent/solver"),
                                   capture_output=True, text=True, timeout=60)
         elapsed = time.monotonic() - started
         self.assertEqual(finished.returncode, 2)

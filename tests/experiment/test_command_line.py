@@ -86,6 +86,10 @@ class BadArguments(unittest.TestCase):
             (["--instances", FIXTURES / "missing.txt"], "cannot read instance file"),
             (["--instances", FIXTURES / "reports" / "method-1.cost"], "method-1.cost, line 1"),
             (["--unknown"], "unrecognized arguments: --unknown"),
+            (["--cluster", "tcp://127.0.0.1:1", "--jobs", "2"],
+             "--jobs is for runs on this machine"),
+            (["--chunk", "3"], "--chunk needs --cluster"),
+            (["--cluster", "tcp://127.0.0.1:1", "--chunk", "0"], "--chunk must be at least 1"),
         ]
         with tempfile.TemporaryDirectory() as directory:
             out = Path(directory) / "out"
