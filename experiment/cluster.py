@@ -65,6 +65,7 @@ class ClusterExecutor:
         self._pieces: dict[Task, list[Piece]] = {}
         self._results: dict[Piece, Optional[PieceResult]] = {}
         self._delivered: set[Task] = set()
+        self._taken: set = set()  # the futures whose results are kept
         self._finished_chunks = 0
         self._failed_chunks = 0
         self._running = 0
@@ -127,13 +128,14 @@ class ClusterExecutor:
         deadline = time.monotonic() + STOP_SECONDS  # what has not stopped by then is given up
         while not all(future.done() for future in running) and time.monotonic() < deadline:
             time.sleep(POLL_SECONDS)
-        for future in running:
-            if future.status == "finished":
-                list(self._take(future))
+        results = []
+        for future in self._chunks:  # those that stopped, and any finished but not yet read
+            if future.status == "finished" and future not in self._taken:
+                results += self._take(future)
         self._client.cancel(running)
-        return [self._deliver(task) for task in self._tasks
-                if task not in self._delivered and
-                any(piece in self._results for piece in self._pieces.get(task, ()))]
+        return results + [self._deliver(task) for task in self._tasks
+                          if task not in self._delivered and
+                          any(piece in self._results for piece in self._pieces.get(task, ()))]
 
     def close(self) -> None:
         unfinished = [future for future in self._chunks if not future.done()]
@@ -168,6 +170,7 @@ class ClusterExecutor:
         """Keeps the results of a chunk that came back and yields the results of the tasks that
         are now complete."""
         chunk = self._chunks[future]
+        self._taken.add(future)
         if future.status == "finished":
             results = [_piece_result(values) for values in future.result()]
             failed = any(result.solver.failure() is not None for result in results)
