@@ -11,10 +11,10 @@
 #include <new>
 #include <vector>
 
-#include "AllocationTally.h"
 #include "InstanceSets.h"
 #include "methods/Method.h"
 #include "solver/SolverRun.h"
+#include "support/AllocationWatch.h"
 
 namespace knapsack::benchmarks {
 namespace {
@@ -38,9 +38,9 @@ double threadCpuNanoseconds() {
 void reportAllocations(benchmark::State& state, const Workload& workload,
                        const Instance& instance) {
     const std::unique_ptr<Method> method = createMethodOfThisMachine(workload.method);
-    AllocationTally::start();
+    allocation_watch::startTally();
     const Answer answer = method->solve(instance);
-    const AllocationSummary allocations = AllocationTally::stop();
+    const allocation_watch::Tally allocations = allocation_watch::stopTally();
     const auto steps = static_cast<double>(answer.steps);
     state.counters["allocs_per_solve"] = static_cast<double>(allocations.allocations);
     if (workload.method == 4) {

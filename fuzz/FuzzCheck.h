@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
+
+#include "support/TextLines.h"
 
 namespace fuzz_check {
 
@@ -16,6 +19,13 @@ inline void require(bool condition, const std::string& what) {
     if (!condition) {
         fail(what);
     }
+}
+
+// The lines of a program's output or of a report file, each without its line end; the text must
+// end with one.
+inline std::vector<std::string> completeLines(const std::string& text, const std::string& what) {
+    require(text.empty() || text.back() == '\n', what + " ends in a partial line");
+    return testing_support::linesOf(text);
 }
 
 }  // namespace fuzz_check

@@ -150,16 +150,6 @@ void expectSameOptions(const GeneratorOptions& read, const GeneratorOptions& exp
             "the option values differ from the reference reading");
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-    require(text.empty() || text.back() == '\n', "output ends in a partial line");
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 int64_t magnitude(int32_t value) {
     return value < 0 ? -int64_t{value} : int64_t{value};
 }
@@ -236,8 +226,9 @@ void checkRun(const std::vector<const char*>& argv, const GeneratorOptions& opti
         return;
     }
     require(status == 0, "a usable run failed: " + err.str());
-    const std::vector<std::string> lines = linesOf(out.str());
-    const std::vector<std::string> messages = linesOf(err.str());
+    const std::vector<std::string> lines = fuzz_check::completeLines(out.str(), "output");
+    const std::vector<std::string> messages =
+        fuzz_check::completeLines(err.str(), "standard error");
     const size_t instanceCount = options.instanceCount > 0 ? options.instanceCount : 0;
     require(lines.size() == instanceCount && messages.size() == instanceCount + 1,
             "number of lines");

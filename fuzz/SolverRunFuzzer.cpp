@@ -35,9 +35,12 @@
 #include "model/ModelErrors.h"
 #include "solver/Failure.h"
 #include "solver/SolverRun.h"
+#include "support/ProgramRun.h"
+#include "support/TempDir.h"
 
 namespace {
 
+using fuzz_check::completeLines;
 using fuzz_check::require;
 using knapsack::Instance;
 
@@ -50,53 +53,6 @@ constexpr int32_t kRatioGreedy = 2;
 constexpr int32_t kBranchAndBound = 3;
 constexpr int32_t kDynamicProgramming = 4;
 constexpr int32_t kImprovedGreedy = 5;
-
-// The folder of the run's four files, removed when the fuzzer ends.
-class RunFolder {
-  public:
-    RunFolder() {
-        // A memory file system when there is one: creating and emptying files there is many
-        // times faster, and each input makes twenty of them.
-        const std::filesystem::path base =
-            access("/dev/shm", W_OK) == 0 ? "/dev/shm" : std::filesystem::temp_directory_path();
-        std::string pattern = (base / "knapsack-fuzz-XXXXXX").string();
-        require(mkdtemp(pattern.data()) != nullptr, "cannot create a temporary folder");
-        folder = pattern;
-    }
-    ~RunFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-    RunFolder(const RunFolder&) = delete;
-    RunFolder& operator=(const RunFolder&) = delete;
-
-    std::string file(const char* name) const { return (folder / name).string(); }
-
-  private:
-    std::filesystem::path folder;
-};
-
-std::string readWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeWhole(const std::string& path, std::string_view contents) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-    require(static_cast<bool>(out), "cannot write the instance file");
-}
-
-// The lines of a report file, each without its line end; the file must end with one.
-std::vector<std::string> reportLines(const std::string& text, const char* file) {
-    require(text.empty() || text.back() == '\n', std::string(file) + " ends in a partial line");
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 // What the driver will see in the file: the instances of the lines up to the first malformed
 // one, and whether there is such a line.
@@ -192,7 +148,7 @@ class SolverRunFuzzer {
   public:
     // Runs every method that the limits allow over the file and checks what each leaves.
     void run(std::string_view contents) {
-        writeWhole(folder.file("instances"), contents);
+        testing_support::writeFile(folder.file("instances"), std::string(contents));
         file = readInstances(contents);
         costs.clear();
         for (int32_t method = 1; method <= 5; ++method) {
@@ -240,11 +196,11 @@ class SolverRunFuzzer {
 
         const std::string where = "method " + methodNumber + ": ";
         const std::vector<std::string> solutions =
-            reportLines(readWhole(folder.file("solution")), "solution file");
+            completeLines(testing_support::readFile(folder.file("solution")), "solution file");
         const std::vector<std::string> costLines =
-            reportLines(readWhole(folder.file("cost")), "cost file");
+            completeLines(testing_support::readFile(folder.file("cost")), "cost file");
         const std::vector<std::string> statistics =
-            reportLines(readWhole(folder.file("statistics")), "statistics file");
+            completeLines(testing_support::readFile(folder.file("statistics")), "statistics file");
         const size_t reported = solutions.size();
         require(costLines.size() == reported && statistics.size() == reported,
                 where + "the report files have different numbers of lines");
@@ -325,7 +281,8 @@ class SolverRunFuzzer {
         return knapsack::MethodTable([] { return kDynamicProgrammingBudget; }).create(method);
     }
 
-    RunFolder folder;
+    // A memory file system where possible: each input makes twenty files.
+    testing_support::TempDir folder{testing_support::TempDir::Place::kMemoryWherePossible};
     InstanceFile file;
     std::map<size_t, std::map<int32_t, int64_t>> costs;  // by instance index, then by method
 };

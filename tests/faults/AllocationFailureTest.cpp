@@ -8,13 +8,15 @@
 #include <string>
 #include <tuple>
 
-#include "AllocationCountdown.h"
-#include "InProcessSolver.h"
+#include "Leftovers.h"
 #include "model/CheckedArray.h"
 #include "model/Instance.h"
 #include "model/ModelErrors.h"
 #include "model/Selection.h"
 #include "solver/Failure.h"
+#include "support/AllocationWatch.h"
+#include "support/InProcessSolver.h"
+#include "support/TextLines.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -23,8 +25,14 @@
 namespace faults {
 namespace {
 
-using allocation_countdown::Armed;
-using allocation_countdown::Failing;
+using testing_support::AroundRun;
+using testing_support::failureLine;
+using testing_support::InProcessSolver;
+using testing_support::Reports;
+using testing_support::RunOutcome;
+
+using allocation_watch::Armed;
+using allocation_watch::Failing;
 
 // Far more allocations than any run here makes; a countdown that never stops would be a fault.
 constexpr uint64_t kMostAllocations = 200000;
@@ -37,16 +45,11 @@ const char* const kInstances =
 
 // An instance deep enough to be searched on a thread with a stack of its own, after a small one.
 std::string deepInstances() {
-    std::string line = "2 1500 0";
-    for (int i = 0; i < 1500; ++i) {
-        line += " 1 1";
-    }
-    return "1 2 4 3 4 2 3\n" + line + "\n";
+    return "1 2 4 3 4 2 3\n" + testing_support::deepLine(2, 1500);
 }
 
 AroundRun countdown(uint64_t successes, Failing mode) {
-    return {[=] { allocation_countdown::arm(successes, mode); },
-            [] { allocation_countdown::disarm(); }};
+    return {[=] { allocation_watch::arm(successes, mode); }, [] { allocation_watch::disarm(); }};
 }
 
 // Each report is the reference's first lines, and the reports of one instance are written in the
@@ -80,12 +83,12 @@ void expectOutOfMemoryAtEveryAllocation(InProcessSolver& solver, Failing mode) {
         EXPECT_EQ(leftovers.blocks, 0) << "leaked blocks";
         EXPECT_EQ(leftovers.descriptors, 0) << "leaked files";
         const Reports reports = solver.reports();
-        if (!allocation_countdown::fired() || outcome.exitStatus == 0) {
+        if (!allocation_watch::fired() || outcome.exitStatus == 0) {
             // Nothing was refused, or the one refusal was survived: the run must be complete.
             EXPECT_EQ(outcome.exitStatus, 0);
             EXPECT_EQ(outcome.messages, "");
             EXPECT_EQ(reports, reference);
-            if (!allocation_countdown::fired()) {
+            if (!allocation_watch::fired()) {
                 break;
             }
             continue;
@@ -153,7 +156,7 @@ TEST(ModelAllocationFailure, RefusalsLeakNothing) {
     };
     for (uint64_t successes = 0;; ++successes) {
         ASSERT_LT(successes, kMostAllocations);
-        const int64_t blocksBefore = allocation_countdown::liveBlocks();
+        const int64_t blocksBefore = allocation_watch::liveBlocks();
         int64_t cost = 0;
         bool refused = false;
         try {
@@ -162,7 +165,7 @@ TEST(ModelAllocationFailure, RefusalsLeakNothing) {
         } catch (const std::bad_alloc&) {
             refused = true;
         }
-        EXPECT_EQ(allocation_countdown::liveBlocks(), blocksBefore) << successes;
+        EXPECT_EQ(allocation_watch::liveBlocks(), blocksBefore) << successes;
         if (!refused) {
             EXPECT_EQ(cost, 4);
             break;

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "AllocationCountdown.h"
 #include "FileSizeLimit.h"
 #include "generator/GeneratorRun.h"
 #include "platform/CompleteLineFileBuffer.h"
+#include "support/AllocationWatch.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
@@ -91,19 +91,19 @@ struct GeneratorRun {
 };
 
 GeneratorRun runInto(const std::string& path, const std::vector<const char*>& argv,
-                     std::uint64_t successes, allocation_countdown::Failing mode) {
+                     std::uint64_t successes, allocation_watch::Failing mode) {
     const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     FixedTextBuffer messages;
     std::ostream err(&messages);
     const std::function<std::uint32_t()> clock = [] { return 1U; };
     GeneratorRun run;
-    const std::int64_t blocksBefore = allocation_countdown::liveBlocks();
+    const std::int64_t blocksBefore = allocation_watch::liveBlocks();
     {
-        allocation_countdown::Armed armed(successes, mode);
+        allocation_watch::Armed armed(successes, mode);
         run.exitStatus = generator::runGeneratorInto(descriptor, static_cast<int>(argv.size()),
                                                      argv.data(), err, clock);
     }
-    run.leakedBlocks = allocation_countdown::liveBlocks() - blocksBefore;
+    run.leakedBlocks = allocation_watch::liveBlocks() - blocksBefore;
     close(descriptor);
     run.output = readFile(path);
     run.messages = messages.text();
@@ -120,17 +120,17 @@ TEST(GeneratorAllocationFailure, EveryRefusedAllocationIsOutOfMemoryWithComplete
     TempDir folder;
     const std::string path = folder.file("out.txt");
     const GeneratorRun reference =
-        runInto(path, argv, kNeverFails, allocation_countdown::Failing::kOnlyOne);
+        runInto(path, argv, kNeverFails, allocation_watch::Failing::kOnlyOne);
     ASSERT_EQ(reference.exitStatus, 0);
 
     for (const auto mode :
-         {allocation_countdown::Failing::kEveryOneAfter, allocation_countdown::Failing::kOnlyOne}) {
+         {allocation_watch::Failing::kEveryOneAfter, allocation_watch::Failing::kOnlyOne}) {
         bool finished = false;
         for (std::uint64_t successes = 0; !finished && successes < 10000; ++successes) {
             SCOPED_TRACE("allocation " + std::to_string(successes) + " refused");
             const GeneratorRun run = runInto(path, argv, successes, mode);
             EXPECT_EQ(run.leakedBlocks, 0);
-            finished = !allocation_countdown::fired();
+            finished = !allocation_watch::fired();
             if (finished) {
                 EXPECT_EQ(run.exitStatus, 0);
                 EXPECT_EQ(run.output, reference.output);

@@ -7,13 +7,20 @@
 #include <algorithm>
 #include <string>
 
-#include "AllocationCountdown.h"
 #include "FileSizeLimit.h"
-#include "InProcessSolver.h"
+#include "Leftovers.h"
 #include "solver/Failure.h"
+#include "support/AllocationWatch.h"
+#include "support/InProcessSolver.h"
 
 namespace faults {
 namespace {
+
+using testing_support::AroundRun;
+using testing_support::failureLine;
+using testing_support::InProcessSolver;
+using testing_support::Reports;
+using testing_support::RunOutcome;
 
 const char* const kInstances =
     "1 4 10 5 10 4 40 6 30 3 50\n"

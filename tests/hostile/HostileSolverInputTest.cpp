@@ -19,6 +19,7 @@ namespace {
 
 using testing_support::linesOf;
 using namespace std::string_literals;
+using testing_support::deepLine;
 using testing_support::fileExists;
 using testing_support::ProgramResult;
 using testing_support::readFile;
@@ -30,17 +31,6 @@ const std::string kOutOfMemory = "Nedostatek pameti";
 const std::string kSameFile = "Stejny vstupni a vystupni soubor";
 const std::string kBadMethod = "Spatne cislo algoritmu";
 const std::string kCannotOpen = "Nelze otevrit soubor ";
-
-// Items of weight 1 and cost 1 with capacity 0: nothing fits, and the searches go one level
-// deeper per item.
-std::string deepLine(int32_t id, int32_t itemCount) {
-    std::string line = std::to_string(id) + " " + std::to_string(itemCount) + " 0";
-    line.reserve(line.size() + 4 * static_cast<size_t>(itemCount) + 1);
-    for (int32_t i = 0; i < itemCount; ++i) {
-        line += " 1 1";
-    }
-    return line + "\n";
-}
 
 // Random bytes that begin with one that no number or white space begins with.
 std::string randomBytes(size_t count, unsigned seed) {

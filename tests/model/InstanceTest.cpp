@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "AllocationLimit.h"
 #include "model/ModelErrors.h"
+#include "support/AllocationWatch.h"
 
 namespace knapsack {
 namespace {
@@ -105,10 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
                     rejected("1 3 10 1 1 1 1 1\n")));
 
 TEST(Instance, AClaimedCountMakesNoAllocationBeyondWhatTheLineCanHold) {
-    allocation_limit::resetLargestRequest();
+    allocation_watch::resetLargestRequest();
     EXPECT_THROW(Instance("1 2000000000 10 1 1 1 1\n"), MalformedLine);
     EXPECT_THROW(Instance("1 200000 10 "s + std::string(100000, ' ')), MalformedLine);
-    EXPECT_LT(allocation_limit::largestRequest(), size_t{1} << 20);
+    EXPECT_LT(allocation_watch::largestRequest(), size_t{1} << 20);
 }
 
 TEST(Instance, OneItemPerFourCharactersIsTheDensestLine) {

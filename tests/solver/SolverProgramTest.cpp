@@ -18,6 +18,7 @@
 
 namespace {
 
+using testing_support::deepLine;
 using testing_support::fileExists;
 using testing_support::linesOf;
 using testing_support::ProgramResult;
@@ -40,16 +41,6 @@ std::string joined(const std::vector<int>& numbers) {
 
 std::string failureLine(const std::string& text) {
     return "Exception : " + text + " \n";
-}
-
-// An instance line of items of weight 1 and cost 1 and capacity 0: the search goes one level
-// deeper per item and takes one step per level.
-std::string deepLine(int32_t id, int32_t itemCount) {
-    std::string line = std::to_string(id) + " " + std::to_string(itemCount) + " 0";
-    for (int32_t i = 0; i < itemCount; ++i) {
-        line += " 1 1";
-    }
-    return line + "\n";
 }
 
 class SolverProgram : public testing::Test {

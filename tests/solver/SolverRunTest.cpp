@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <new>
 #include <sstream>
@@ -12,14 +11,18 @@
 
 #include "methods/ExhaustiveSolver.h"
 #include "methods/MethodTable.h"
+#include "support/InProcessSolver.h"
 #include "support/ProgramRun.h"
-#include "support/TempDir.h"
+#include "support/TextLines.h"
 
 namespace knapsack {
 namespace {
 
+using testing_support::deepLine;
+using testing_support::InProcessSolver;
 using testing_support::readFile;
-using testing_support::writeFile;
+using testing_support::Reports;
+using testing_support::RunOutcome;
 
 // Exhaustive search that runs out of memory on the instance with the given id.
 class ExhaustedSolver : public ExhaustiveSolver {
@@ -37,69 +40,33 @@ class ExhaustedSolver : public ExhaustiveSolver {
     int32_t failingId;
 };
 
-// Runs the driver in this process with the given settings; the failure line is captured.
-class InProcessRun : public testing::Test {
-  protected:
-    struct Outcome {
-        int exitStatus;
-        std::string messages;
-    };
-
-    Outcome run(const SolverSettings& settings, const std::string& method = "1") {
-        const std::string messagesPath = directory.file("messages");
-        std::FILE* messages = std::fopen(messagesPath.c_str(), "w");
-        const std::vector<std::string> arguments{"solver", instances,  solution,
-                                                 cost,     statistics, method};
-        std::vector<const char*> argv;
-        for (const std::string& argument : arguments) {
-            argv.push_back(argument.c_str());
-        }
-        const int exitStatus =
-            runSolver(static_cast<int>(argv.size()), argv.data(), messages, settings);
-        std::fclose(messages);
-        return Outcome{exitStatus, readFile(messagesPath)};
-    }
-
-    testing_support::TempDir directory;
-    const std::string instances = directory.file("instances.txt");
-    const std::string solution = directory.file("solution.txt");
-    const std::string cost = directory.file("cost.txt");
-    const std::string statistics = directory.file("statistics.txt");
-};
-
-TEST_F(InProcessRun, MemoryExhaustionEndsTheRunAndKeepsTheLinesAlreadyReported) {
+TEST(SolverRun, MemoryExhaustionEndsTheRunAndKeepsTheLinesAlreadyReported) {
     // The failing instance may also be deep enough to be solved on a thread of its own.
-    std::string deep = "2 1000000 0";
-    for (int32_t i = 0; i < 1000000; ++i) {
-        deep += " 1 1";
-    }
-    for (const std::string& failing : {std::string("2 1 5 1 1"), deep}) {
-        writeFile(instances, "1 2 4 3 4 2 3\n" + failing + "\n3 1 5 1 1\n");
-        const Outcome outcome =
-            run({.methods = [](int32_t) { return std::make_unique<ExhaustedSolver>(2); }});
+    for (const std::string& failing : {std::string("2 1 5 1 1\n"), deepLine(2, 1000000)}) {
+        InProcessSolver solver("1 2 4 3 4 2 3\n" + failing + "3 1 5 1 1\n");
+        const RunOutcome outcome = solver.run(
+            {}, {.methods = [](int32_t) { return std::make_unique<ExhaustedSolver>(2); }});
         EXPECT_EQ(outcome.messages, "Exception : Nedostatek pameti \n");
         EXPECT_EQ(outcome.exitStatus, 1);
-        EXPECT_EQ(readFile(solution), "1 2 4  1 0\n");
-        EXPECT_EQ(readFile(cost), "1 4 3\n");
-        EXPECT_EQ(readFile(statistics).substr(0, 6), "1 2 4 ");
+        EXPECT_EQ(solver.reports(), (Reports{{"1 2 4  1 0"}, {"1 4 3"}, {"1 2 4 _ 3"}}));
     }
 }
 
-TEST_F(InProcessRun, MemoryExhaustionWhileCreatingAMethodIsReportedToo) {
-    writeFile(instances, "1 1 5 1 1\n");
-    const Outcome outcome =
-        run({.methods = [](int32_t) -> std::unique_ptr<Method> { throw std::bad_alloc(); }});
+TEST(SolverRun, MemoryExhaustionWhileCreatingAMethodIsReportedToo) {
+    InProcessSolver solver("1 1 5 1 1\n");
+    const RunOutcome outcome = solver.run(
+        {}, {.methods = [](int32_t) -> std::unique_ptr<Method> { throw std::bad_alloc(); }});
     EXPECT_EQ(outcome.messages, "Exception : Nedostatek pameti \n");
     EXPECT_EQ(outcome.exitStatus, 1);
-    EXPECT_EQ(readFile(solution), "");
+    EXPECT_EQ(solver.reports(), Reports{});
 }
 
-TEST_F(InProcessRun, ACompleteRunReturnsZeroAndPrintsNothing) {
-    writeFile(instances, "4 1 5 1 1\n");
-    const Outcome outcome = run({});
+TEST(SolverRun, ACompleteRunReturnsZeroAndPrintsNothing) {
+    InProcessSolver solver("4 1 5 1 1\n");
+    const RunOutcome outcome = solver.run();
     EXPECT_EQ(outcome.messages, "");
     EXPECT_EQ(outcome.exitStatus, 0);
-    EXPECT_EQ(readFile(cost), "4 1 1\n");
+    EXPECT_EQ(solver.reports().cost, std::vector<std::string>{"4 1 1"});
 }
 
 // A clock that stands still until a test moves it on.
@@ -145,8 +112,8 @@ std::vector<int64_t> elapsedTimesOf(const std::string& statisticsText) {
     return times;
 }
 
-TEST_F(InProcessRun, TheElapsedTimeCoversTheWholeSolveAndNothingElse) {
-    writeFile(instances, "1 2 4 3 4 2 3\n2 3 5 1 1 2 2 3 3\n");
+TEST(SolverRun, TheElapsedTimeCoversTheWholeSolveAndNothingElse) {
+    InProcessSolver solver("1 2 4 3 4 2 3\n2 3 5 1 1 2 2 3 3\n");
     const MethodTable table([] { return uint64_t{1} << 30; });
     for (int32_t number : MethodTable::numbers()) {
         FakeClock clock;
@@ -159,9 +126,11 @@ TEST_F(InProcessRun, TheElapsedTimeCoversTheWholeSolveAndNothingElse) {
                                                   table.create(chosen), clock);
                                           },
                                       .clock = [&clock] { return clock.read(); }};
-        const Outcome outcome = run(settings, std::to_string(number));
+        solver.useMethod(number);
+        const RunOutcome outcome = solver.run({}, settings);
         ASSERT_EQ(outcome.exitStatus, 0) << outcome.messages;
-        EXPECT_EQ(elapsedTimesOf(readFile(statistics)), (std::vector<int64_t>{2045, 2045}))
+        EXPECT_EQ(elapsedTimesOf(readFile(solver.reportPath(3))),
+                  (std::vector<int64_t>{2045, 2045}))
             << "method " << number;
         EXPECT_EQ(clock.readings, 4) << "method " << number;
     }

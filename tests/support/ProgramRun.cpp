@@ -77,6 +77,8 @@ void writeFile(const std::string& path, const std::string& contents) {
     }
 }
 
-bool fileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+bool fileExists(const std::string& path) {
+    return access(path.c_str(), F_OK) == 0;
+}
 
 }  // namespace testing_support

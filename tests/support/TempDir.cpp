@@ -1,13 +1,19 @@
 #include "support/TempDir.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
 namespace testing_support {
 
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "knapsack-test-XXXXXX").string();
+TempDir::TempDir(Place place) {
+    const std::filesystem::path base =
+        place == Place::kMemoryWherePossible && access("/dev/shm", W_OK) == 0
+            ? "/dev/shm"
+            : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "knapsack-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("cannot create a temporary directory");
     }

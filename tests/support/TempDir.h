@@ -4,11 +4,16 @@
 
 namespace testing_support {
 
-// A fresh directory under the system's temporary folder, removed with everything in it when the
-// object goes out of scope.
+// A fresh directory, removed with everything in it when the object goes out of scope.
 class TempDir {
-public:
-    TempDir();
+  public:
+    enum class Place {
+        kTemporaryFolder,      // the system's temporary folder
+        kMemoryWherePossible,  // /dev/shm when it can be written: many times faster for files
+                               // that are created and emptied again and again
+    };
+
+    explicit TempDir(Place place = Place::kTemporaryFolder);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -16,7 +21,7 @@ public:
     const std::string& path() const { return directory; }
     std::string file(const std::string& name) const { return directory + "/" + name; }
 
-private:
+  private:
     std::string directory;
 };
 

@@ -20,4 +20,13 @@ std::string withoutTime(const std::string& statisticsLine) {
     return id + " " + count + " " + cost + " _ " + steps + (fields >> rest ? " " + rest : "");
 }
 
+std::string deepLine(int32_t id, int32_t itemCount) {
+    std::string line = std::to_string(id) + " " + std::to_string(itemCount) + " 0";
+    line.reserve(line.size() + 4 * static_cast<size_t>(itemCount) + 1);
+    for (int32_t i = 0; i < itemCount; ++i) {
+        line += " 1 1";
+    }
+    return line + "\n";
+}
+
 }  // namespace testing_support

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "solver/SolverRun.h"
 #include "support/TempDir.h"
 
-namespace faults {
+namespace testing_support {
 
 // What a solver run in this process ended with.
 struct RunOutcome {
@@ -45,28 +46,19 @@ class InProcessSolver {
     // to this path instead.
     void redirectReport(int position, const std::string& path);
 
-    RunOutcome run(const AroundRun& around = {});
+    // Runs the solver with the settings; messages go to memory, not to a file.
+    RunOutcome run(const AroundRun& around = {}, const knapsack::SolverSettings& settings = {});
     Reports reports() const;
+    // The path of the report at position 1, 2 or 3 (solution, cost, statistics).
+    const std::string& reportPath(int position) const;
 
   private:
-    testing_support::TempDir directory;
+    TempDir directory;
     std::vector<std::string> arguments;
     std::vector<const char*> argv;
 };
 
+// "Exception : <text> \n"
 std::string failureLine(const char* text);
 
-// The number of file descriptors that this process has open.
-size_t openDescriptors();
-
-// What a run left allocated or open: the blocks of operator new and the file descriptors, counted
-// right before the solver starts and right after it ends.
-struct Leftovers {
-    int64_t blocks = 0;
-    int64_t descriptors = 0;
-};
-
-// Counts the leftovers of a run into `leftovers`, around whatever else `inner` does.
-AroundRun countingLeftovers(Leftovers& leftovers, const AroundRun& inner = {});
-
-}  // namespace faults
+}  // namespace testing_support

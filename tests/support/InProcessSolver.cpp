@@ -1,27 +1,23 @@
-#include "InProcessSolver.h"
+#include "support/InProcessSolver.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 
-#include "AllocationCountdown.h"
-#include "solver/SolverRun.h"
 #include "support/ProgramRun.h"
 #include "support/TextLines.h"
 
-namespace faults {
+namespace testing_support {
 
 namespace {
 
 // The lines of a report file; a file that ends in a partial line fails the test, since a report
 // file must hold complete lines only. A device such as /dev/full or a missing file holds none.
 std::vector<std::string> completeLines(const std::string& path) {
-    const std::string text =
-        std::filesystem::is_regular_file(path) ? testing_support::readFile(path) : "";
+    const std::string text = std::filesystem::is_regular_file(path) ? readFile(path) : "";
     EXPECT_TRUE(text.empty() || text.back() == '\n') << path << " ends in a partial line: " << text;
-    return testing_support::linesOf(text);
+    return linesOf(text);
 }
 
 }  // namespace
@@ -33,7 +29,7 @@ InProcessSolver::InProcessSolver(const std::string& instances)
                 directory.file("cost.txt"),
                 directory.file("statistics.txt"),
                 "1"} {
-    testing_support::writeFile(arguments[1], instances);
+    writeFile(arguments[1], instances);
 }
 
 void InProcessSolver::useMethod(int method) {
@@ -44,7 +40,7 @@ void InProcessSolver::redirectReport(int position, const std::string& path) {
     arguments.at(1 + static_cast<size_t>(position)) = path;
 }
 
-RunOutcome InProcessSolver::run(const AroundRun& around) {
+RunOutcome InProcessSolver::run(const AroundRun& around, const knapsack::SolverSettings& settings) {
     // Earlier runs' reports go, so that a report that this run never opens reads as empty.
     for (size_t i = 2; i <= 4; ++i) {
         if (std::filesystem::is_regular_file(arguments[i])) {
@@ -66,7 +62,8 @@ RunOutcome InProcessSolver::run(const AroundRun& around) {
     }
     RunOutcome outcome;
     around.before();
-    outcome.exitStatus = knapsack::runSolver(static_cast<int>(argv.size()), argv.data(), messages);
+    outcome.exitStatus =
+        knapsack::runSolver(static_cast<int>(argv.size()), argv.data(), messages, settings);
     around.after();
     std::fclose(messages);
     outcome.messages.assign(buffer, length);
@@ -77,35 +74,17 @@ RunOutcome InProcessSolver::run(const AroundRun& around) {
 Reports InProcessSolver::reports() const {
     Reports reports{completeLines(arguments[2]), completeLines(arguments[3]), {}};
     for (const std::string& line : completeLines(arguments[4])) {
-        reports.statistics.push_back(testing_support::withoutTime(line));
+        reports.statistics.push_back(withoutTime(line));
     }
     return reports;
+}
+
+const std::string& InProcessSolver::reportPath(int position) const {
+    return arguments.at(1 + static_cast<size_t>(position));
 }
 
 std::string failureLine(const char* text) {
     return std::string("Exception : ") + text + " \n";
 }
 
-size_t openDescriptors() {
-    size_t count = 0;
-    for ([[maybe_unused]] const auto& entry :
-         std::filesystem::directory_iterator("/proc/self/fd")) {
-        ++count;
-    }
-    return count;
-}
-
-AroundRun countingLeftovers(Leftovers& leftovers, const AroundRun& inner) {
-    return {[&leftovers, inner] {
-                leftovers.descriptors = -static_cast<int64_t>(openDescriptors());
-                leftovers.blocks = -allocation_countdown::liveBlocks();
-                inner.before();
-            },
-            [&leftovers, inner] {
-                inner.after();
-                leftovers.blocks += allocation_countdown::liveBlocks();
-                leftovers.descriptors += static_cast<int64_t>(openDescriptors());
-            }};
-}
-
-}  // namespace faults
+}  // namespace testing_support
