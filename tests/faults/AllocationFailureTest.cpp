@@ -25,12 +25,6 @@
 namespace faults {
 namespace {
 
-using testing_support::AroundRun;
-using testing_support::failureLine;
-using testing_support::InProcessSolver;
-using testing_support::Reports;
-using testing_support::RunOutcome;
-
 using allocation_watch::Armed;
 using allocation_watch::Failing;
 

@@ -7,6 +7,13 @@
 
 namespace faults {
 
+// The fault tests run the solver in this process.
+using testing_support::AroundRun;
+using testing_support::failureLine;
+using testing_support::InProcessSolver;
+using testing_support::Reports;
+using testing_support::RunOutcome;
+
 // The number of file descriptors that this process has open.
 size_t openDescriptors();
 

@@ -16,12 +16,6 @@
 namespace faults {
 namespace {
 
-using testing_support::AroundRun;
-using testing_support::failureLine;
-using testing_support::InProcessSolver;
-using testing_support::Reports;
-using testing_support::RunOutcome;
-
 const char* const kInstances =
     "1 4 10 5 10 4 40 6 30 3 50\n"
     "2 0 5\n"
