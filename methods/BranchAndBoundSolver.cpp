@@ -23,8 +23,8 @@ void BranchAndBoundSolver::search(int32_t level, int64_t bound) {
     current.add(level);
     updateBest();
     search(level + 1, bound);
+    // current is again the selection this node began with, which was weighed when it was made.
     current.remove(level);
-    updateBest();
     search(level + 1, bound - instance.costOf(level));
 }
 

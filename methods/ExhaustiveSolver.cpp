@@ -36,8 +36,8 @@ void ExhaustiveSolver::search(int32_t level) {
     current.add(level);
     updateBest();
     search(level + 1);
+    // current is again the selection this node began with, which was weighed when it was made.
     current.remove(level);
-    updateBest();
     search(level + 1);
 }
 

@@ -23,7 +23,7 @@ class ExhaustiveSolver : public Method {
 
     // Decides item level and every item after it; counts one step per node it expands.
     void search(int32_t level);
-    // Copies current to best when it costs strictly more and is not overweight. Runs twice per
+    // Copies current to best when it costs strictly more and is not overweight. Runs at every
     // step, and best improves rarely, so only the tests are inline.
     void updateBest() {
         if (current.cost() > best.cost() && !current.isOverweight()) [[unlikely]] {

@@ -28,7 +28,7 @@ class Selection {
         }
         flag = 1;
         cost_ += instance_.costOf(item);
-        weight_ = storedApart(weight_ + instance_.weightOf(item));
+        weight_ += instance_.weightOf(item);
         ++chosenCount_;
     }
 
@@ -40,7 +40,7 @@ class Selection {
         }
         flag = 0;
         cost_ -= instance_.costOf(item);
-        weight_ = storedApart(weight_ - instance_.weightOf(item));
+        weight_ -= instance_.weightOf(item);
         --chosenCount_;
     }
 
@@ -56,15 +56,6 @@ class Selection {
     // into the searches, whose every step runs them.
     [[noreturn]] static void throwAddedTwice();
     [[noreturn]] static void throwRemovedTwice();
-
-    // Gives the value back unchanged, but hidden from the optimiser, so that it is stored on its
-    // own. Otherwise GCC merges the updates of cost_ and weight_ into one vector store, and the
-    // searches' next read of weight_ (isOverweight, right at the next level) cannot be served from
-    // that store and waits until it is written: three quarters more time per step.
-    static int64_t storedApart(int64_t value) {
-        __asm__("" : "+r"(value));
-        return value;
-    }
 
     Instance instance_;
     CheckedArray<uint8_t> chosen;
