@@ -8,6 +8,7 @@ solver run. Stopping the campaign sets an event that the running tasks watch: th
 solvers and return what finished. The report files are written here, where the tasks name them.
 """
 
+import logging
 import sys
 import time
 import uuid
@@ -80,6 +81,10 @@ class ClusterExecutor:
             raise ClusterError("the Dask distributed package is missing (Debian package "
                                "python3-distributed, installed by scripts/install-deps); run "
                                "the tool with /usr/bin/python3") from None
+        # Dask logs a lost connection with tracebacks; the tool reports what it costs instead,
+        # for each task it lost.
+        for logger in ("distributed", "distributed.client"):
+            logging.getLogger(logger).setLevel(logging.CRITICAL)
         try:
             client = Client(settings.address, timeout=CONNECT_SECONDS, set_as_default=False)
         except (OSError, ValueError, TypeError) as error:
@@ -113,17 +118,18 @@ class ClusterExecutor:
             self._asked = time.monotonic()
             keys = {future.key for future in self._chunks if not future.done()}
             self._running = sum(len(keys.intersection(processing)) for processing in
-                                self._client.processing().values())
+                                self._ask(self._client.processing, default={}).values())
         return (f"cluster: {self._finished_chunks} of {len(self._chunks)} tasks done, "
                 f"{self._running} running, {self._failed_chunks} failed")
 
     def cancel(self) -> list[TaskResult]:
         """Stops the campaign: drops the tasks that have not started, has the running ones stop
         their programs, and returns what the unfinished tasks had finished."""
-        self._stop.set()
+        self._ask(self._stop.set)
         unfinished = [future for future in self._chunks if not future.done()]
-        processing = set().union(*self._client.processing().values())
-        self._client.cancel([future for future in unfinished if future.key not in processing])
+        processing = set().union(*self._ask(self._client.processing, default={}).values())
+        self._ask(self._client.cancel,
+                  [future for future in unfinished if future.key not in processing])
         running = [future for future in unfinished if future.key in processing]
         deadline = time.monotonic() + STOP_SECONDS  # what has not stopped by then is given up
         while not all(future.done() for future in running) and time.monotonic() < deadline:
@@ -132,7 +138,7 @@ class ClusterExecutor:
         for future in self._chunks:  # those that stopped, and any finished but not yet read
             if future.status == "finished" and future not in self._taken:
                 results += self._take(future)
-        self._client.cancel(running)
+        self._ask(self._client.cancel, running)
         return results + [self._deliver(task) for task in self._tasks
                           if task not in self._delivered and
                           any(piece in self._results for piece in self._pieces.get(task, ()))]
@@ -140,10 +146,17 @@ class ClusterExecutor:
     def close(self) -> None:
         unfinished = [future for future in self._chunks if not future.done()]
         if unfinished:
-            self._stop.set()
-            self._client.cancel(unfinished)
-        self._stop.clear()
-        self._client.close()
+            self._ask(self._stop.set)
+            self._ask(self._client.cancel, unfinished)
+        self._ask(self._stop.clear)
+        self._ask(self._client.close)
+
+    def _ask(self, call: Callable, *arguments, default=None):
+        """A call to the scheduler, or `default` when the connection to it is gone."""
+        try:
+            return call(*arguments)
+        except OSError:
+            return default
 
     def _send(self) -> None:
         from .remote import solve_pieces
@@ -171,16 +184,18 @@ class ClusterExecutor:
         are now complete."""
         chunk = self._chunks[future]
         self._taken.add(future)
-        if future.status == "finished":
-            results = [_piece_result(values) for values in future.result()]
-            failed = any(result.solver.failure() is not None for result in results)
-        elif future.status == "cancelled":
-            results = [_lost("the task was cancelled by the scheduler")] * len(chunk)
-            failed = True
-        else:
-            results = [_lost(f"failed on the cluster, retries included: "
-                             f"{_error_text(future.exception())}")] * len(chunk)
-            failed = True
+        try:
+            if future.status == "finished":
+                results = [_piece_result(values) for values in future.result()]
+            elif future.status == "cancelled":
+                results = [_lost("lost: the scheduler cancelled it, or the connection to the "
+                                 "scheduler ended")] * len(chunk)
+            else:
+                results = [_lost(f"failed on the cluster, retries included: "
+                                 f"{_error_text(future.exception())}")] * len(chunk)
+        except OSError as error:
+            results = [_lost(f"lost with the connection to the scheduler: {error}")] * len(chunk)
+        failed = any(result.solver.failure() is not None for result in results)
         self._finished_chunks += 1
         self._failed_chunks += failed
         for piece, result in zip(chunk, results):
