@@ -116,6 +116,13 @@ def _stop(process: subprocess.Popen) -> None:
     process.wait(timeout=30)
 
 
+def _complete_lines(path: Path) -> int:
+    try:
+        return path.read_bytes().count(b"\n")
+    except OSError:  # removed in the meantime
+        return 0
+
+
 def closed_port() -> int:
     """A loopback port that nothing listens on."""
     with socket.socket() as probe:
@@ -185,28 +192,55 @@ class OnTheCluster(unittest.TestCase):
                          [("1", "8", "ok"), ("4", "8", "ok")])
         self.assertEqual(self.cluster.solvers_running(), [])
 
-    def test_ctrl_c_keeps_what_finished_and_stops_the_workers_solvers(self):
+    def interrupted_run(self, name, wait, *arguments):
+        """Runs an exhaustive search over a file of 26 items, sends Ctrl-C once `wait` returns,
+        and returns the stopped run's row of results.csv after checking that the tool exited
+        with 130 and that no solver runs on the workers any more."""
         process = subprocess.Popen(
-            tool_command("--out", self.folder / "stopped", "--no-charts", "--cluster",
-                         self.cluster.address, "--items", 26, "--per-count", 12, "--seed", 6,
-                         "--methods", 1, "--chunk", 1, "--repetitions", 1),
+            tool_command("--out", self.folder / name, "--no-charts", "--cluster",
+                         self.cluster.address, "--items", 26, "--methods", 1, "--repetitions",
+                         1, *arguments),
             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         try:
-            self.wait_for_finished_and_running_tasks()
+            wait()
             process.send_signal(signal.SIGINT)
-            output, errors = process.communicate(timeout=60)
+            _, errors = process.communicate(timeout=60)
         finally:
             if process.poll() is None:
                 process.kill()
         self.assertEqual(process.returncode, 130, errors)
-        row, = read_csv(self.folder / "stopped" / "results.csv")[1]
-        self.assertEqual(row["status"], "stopped")
-        self.assertTrue(1 <= int(row["instances"]) < 12, errors)
         deadline = time.monotonic() + 10
         while self.cluster.solvers_running() and time.monotonic() < deadline:
             time.sleep(0.1)
         self.assertEqual(self.cluster.solvers_running(), [])
         self.assertEqual(sum(map(len, self.cluster.client.processing().values())), 0)
+        row, = read_csv(self.folder / name / "results.csv")[1]
+        self.assertEqual(row["status"], "stopped")
+        return row
+
+    def test_ctrl_c_keeps_what_finished_and_drops_what_did_not_start(self):
+        row = self.interrupted_run("stopped", self.wait_for_finished_and_running_tasks,
+                                   "--per-count", 12, "--seed", 6, "--chunk", 1)
+        self.assertTrue(1 <= int(row["instances"]) < 12, row)
+
+    def test_ctrl_c_while_every_chunk_runs_keeps_their_finished_instances(self):
+        # Two chunks of two instances, one on each worker; each has solved its first instance
+        # and works on its second when Ctrl-C comes.
+        row = self.interrupted_run("every-chunk", lambda: self.wait_for_solved_pieces(2),
+                                   "--per-count", 4, "--seed", 8, "--chunk", 2)
+        self.assertEqual(row["instances"], "1")
+        self.assertIn("interrupted; stopped after 1 of 4 instances", row["failure"])
+
+    def wait_for_solved_pieces(self, count):
+        """Waits until `count` tasks on the workers have each solved the first instance of
+        their first piece (its line is in the piece's cost report)."""
+        deadline = time.monotonic() + STARTUP_SECONDS
+        while time.monotonic() < deadline:
+            reports = self.cluster.scratch.glob("experiment-task-*/piece-0.cost")
+            if sum(_complete_lines(report) >= 1 for report in reports) >= count:
+                return
+            time.sleep(0.02)
+        self.fail("the chunks did not get going")
 
     def wait_for_finished_and_running_tasks(self):
         """Waits until three tasks have finished while others run. The tasks take about the
