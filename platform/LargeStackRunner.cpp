@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <cstdint>
 #include <exception>
 #include <new>
 
@@ -48,6 +49,23 @@ class StackAttributes {
 
 }  // namespace
 
+size_t LargeStackRunner::freeStackBytes() {
+    pthread_attr_t attributes{};
+    if (pthread_getattr_np(pthread_self(), &attributes) != 0) {
+        return 0;
+    }
+    void* lowest = nullptr;
+    size_t size = 0;
+    size_t guard = 0;
+    const bool known = pthread_attr_getstack(&attributes, &lowest, &size) == 0 &&
+                       pthread_attr_getguardsize(&attributes, &guard) == 0;
+    pthread_attr_destroy(&attributes);
+    // The stack grows down from the caller's frame to its lowest address and the guard above it.
+    const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    const uintptr_t bottom = reinterpret_cast<uintptr_t>(lowest) + guard;
+    return known && here > bottom ? here - bottom : 0;
+}
+
 size_t LargeStackRunner::stackBytesFor(int32_t levels) {
     const size_t depth = levels > 0 ? static_cast<size_t>(levels) : 0;
     return depth * kBytesPerLevel + kMarginBytes;
@@ -55,7 +73,7 @@ size_t LargeStackRunner::stackBytesFor(int32_t levels) {
 
 void LargeStackRunner::run(int32_t levels, const std::function<void()>& task) {
     const size_t stackBytes = stackBytesFor(levels);
-    if (stackBytes <= kDirectBytes) {
+    if (stackBytes <= kDirectBytes && stackBytes <= freeStackBytes()) {
         task();
         return;
     }

@@ -7,8 +7,9 @@
 namespace knapsack {
 
 // Runs a task that may recurse one level per item on a stack sized for that depth, so that an
-// instance of a million items cannot overflow the program's stack. A shallow task runs directly
-// on the caller's stack; a deep one runs on a thread of its own while the caller waits.
+// instance of a million items cannot overflow the program's stack, whatever its limit. A shallow
+// task runs directly on the caller's stack when that has room for it; any other runs on a thread
+// of its own while the caller waits.
 class LargeStackRunner {
   public:
 #if defined(__SANITIZE_ADDRESS__)
@@ -21,9 +22,13 @@ class LargeStackRunner {
 #endif
     // Room for the calls around the recursion and for the C library.
     static constexpr size_t kMarginBytes = size_t{1} << 20;
-    // Tasks that need at most this much run on the caller's stack (a main thread's stack is
-    // commonly 8 MiB).
+    // Tasks that need at most this much run on the caller's stack if it has that much free (a
+    // main thread's stack is commonly 8 MiB, but `ulimit -s` can make it far smaller).
     static constexpr size_t kDirectBytes = size_t{2} << 20;
+
+    // The bytes of the calling thread's stack below the caller's frame, as the stack's limit
+    // allows them; 0 when they cannot be told.
+    static size_t freeStackBytes();
 
     // The stack a task recursing levels deep needs.
     static size_t stackBytesFor(int32_t levels);

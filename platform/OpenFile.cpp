@@ -1,17 +1,14 @@
 #include "platform/OpenFile.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include "platform/PlatformErrors.h"
+#include <cerrno>
+
+#include "platform/OpeningFailure.h"
 
 namespace knapsack {
 
 namespace {
-
-[[noreturn]] void failToOpen(const std::string& path) {
-    throw CannotOpenFile(path);
-}
 
 bool isDirectory(std::FILE* stream) {
     struct stat status {};
@@ -21,42 +18,20 @@ bool isDirectory(std::FILE* stream) {
 }  // namespace
 
 OpenFile OpenFile::forReading(const std::string& path) {
+    errno = 0;
     OpenFile opened(std::fopen(path.c_str(), "r"));
-    // Opening a directory for reading succeeds, but it has no lines to read.
-    if (!opened.file || isDirectory(opened.stream())) {
-        failToOpen(path);
-    }
-    return opened;
-}
-
-OpenFile OpenFile::forWriting(const std::string& path) {
-    OpenFile opened(std::fopen(path.c_str(), "w"));
     if (!opened.file) {
-        failToOpen(path);
+        throwOpeningFailure(path, errno);
+    }
+    // Opening a directory for reading succeeds, but it has no lines to read.
+    if (isDirectory(opened.stream())) {
+        throwOpeningFailure(path, EISDIR);
     }
     return opened;
 }
 
-bool OpenFile::isSameRegularFileAs(const std::string& path) const {
-    struct stat mine {};
-    struct stat other {};
-    return fstat(fileno(stream()), &mine) == 0 && S_ISREG(mine.st_mode) &&
-           stat(path.c_str(), &other) == 0 && mine.st_dev == other.st_dev &&
-           mine.st_ino == other.st_ino;
-}
-
-bool OpenFile::writeWholeLine(std::string_view line) const {
-    std::FILE* const stream = file.get();
-    const long lineStart = std::ftell(stream);
-    std::fwrite(line.data(), 1, line.size(), stream);
-    if (std::fflush(stream) == 0 && std::ferror(stream) == 0) {
-        return true;
-    }
-    if (lineStart >= 0) {
-        // Fails harmlessly on what is not a regular file, such as /dev/full.
-        [[maybe_unused]] const int cut = ftruncate(fileno(stream), lineStart);
-    }
-    return false;
+std::optional<FileIdentity> OpenFile::identity() const {
+    return FileIdentity::ofDescriptor(fileno(stream()));
 }
 
 bool OpenFile::close() {

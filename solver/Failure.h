@@ -23,6 +23,7 @@ inline constexpr const char* kTooFewArguments = "Malo parametru";
 inline constexpr const char* kBadMethodNumber = "Spatne cislo algoritmu";
 inline constexpr const char* kOutOfMemory = "Nedostatek pameti";
 inline constexpr const char* kSameInputAndOutput = "Stejny vstupni a vystupni soubor";
+inline constexpr const char* kSameOutputTwice = "Stejny vystupni soubor dvakrat";
 }  // namespace failure_text
 
 }  // namespace knapsack

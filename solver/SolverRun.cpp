@@ -14,6 +14,7 @@
 #include "solver/Failure.h"
 #include "solver/FailureReport.h"
 #include "solver/ReportFiles.h"
+#include "solver/Usage.h"
 
 namespace knapsack {
 
@@ -23,7 +24,8 @@ constexpr int kArgumentCount = 5;
 
 void solveEveryLine(const char* const arguments[], const SolverSettings& settings) {
     OpenFile instanceFile = OpenFile::forReading(arguments[0]);
-    ReportFiles reports = ReportFiles::open(instanceFile, arguments[1], arguments[2], arguments[3]);
+    ReportFiles reports =
+        ReportFiles::open(instanceFile.identity(), {arguments[1], arguments[2], arguments[3]});
     const MethodChoice choice(arguments[4], settings.methods);
 
     LineReader lines(instanceFile.stream());
@@ -55,6 +57,9 @@ std::unique_ptr<Method> createMethodOfThisMachine(int32_t methodNumber) {
 
 int runSolver(int argc, const char* const argv[], std::FILE* messages,
               const SolverSettings& settings) {
+    if (argc == 2 && std::string_view(argv[1]) == "--help") {
+        return writeUsage(messages);
+    }
     try {
         if (argc - 1 < kArgumentCount) {
             throw Failure(failure_text::kTooFewArguments);

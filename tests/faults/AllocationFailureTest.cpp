@@ -16,6 +16,7 @@
 #include "solver/Failure.h"
 #include "support/AllocationWatch.h"
 #include "support/InProcessSolver.h"
+#include "support/ProgramRun.h"
 #include "support/TextLines.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -46,8 +47,8 @@ AroundRun countdown(uint64_t successes, Failing mode) {
     return {[=] { allocation_watch::arm(successes, mode); }, [] { allocation_watch::disarm(); }};
 }
 
-// Each report is the reference's first lines, and the reports of one instance are written in the
-// order solution, cost, statistics: a failure may fall between two of them, but no further.
+// Each report is the reference's first lines, and all three hold the same instances: a refusal
+// between two lines of an instance takes back the lines written before it.
 void expectEarlierLinesIntact(const Reports& reports, const Reports& reference) {
     const auto isPrefix = [](const std::vector<std::string>& lines,
                              const std::vector<std::string>& all) {
@@ -56,9 +57,8 @@ void expectEarlierLinesIntact(const Reports& reports, const Reports& reference) 
     EXPECT_TRUE(isPrefix(reports.solution, reference.solution));
     EXPECT_TRUE(isPrefix(reports.cost, reference.cost));
     EXPECT_TRUE(isPrefix(reports.statistics, reference.statistics));
-    EXPECT_LE(reports.cost.size(), reports.solution.size());
-    EXPECT_LE(reports.statistics.size(), reports.cost.size());
-    EXPECT_LE(reports.solution.size(), reports.statistics.size() + 1);
+    EXPECT_EQ(reports.cost.size(), reports.solution.size());
+    EXPECT_EQ(reports.statistics.size(), reports.solution.size());
 }
 
 // Runs the solver with the countdown at 0, 1, 2 and so on until a run no longer runs out.
@@ -131,6 +131,54 @@ TEST_P(DeepAllocationFailure, EndsWithOutOfMemoryOnTheSearchThreadToo) {
 
 INSTANTIATE_TEST_SUITE_P(SearchAndGreedyMethods, DeepAllocationFailure,
                          testing::Values(1, 2, 3, 5));
+
+// An allocation refused at any step of opening the files, with the solution and statistics
+// files missing and the cost file holding an earlier run's lines. Until every file is open and
+// emptied, a refusal must leave the cost file as it was and remove the files that the run
+// created; after that the reports hold the same instances.
+TEST(OpeningAllocationFailure, ReportsAreLeftAsTheyWereOrAllEmptied) {
+    const std::string kEarlier = "earlier 1 2\nearlier 3 4\n";
+    InProcessSolver solver(kInstances);
+    const RunOutcome clean = solver.run();
+    ASSERT_EQ(clean.exitStatus, 0) << clean.messages;
+    const Reports reference = solver.reports();
+    const std::string costPath = solver.reportPath(2);
+
+    bool sawFilesLeftAsTheyWere = false;
+    for (uint64_t successes = 0;; ++successes) {
+        ASSERT_LT(successes, kMostAllocations) << "the countdown never ran out";
+        SCOPED_TRACE("after " + std::to_string(successes) + " allocations");
+        Leftovers leftovers;
+        const AroundRun earlierCostsThenCountdown{
+            [&] {
+                testing_support::writeFile(costPath, kEarlier);
+                allocation_watch::arm(successes, Failing::kEveryOneAfter);
+            },
+            [] { allocation_watch::disarm(); }};
+        const RunOutcome outcome =
+            solver.run(countingLeftovers(leftovers, earlierCostsThenCountdown));
+
+        EXPECT_EQ(leftovers.blocks, 0) << "leaked blocks";
+        EXPECT_EQ(leftovers.descriptors, 0) << "leaked files";
+        if (!allocation_watch::fired()) {
+            EXPECT_EQ(outcome.exitStatus, 0);
+            EXPECT_EQ(solver.reports(), reference);
+            break;
+        }
+        EXPECT_EQ(outcome.messages, failureLine(knapsack::failure_text::kOutOfMemory));
+        if (testing_support::readFile(costPath) == kEarlier) {
+            sawFilesLeftAsTheyWere = true;
+            EXPECT_FALSE(testing_support::fileExists(solver.reportPath(1)));
+            EXPECT_FALSE(testing_support::fileExists(solver.reportPath(3)));
+        } else {
+            expectEarlierLinesIntact(solver.reports(), reference);
+        }
+        if (testing::Test::HasFailure()) {
+            return;
+        }
+    }
+    EXPECT_TRUE(sawFilesLeftAsTheyWere);
+}
 
 // The model's own objects under the same countdown: a refused allocation throws std::bad_alloc and
 // leaves nothing behind.

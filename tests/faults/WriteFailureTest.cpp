@@ -1,6 +1,6 @@
 // Report files that cannot be written: a device that is always full, and a file size limit that
 // stops the writing at every byte of the reports in turn. The run must end with the write failure
-// line, and the report files must hold complete lines of the instances before, nothing else.
+// line, and the report files must hold complete lines of the same instances before, nothing else.
 
 #include <gtest/gtest.h>
 
@@ -29,14 +29,9 @@ std::vector<std::string> firstLines(const std::vector<std::string>& lines, size_
 
 class FullDevice : public testing::TestWithParam<int> {};
 
-// The reports are written solution, cost, statistics for each instance, so the first instance's
-// lines are in the files before the full one and none are in those after it.
+// The first instance's line cannot be written to the full report, so its lines in the other two
+// are taken back: the reports agree in holding no instance.
 TEST_P(FullDevice, EveryReportFileOnAFullDeviceIsAWriteFailure) {
-    InProcessSolver solver(kInstances);
-    solver.useMethod(GetParam());
-    ASSERT_EQ(solver.run().exitStatus, 0);
-    const Reports reference = solver.reports();
-
     for (int full : {1, 2, 3}) {
         SCOPED_TRACE("report " + std::to_string(full) + " on /dev/full");
         InProcessSolver failing(kInstances);
@@ -49,17 +44,7 @@ TEST_P(FullDevice, EveryReportFileOnAFullDeviceIsAWriteFailure) {
         EXPECT_EQ(outcome.exitStatus, 1);
         EXPECT_EQ(leftovers.blocks, 0) << "leaked blocks";
         EXPECT_EQ(leftovers.descriptors, 0) << "leaked files";
-        const Reports reports = failing.reports();
-        const auto linesBefore = [full](int position) -> size_t { return position < full ? 1 : 0; };
-        if (full != 1) {
-            EXPECT_EQ(reports.solution, firstLines(reference.solution, linesBefore(1)));
-        }
-        if (full != 2) {
-            EXPECT_EQ(reports.cost, firstLines(reference.cost, linesBefore(2)));
-        }
-        if (full != 3) {
-            EXPECT_EQ(reports.statistics, firstLines(reference.statistics, linesBefore(3)));
-        }
+        EXPECT_EQ(failing.reports(), Reports{});
     }
 }
 
@@ -91,24 +76,20 @@ TEST(FileSizeLimit, AWriteStoppedAtAnyByteLeavesOnlyCompleteLines) {
         SCOPED_TRACE("files limited to " + std::to_string(limit) + " bytes");
         const RunOutcome outcome = solver.run(fileSizeLimit(limit));
 
-        // Each instance's solution line is written before its cost line, and the first line that
-        // does not fit ends the run.
-        size_t solutions = 0;
-        size_t costs = 0;
-        while (costs < instanceCount &&
-               bytesOf(firstLines(reference.solution, solutions + 1)) <= limit) {
-            ++solutions;
-            if (bytesOf(firstLines(reference.cost, costs + 1)) > limit) {
-                break;
-            }
-            ++costs;
+        // The first instance whose solution or cost line does not fit ends the run, and is in
+        // neither file.
+        size_t fitting = 0;
+        while (fitting < instanceCount &&
+               bytesOf(firstLines(reference.solution, fitting + 1)) <= limit &&
+               bytesOf(firstLines(reference.cost, fitting + 1)) <= limit) {
+            ++fitting;
         }
-        const bool complete = costs == instanceCount;
+        const bool complete = fitting == instanceCount;
         EXPECT_EQ(outcome.messages, complete ? "" : kWriteFailure);
         EXPECT_EQ(outcome.exitStatus, complete ? 0 : 1);
         const Reports reports = solver.reports();
-        EXPECT_EQ(reports.solution, firstLines(reference.solution, solutions));
-        EXPECT_EQ(reports.cost, firstLines(reference.cost, costs));
+        EXPECT_EQ(reports.solution, firstLines(reference.solution, fitting));
+        EXPECT_EQ(reports.cost, firstLines(reference.cost, fitting));
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <new>
 #include <stdexcept>
 #include <thread>
@@ -36,6 +38,48 @@ TEST(LargeStackRunner, ARecursionOfAMillionLevelsCompletes) {
     int32_t result = -1;
     LargeStackRunner::run(1000000, [&] { result = recurse(1000000); });
     EXPECT_EQ(result, 1);
+}
+
+// A thread whose whole stack is `stackBytes`, as `ulimit -s` makes the main thread's.
+template <typename Task>
+void runOnSmallStack(size_t stackBytes, const Task& task) {
+    pthread_attr_t attributes{};
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, stackBytes);
+    pthread_t thread{};
+    auto* argument = const_cast<Task*>(&task);
+    ASSERT_EQ(pthread_create(
+                  &thread, &attributes,
+                  [](void* taskArgument) -> void* {
+                      (*static_cast<Task*>(taskArgument))();
+                      return nullptr;
+                  },
+                  argument),
+              0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+
+// A depth that a common stack holds goes to a thread of its own where the stack is small.
+TEST(LargeStackRunner, TheStacksLimitDecidesWhereATaskRuns) {
+    constexpr size_t kSmallStack = 192 * 1024;
+    constexpr int32_t kLevels = 1000;
+    size_t freeBytes = 0;
+    bool ranOnCaller = true;
+    int32_t result = -1;
+    runOnSmallStack(kSmallStack, [&] {
+        freeBytes = LargeStackRunner::freeStackBytes();
+        const pthread_t caller = pthread_self();
+        LargeStackRunner::run(kLevels, [&] {
+            ranOnCaller = pthread_equal(caller, pthread_self()) != 0;
+            result = recurse(kLevels);
+        });
+    });
+    EXPECT_GT(freeBytes, 0u);
+    EXPECT_LE(freeBytes, kSmallStack);
+    EXPECT_FALSE(ranOnCaller);
+    EXPECT_EQ(result, 1);
+    EXPECT_LE(LargeStackRunner::stackBytesFor(kLevels), LargeStackRunner::kDirectBytes);
 }
 
 TEST(LargeStackRunner, StackGrowsWithTheDepth) {

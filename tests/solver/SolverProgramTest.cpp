@@ -261,10 +261,12 @@ TEST_F(SolverProgram, AReportThatCannotBeWrittenIsAWriteFailure) {
     expectFailure(runWith({instances, "/dev/full", cost, statistics, "1"}),
                   "Chyba pri zapisu souboru");
     EXPECT_EQ(readFile(cost), "");
+    // The first instance's statistics line is refused: its other two lines are taken back, so
+    // that the reports agree.
     expectFailure(runWith({instances, solution, cost, "/dev/full", "1"}),
                   "Chyba pri zapisu souboru");
-    EXPECT_EQ(linesOf(readFile(solution)), std::vector<std::string>{kThreeSolutions[0]});
-    EXPECT_EQ(linesOf(readFile(cost)), std::vector<std::string>{kThreeCosts[0]});
+    EXPECT_EQ(readFile(solution), "");
+    EXPECT_EQ(readFile(cost), "");
 }
 
 TEST_F(SolverProgram, AReadErrorIsAReadFailure) {

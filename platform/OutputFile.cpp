@@ -1,0 +1,131 @@
+#include "platform/OutputFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "platform/OpeningFailure.h"
+
+namespace knapsack {
+
+namespace {
+
+constexpr int kClosed = -1;
+constexpr mode_t kNewFileMode = 0666;  // less the process's umask, as any new file
+
+int openDescriptor(const std::string& path, int flags) {
+    int descriptor = kClosed;
+    do {
+        descriptor = open(path.c_str(), O_WRONLY | O_CLOEXEC | flags, kNewFileMode);
+    } while (descriptor == kClosed && errno == EINTR);
+    return descriptor;
+}
+
+bool isRegularFile(int descriptor) {
+    struct stat status {};
+    return fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+}  // namespace
+
+OutputFile::OutputFile(int descriptor, std::string path, bool created)
+    : descriptor(descriptor), name(std::move(path)), created(created) {}
+
+std::optional<OutputFile> OutputFile::openExisting(const std::string& path) {
+    std::string name = path;  // taken before opening, so that running out of memory leaks nothing
+    const int descriptor = openDescriptor(path, 0);
+    if (descriptor == kClosed) {
+        if (errno == ENOENT) {
+            return std::nullopt;
+        }
+        throwOpeningFailure(path, errno);
+    }
+    return OutputFile(descriptor, std::move(name), false);
+}
+
+OutputFile OutputFile::openOrCreate(const std::string& path) {
+    std::string name = path;
+    int descriptor = openDescriptor(path, O_CREAT | O_EXCL);
+    const bool created = descriptor != kClosed;
+    if (!created && errno == EEXIST) {
+        descriptor = openDescriptor(path, 0);
+    }
+    if (descriptor == kClosed) {
+        throwOpeningFailure(path, errno);
+    }
+    return OutputFile(descriptor, std::move(name), created);
+}
+
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : descriptor(std::exchange(other.descriptor, kClosed)),
+      name(std::move(other.name)),
+      created(other.created) {}
+
+OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
+    if (this != &other) {
+        close();
+        descriptor = std::exchange(other.descriptor, kClosed);
+        name = std::move(other.name);
+        created = other.created;
+    }
+    return *this;
+}
+
+OutputFile::~OutputFile() {
+    close();
+}
+
+std::optional<FileIdentity> OutputFile::identity() const {
+    return FileIdentity::ofDescriptor(descriptor);
+}
+
+bool OutputFile::empty() const {
+    return !isRegularFile(descriptor) || ftruncate(descriptor, 0) == 0;
+}
+
+void OutputFile::removeIfCreated() const {
+    if (created) {
+        unlink(name.c_str());
+    }
+}
+
+std::optional<off_t> OutputFile::writePosition() const {
+    if (!isRegularFile(descriptor)) {
+        return std::nullopt;
+    }
+    const off_t position = lseek(descriptor, 0, SEEK_CUR);
+    return position >= 0 ? std::optional<off_t>(position) : std::nullopt;
+}
+
+bool OutputFile::writeAll(std::string_view text) const {
+    while (!text.empty()) {
+        const ssize_t written = write(descriptor, text.data(), text.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        text.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
+
+void OutputFile::cutBackTo(off_t length) const {
+    // Nothing more can be done when either fails; the write failure is reported anyway.
+    [[maybe_unused]] const int cut = ftruncate(descriptor, length);
+    [[maybe_unused]] const off_t moved = lseek(descriptor, length, SEEK_SET);
+}
+
+bool OutputFile::close() {
+    if (descriptor == kClosed) {
+        return true;
+    }
+    // The descriptor is gone after close() even when it reports a failure, EINTR included.
+    return ::close(std::exchange(descriptor, kClosed)) == 0;
+}
+
+}  // namespace knapsack
