@@ -16,7 +16,7 @@ namespace {
 constexpr int kClosed = -1;
 constexpr mode_t kNewFileMode = 0666;  // less the process's umask, as any new file
 
-int openDescriptor(const std::string& path, int flags) {
+int openForWriting(const std::string& path, int flags) {
     int descriptor = kClosed;
     do {
         descriptor = open(path.c_str(), O_WRONLY | O_CLOEXEC | flags, kNewFileMode);
@@ -31,12 +31,12 @@ bool isRegularFile(int descriptor) {
 
 }  // namespace
 
-OutputFile::OutputFile(int descriptor, std::string path, bool created)
-    : descriptor(descriptor), name(std::move(path)), created(created) {}
+OutputFile::OutputFile(int openedDescriptor, std::string openedPath, bool createdHere)
+    : descriptor(openedDescriptor), name(std::move(openedPath)), created(createdHere) {}
 
 std::optional<OutputFile> OutputFile::openExisting(const std::string& path) {
     std::string name = path;  // taken before opening, so that running out of memory leaks nothing
-    const int descriptor = openDescriptor(path, 0);
+    const int descriptor = openForWriting(path, 0);
     if (descriptor == kClosed) {
         if (errno == ENOENT) {
             return std::nullopt;
@@ -48,10 +48,10 @@ std::optional<OutputFile> OutputFile::openExisting(const std::string& path) {
 
 OutputFile OutputFile::openOrCreate(const std::string& path) {
     std::string name = path;
-    int descriptor = openDescriptor(path, O_CREAT | O_EXCL);
+    int descriptor = openForWriting(path, O_CREAT | O_EXCL);
     const bool created = descriptor != kClosed;
     if (!created && errno == EEXIST) {
-        descriptor = openDescriptor(path, 0);
+        descriptor = openForWriting(path, 0);
     }
     if (descriptor == kClosed) {
         throwOpeningFailure(path, errno);

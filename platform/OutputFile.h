@@ -49,7 +49,7 @@ class OutputFile {
     bool close();
 
   private:
-    OutputFile(int descriptor, std::string path, bool created);
+    OutputFile(int openedDescriptor, std::string openedPath, bool createdHere);
 
     int descriptor;
     std::string name;
