@@ -213,10 +213,21 @@ def make_plan(options: argparse.Namespace) -> Plan:
         raise UsageError("--repetitions must be at least 1")
     if options.jobs < 1:
         raise UsageError("--jobs must be at least 1")
+    solver = options.solver
+    if cluster is not None:
+        solver, timing = _on_workers(solver), _on_workers(timing)
     return Plan(sources, methods, per_count, settings, class_name, seed, options.generator,
-                Programs(options.solver, timing, options.repetitions), out,
+                Programs(solver, timing, options.repetitions), out,
                 options.timeout or None, options.jobs, not options.no_charts, cluster,
                 options.time_host)
+
+
+def _on_workers(path: Optional[Path]) -> Optional[Path]:
+    """A program's path for the workers: a path with folders means the same place as here, a bare
+    name is looked up on each worker's PATH."""
+    if path is None or len(path.parts) == 1:
+        return path
+    return path.absolute()
 
 
 def _cluster_settings(options: argparse.Namespace) -> Optional[ClusterSettings]:

@@ -40,6 +40,9 @@ class LocalCluster:
         self.folder = folder
         self.scratch = folder / "worker-tmp"
         self.scratch.mkdir()
+        # The workers find the solver on their PATH, as on an installed machine.
+        self.path = os.pathsep.join([str(Path(os.environ["SOLVER_PROGRAM"]).parent),
+                                     os.environ.get("PATH", "")])
         self.processes: list[subprocess.Popen] = []
         self._started = 0
         self.workers: dict[str, subprocess.Popen] = {}  # by name
@@ -65,7 +68,7 @@ class LocalCluster:
                 "--host", "127.0.0.1", "--nthreads", "1", "--no-nanny",
                 "--dashboard-address", "127.0.0.1:0", "--death-timeout", "30",
                 "--local-directory", self.folder / name,
-                environment={"TMPDIR": str(self.scratch)})
+                environment={"TMPDIR": str(self.scratch), "PATH": self.path})
         self.client.wait_for_workers(len(self.workers), timeout=STARTUP_SECONDS)
 
     def kill_worker_running_a_task(self) -> None:
@@ -101,6 +104,7 @@ class LocalCluster:
         log = open(self.folder / f"{name}.log", "w")
         process = subprocess.Popen([sys.executable, "-m", module, *map(str, arguments)],
                                    stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+                                   cwd=self.folder,
                                    start_new_session=True,
                                    env={**os.environ, **(environment or {})})
         log.close()
@@ -157,9 +161,13 @@ class OnTheCluster(unittest.TestCase):
         sweep = ("--items", "4:16:4", "--per-count", 5, "--seed", 11)
         local, local_out = self.run_tool("local", *sweep, cluster=False)
         self.assertEqual(local.returncode, 0, local.stderr)
-        for chunk in (["--chunk", 3], []):
-            with self.subTest(chunk=chunk):
-                finished, out = self.run_tool(f"cluster{chunk}", *sweep, *chunk)
+        # The solver named by a path relative to this folder (the workers run in another), and
+        # by its bare name (found on the workers' PATH).
+        relative = os.path.relpath(os.environ["SOLVER_PROGRAM"])
+        for name, options in (("chunks-of-3", ["--chunk", 3, "--solver", relative]),
+                              ("default-chunks", ["--solver", "solver"])):
+            with self.subTest(name):
+                finished, out = self.run_tool(name, *sweep, *options)
                 self.assertEqual(finished.returncode, 0, finished.stderr)
                 self.assertEqual(columns(read_csv(out / "results.csv")[1], EXACT_COLUMNS),
                                  columns(read_csv(local_out / "results.csv")[1], EXACT_COLUMNS))
