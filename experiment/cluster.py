@@ -117,10 +117,15 @@ class ClusterExecutor:
         if time.monotonic() - self._asked >= STATUS_SECONDS:
             self._asked = time.monotonic()
             keys = {future.key for future in self._chunks if not future.done()}
-            self._running = sum(len(keys.intersection(processing)) for processing in
-                                self._ask(self._client.processing, default={}).values())
+            # A worker takes a few tasks ahead; of those, as many run as it has threads.
+            threads = self._ask(self._client.nthreads, default={})
+            self._running = sum(min(len(keys.intersection(processing)), threads.get(worker, 0))
+                                for worker, processing in
+                                self._ask(self._client.processing, default={}).items())
+        # The count of running tasks is up to a second old; no more can run than are left.
+        running = min(self._running, len(self._chunks) - self._finished_chunks)
         return (f"cluster: {self._finished_chunks} of {len(self._chunks)} tasks done, "
-                f"{self._running} running, {self._failed_chunks} failed")
+                f"{running} running, {self._failed_chunks} failed")
 
     def cancel(self) -> list[TaskResult]:
         """Stops the campaign: drops the tasks that have not started, has the running ones stop
