@@ -201,13 +201,12 @@ class OnTheCluster(unittest.TestCase):
         self.assertEqual(self.cluster.solvers_running(), [])
 
     def interrupted_run(self, name, wait, *arguments):
-        """Runs an exhaustive search over a file of 26 items, sends Ctrl-C once `wait` returns,
+        """Runs an exhaustive search over generated instances, sends Ctrl-C once `wait` returns,
         and returns the stopped run's row of results.csv after checking that the tool exited
         with 130 and that no solver runs on the workers any more."""
         process = subprocess.Popen(
             tool_command("--out", self.folder / name, "--no-charts", "--cluster",
-                         self.cluster.address, "--items", 26, "--methods", 1, "--repetitions",
-                         1, *arguments),
+                         self.cluster.address, "--methods", 1, "--repetitions", 1, *arguments),
             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         try:
             wait()
@@ -228,14 +227,15 @@ class OnTheCluster(unittest.TestCase):
 
     def test_ctrl_c_keeps_what_finished_and_drops_what_did_not_start(self):
         row = self.interrupted_run("stopped", self.wait_for_finished_and_running_tasks,
-                                   "--per-count", 12, "--seed", 6, "--chunk", 1)
+                                   "--items", 26, "--per-count", 12, "--seed", 6, "--chunk", 1)
         self.assertTrue(1 <= int(row["instances"]) < 12, row)
 
     def test_ctrl_c_while_every_chunk_runs_keeps_their_finished_instances(self):
         # Two chunks of two instances, one on each worker; each has solved its first instance
-        # and works on its second when Ctrl-C comes.
+        # and works on its second when Ctrl-C comes. A solve takes seconds, longer than the
+        # workers take to notice the stop.
         row = self.interrupted_run("every-chunk", lambda: self.wait_for_solved_pieces(2),
-                                   "--per-count", 4, "--seed", 8, "--chunk", 2)
+                                   "--items", 28, "--per-count", 4, "--seed", 8, "--chunk", 2)
         self.assertEqual(row["instances"], "1")
         self.assertIn("interrupted; stopped after 1 of 4 instances", row["failure"])
 
