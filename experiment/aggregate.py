@@ -80,6 +80,7 @@ class Summary:
     records: list[InstanceRecord] = field(default_factory=list)
     problems: list[str] = field(default_factory=list)
     has_exact_method: bool = False
+    time_host: Optional[str] = None  # the machine the time figures come from; None: any
 
 
 _STATUS_ORDER = (OK, STOPPED, FAILED)
@@ -145,7 +146,7 @@ def aggregate(batches: list[Batch], methods: list[Method],
             rows.append(_row(Row(count, method, totals[count], seeds=tuple(seeds[count]),
                                  status=statuses[key], failures=tuple(failures[key])),
                              own, errors[key], time_host))
-    return Summary(rows, records, problems, any(method.exact for method in methods))
+    return Summary(rows, records, problems, any(method.exact for method in methods), time_host)
 
 
 def _optima(batch: Batch, methods: list[Method], outcomes: dict[int, MethodOutcome],

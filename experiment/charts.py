@@ -98,7 +98,8 @@ def charts_of(summary: Summary) -> list[Chart]:
         Chart(STEPS_CHART, "Steps: mean, bar up to the largest", "steps (log scale)", True,
               summary.rows, lambda row: row.mean_steps, lambda row: row.mean_steps,
               lambda row: row.max_steps),
-        Chart(TIME_CHART, "Solve time: median, bar over the middle half of the instances",
+        Chart(TIME_CHART, "Solve time" + (f" on {summary.time_host}" if summary.time_host else "")
+              + ": median, bar over the middle half of the instances",
               "microseconds (log scale)", True, summary.rows,
               lambda row: _micro(row.median_ns), lambda row: _micro(row.q1_ns),
               lambda row: _micro(row.q3_ns)),

@@ -60,7 +60,8 @@ def build_parser() -> argparse.ArgumentParser:
         epilog="Exit status: 0 when every method solved every instance and the exact methods "
                "agreed, 1 when a method failed or was stopped by --timeout or the results "
                "contradict each other (everything finished is still written), 2 for bad "
-               "arguments, 130 after Ctrl-C or SIGTERM (everything finished is written).")
+               "arguments or a --cluster scheduler that cannot be reached, 130 after Ctrl-C or "
+               "SIGTERM (everything finished is written).")
     sweep = parser.add_argument_group("sweep")
     sweep.add_argument("--items", metavar="COUNTS",
                        help="item counts: numbers and inclusive ranges START:STOP[:STEP], "

@@ -1,11 +1,13 @@
-"""The machine of each instance: recorded per instance, and the only source of the time figures
-with --time-host. (Runs on a real cluster are in cluster_end_to_end.py.)"""
+"""The machine of each instance: recorded per instance, and with --time-host the only source of
+the time figures, which the time chart then names. (Runs on a real cluster are in
+cluster_end_to_end.py.)"""
 
 import unittest
 
 from test_aggregation import INSTANCE_FILE, REPORTS
 
 from experiment.aggregate import Batch, aggregate
+from experiment.charts import TIME_CHART, charts_of
 from experiment.instances import read_instance_file
 from experiment.methods import METHODS
 from experiment.outcomes import MethodOutcome
@@ -43,6 +45,13 @@ class InstanceHosts(unittest.TestCase):
                 self.assertEqual([row.instances for row in summary.rows], [1, 2])
                 self.assertEqual([record.nanoseconds for record in summary.records],
                                  [100, 200, 600])
+
+    def test_the_time_chart_names_the_machine_its_times_come_from(self):
+        for time_host, title in ((None, "Solve time: median"), ("b", "Solve time on b: median")):
+            with self.subTest(time_host=time_host):
+                [chart] = [chart for chart in charts_of(self.summary(time_host))
+                           if chart.name == TIME_CHART]
+                self.assertTrue(chart.title.startswith(title), chart.title)
 
 
 if __name__ == "__main__":
