@@ -229,7 +229,8 @@ void checkRun(const std::vector<const char*>& argv, const GeneratorOptions& opti
     const std::vector<std::string> lines = fuzz_check::completeLines(out.str(), "output");
     const std::vector<std::string> messages =
         fuzz_check::completeLines(err.str(), "standard error");
-    const size_t instanceCount = options.instanceCount > 0 ? options.instanceCount : 0;
+    const size_t instanceCount =
+        options.instanceCount > 0 ? static_cast<size_t>(options.instanceCount) : 0;
     require(lines.size() == instanceCount && messages.size() == instanceCount + 1,
             "number of lines");
     int64_t totalSum = 0;

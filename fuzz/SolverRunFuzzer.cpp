@@ -119,7 +119,8 @@ int64_t checkReportLines(const Instance& instance, const std::string& solution,
     require(solution.compare(0, expectedHead.size(), expectedHead) == 0,
             where + "solution line head");
     const std::string flags = solution.substr(expectedHead.size());
-    const size_t itemCount = instance.itemCount() > 0 ? instance.itemCount() : 0;
+    const size_t itemCount =
+        instance.itemCount() > 0 ? static_cast<size_t>(instance.itemCount()) : 0;
     require(flags.size() == 2 * itemCount, where + "number of flags");
     int64_t chosenCost = 0;
     int64_t chosenWeight = 0;

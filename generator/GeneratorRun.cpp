@@ -143,7 +143,8 @@ std::string usageText() {
 bool writeInstances(const GeneratorOptions& options, RandomSource& random, std::ostream& out,
                     std::ostream& err) {
     // With items the count is at most 32768 (checked before); without items the arrays stay empty.
-    const std::size_t arraySize = options.itemCount > 0 ? options.itemCount : 0;
+    const std::size_t arraySize =
+        options.itemCount > 0 ? static_cast<std::size_t>(options.itemCount) : 0;
     std::vector<std::int32_t> weights(arraySize);
     std::vector<std::int32_t> costs(arraySize);
     const ItemShape shape = itemShapeOf(options);

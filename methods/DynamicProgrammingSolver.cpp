@@ -36,8 +36,8 @@ uint64_t tableBytes(int32_t rows, int64_t columns) {
 
 }  // namespace
 
-DynamicProgrammingSolver::DynamicProgrammingSolver(MemoryBudget budget)
-    : budget(std::move(budget)) {}
+DynamicProgrammingSolver::DynamicProgrammingSolver(MemoryBudget memoryBudget)
+    : budget(std::move(memoryBudget)) {}
 
 Answer DynamicProgrammingSolver::solve(const Instance& instanceToSolve) {
     instance = instanceToSolve;

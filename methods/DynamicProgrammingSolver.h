@@ -24,7 +24,7 @@ using SelectionTable = CheckedArray<CheckedArray<std::optional<Selection>>>;
 // MemoryBudgetExceeded instead of exhausting the machine.
 class DynamicProgrammingSolver : public Method {
   public:
-    explicit DynamicProgrammingSolver(MemoryBudget budget);
+    explicit DynamicProgrammingSolver(MemoryBudget memoryBudget);
 
     Answer solve(const Instance& instance) override;
 

@@ -15,12 +15,12 @@ uint64_t saturatingMultiply(uint64_t a, uint64_t b) {
     return __builtin_mul_overflow(a, b, &product) ? UINT64_MAX : product;
 }
 
-MemoryBudget::MemoryBudget(uint64_t limit) : limit(limit) {}
+MemoryBudget::MemoryBudget(uint64_t fixedLimit) : limit(fixedLimit) {}
 
-MemoryBudget::MemoryBudget(HeadroomProbe probe, uint64_t recheckInterval, uint64_t assured)
-    : probe(std::move(probe)),
-      recheckInterval(recheckInterval),
-      assured(assured),
+MemoryBudget::MemoryBudget(HeadroomProbe headroom, uint64_t interval, uint64_t assuredBytes)
+    : probe(std::move(headroom)),
+      recheckInterval(interval),
+      assured(assuredBytes),
       limit(UINT64_MAX) {}
 
 MemoryBudget MemoryBudget::ofMachine(HeadroomProbe probe) {

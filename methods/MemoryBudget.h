@@ -28,9 +28,9 @@ class MemoryBudget {
     // What a budget of the machine's memory grants in any case.
     static constexpr uint64_t kMachineAssuredBytes = uint64_t{64} << 20;
 
-    explicit MemoryBudget(uint64_t limit);
-    explicit MemoryBudget(HeadroomProbe probe, uint64_t recheckInterval = kDefaultRecheckInterval,
-                          uint64_t assured = 0);
+    explicit MemoryBudget(uint64_t fixedLimit);
+    explicit MemoryBudget(HeadroomProbe headroom, uint64_t interval = kDefaultRecheckInterval,
+                          uint64_t assuredBytes = 0);
     // A budget of the machine's memory, with the probe of what the process may still take.
     static MemoryBudget ofMachine(HeadroomProbe probe);
 

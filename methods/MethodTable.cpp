@@ -40,8 +40,8 @@ constexpr std::array kMethods{
 
 }  // namespace
 
-MethodTable::MethodTable(MemoryBudget::HeadroomProbe memoryHeadroom)
-    : memoryHeadroom(std::move(memoryHeadroom)) {}
+MethodTable::MethodTable(MemoryBudget::HeadroomProbe headroom)
+    : memoryHeadroom(std::move(headroom)) {}
 
 std::unique_ptr<Method> MethodTable::create(int32_t methodNumber) const {
     for (const MethodRow& row : kMethods) {

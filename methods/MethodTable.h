@@ -13,7 +13,7 @@ namespace knapsack {
 // follows the given probe of the memory the process may still take.
 class MethodTable {
   public:
-    explicit MethodTable(MemoryBudget::HeadroomProbe memoryHeadroom);
+    explicit MethodTable(MemoryBudget::HeadroomProbe headroom);
 
     // A new object of the method with the given number, or nullptr when no method has it.
     std::unique_ptr<Method> create(int32_t methodNumber) const;

@@ -13,7 +13,7 @@ namespace knapsack {
 // the signed 32-bit range counts as no number.
 class IntegerScanner {
   public:
-    explicit IntegerScanner(std::string_view text) : text(text) {}
+    explicit IntegerScanner(std::string_view scanned) : text(scanned) {}
 
     // The next integer, or nothing when the text offers none here (its end, a character that
     // starts no number, a sign without digits) or the number does not fit 32 bits.

@@ -23,8 +23,8 @@ off_t startOfOutput(int descriptor, const struct stat& status) {
 
 }  // namespace
 
-CompleteLineFileBuffer::CompleteLineFileBuffer(int descriptor, std::size_t capacity)
-    : descriptor(descriptor), buffer(new char[capacity]), capacity(capacity) {
+CompleteLineFileBuffer::CompleteLineFileBuffer(int file, std::size_t bytes)
+    : descriptor(file), buffer(new char[bytes]), capacity(bytes) {
     setp(buffer.get(), buffer.get() + capacity);
     struct stat status {};
     if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {

@@ -9,7 +9,7 @@ namespace knapsack {
 // Reads a text stream one whole line at a time, however long the line is.
 class LineReader {
   public:
-    explicit LineReader(std::FILE* stream) : stream(stream) {}
+    explicit LineReader(std::FILE* input) : stream(input) {}
     ~LineReader();
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;

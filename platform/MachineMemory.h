@@ -9,7 +9,7 @@ namespace knapsack {
 
 // Where the kernel's reports are read from; tests point them at folders of their own.
 struct KernelFiles {
-    std::string proc = "/proc";                // meminfo, self/cgroup and self/status
+    std::string proc = "/proc";                    // meminfo, self/cgroup and self/status
     std::string controlGroups = "/sys/fs/cgroup";  // the control group file system
 };
 

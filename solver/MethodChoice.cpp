@@ -7,8 +7,8 @@
 
 namespace knapsack {
 
-MethodChoice::MethodChoice(std::string_view argument, MethodFactory factory)
-    : number(IntegerScanner(argument).next()), factory(std::move(factory)) {}
+MethodChoice::MethodChoice(std::string_view argument, MethodFactory methods)
+    : number(IntegerScanner(argument).next()), factory(std::move(methods)) {}
 
 std::unique_ptr<Method> MethodChoice::createMethod() const {
     std::unique_ptr<Method> method = number ? factory(*number) : nullptr;

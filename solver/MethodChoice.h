@@ -18,7 +18,7 @@ using MethodFactory = std::function<std::unique_ptr<Method>(int32_t)>;
 // when a method is wanted, so that an empty instance file never meets a wrong number.
 class MethodChoice {
   public:
-    MethodChoice(std::string_view argument, MethodFactory factory);
+    MethodChoice(std::string_view argument, MethodFactory methods);
 
     // A new object of the chosen method. Throws "Spatne cislo algoritmu" when the argument held
     // no number, one outside 32 bits, or one of no method.

@@ -184,7 +184,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"OptionFaultBeforeValueFault",
                     optionArguments("1", "6", "3", "0.5", "1", "5", "0", "7"),
                     "-d option value should be -1 .. 1\n"}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FailureCase>& testInfo) {
+        return std::string(testInfo.param.name);
+    });
 
 TEST(GeneratorRun, InstancesWithoutItemsNeedNoUsableWeightsOrCosts) {
     const RunResult result = run(optionArguments("5", "0", "2", "0.5", "1", "-3", "0", "1"));

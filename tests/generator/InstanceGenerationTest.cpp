@@ -91,7 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {96, 91, 100, 99, 97},
                    {28, 19, 5, 15, 12},
                    3148999113U}),
-    [](const ::testing::TestParamInfo<PinnedCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PinnedCase>& testInfo) {
+        return std::string(testInfo.param.name);
+    });
 
 TEST(GenerateInstance, AsManyItemsAsWeightsTakesEveryWeightOnce) {
     for (std::int32_t largest : {1, 2, 7, 300}) {
@@ -117,8 +119,8 @@ TEST(GenerateInstance, AllReachableWeightsAreTakenEvenWhenWIsHuge) {
 TEST(GenerateInstance, CostsStayWithinOneToTheLargestReachable) {
     for (std::int32_t largestCost : {1, 5, -5, 40000, -40000, std::numeric_limits<int>::min()}) {
         const Generated got = generate(11, 200, {1000, largestCost, 0.0, 0});
-        const std::int32_t top =
-            std::min(std::abs(static_cast<std::int64_t>(largestCost)), std::int64_t{32768});
+        const auto top = static_cast<std::int32_t>(
+            std::min(std::abs(static_cast<std::int64_t>(largestCost)), std::int64_t{32768}));
         for (std::int32_t cost : got.costs) {
             ASSERT_GE(cost, 1) << largestCost;
             ASSERT_LE(cost, top) << largestCost;

@@ -97,7 +97,9 @@ INSTANTIATE_TEST_SUITE_P(
         IntCase{"FarAboveRangeClamped", 'n', {"-n", "99999999999999999999999"}, 2147483647},
         IntCase{"BelowRangeClamped", 'n', {"-n", "-2147483649"}, -2147483647 - 1},
         IntCase{"FarBelowRangeClamped", 'n', {"-n", "-99999999999999999999999"}, -2147483647 - 1}),
-    [](const ::testing::TestParamInfo<IntCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<IntCase>& testInfo) {
+        return std::string(testInfo.param.name);
+    });
 
 TEST(DirectionOption, AcceptsOnlyMinusOneToOne) {
     EXPECT_EQ(readWith(directionOption, 'd', {"-d", "-1"}), -1);
@@ -214,8 +216,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionalCase{"Decimal", {"-s", "1.5"}, "-s option not integer"},
                       OptionalCase{"Word", {"-s", "now"}, "-s option not integer"},
                       OptionalCase{"TrailingSpace", {"-s", "7 "}, "-s option not integer"}),
-    [](const ::testing::TestParamInfo<OptionalCase>& info) {
-        return std::string(info.param.name);
+    [](const ::testing::TestParamInfo<OptionalCase>& testInfo) {
+        return std::string(testInfo.param.name);
     });
 
 class ClassOptionCases : public ::testing::TestWithParam<OptionalCase> {};
@@ -245,8 +247,8 @@ INSTANTIATE_TEST_SUITE_P(
         OptionalCase{"Decimal", {"-t", "1.0"}, "-t option not integer"},
         OptionalCase{"Name", {"-t", "strong"}, "-t option not integer"},
         OptionalCase{"MarkLast", {"-t"}, "-t option missing"}),
-    [](const ::testing::TestParamInfo<OptionalCase>& info) {
-        return std::string(info.param.name);
+    [](const ::testing::TestParamInfo<OptionalCase>& testInfo) {
+        return std::string(testInfo.param.name);
     });
 
 // Every option with a valid value, then two of them given malformed values: whichever comes first

@@ -58,7 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
                     SearchCase{"ExactFit", "1 2 5 5 9 6 20", {0}, 9, 5, 3},
                     // A negative weight lowers the running weight, so a later heavy item fits.
                     SearchCase{"NegativeWeight", "1 2 3 -2 1 5 7", {0, 1}, 8, 3, 3}),
-    [](const testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<SearchCase>& testInfo) {
+        return std::string(testInfo.param.name);
+    });
 
 TEST(ExhaustiveSolver, StepsCountOnlyTheNodesWhoseSelectionFits) {
     // Capacity 2, weights 1, 2, 2. Level 0: {}; level 1: {0}, {}; level 2: {0}, {1}, {}, while

@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Methods, MethodCrossCheck,
                          testing::Values(RandomInstances{"PositiveWeightsAndCosts", 1, 20240611},
                                          // Zero weights give infinite ratios, zero over zero a NaN.
                                          RandomInstances{"ZeroWeightsAndCosts", 0, 7}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
 }  // namespace knapsack

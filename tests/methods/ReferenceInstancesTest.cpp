@@ -98,7 +98,9 @@ TEST_P(ReferenceInstances, GreedyMethodsNeverExceedIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Published, ReferenceInstances, testing::ValuesIn(readReferenceInstances()),
-                         [](const auto& info) { return "Id" + std::to_string(info.param.id); });
+                         [](const auto& testInfo) {
+                             return "Id" + std::to_string(testInfo.param.id);
+                         });
 
 TEST(ReferenceInstanceFiles, HoldEveryPublishedInstance) {
     EXPECT_EQ(readReferenceInstances().size(), 29u);

@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  limited(MemoryReadings{}, &MemoryReadings::dataLimit,
                                          &MemoryReadings::dataUsed, 800, 0),
                                  700}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(MachineMemory, ThisProcessReadsTheMachinesMemory) {
     const MemoryReadings readings = MemoryReadings::ofThisProcess();

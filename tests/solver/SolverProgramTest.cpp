@@ -330,9 +330,13 @@ TEST_F(SolverProgram, GeneratedLinesOfTwoHundredItemsAreSolvedWhole) {
         file += joined(numbers) + "\n";
 
         // The admissible selections: {}, {weight 1}, {weight 2}, {weight 3}, {weight 1, 2}.
-        const int one = std::find(weights.begin(), weights.end(), 1) - weights.begin();
-        const int two = std::find(weights.begin(), weights.end(), 2) - weights.begin();
-        const int three = std::find(weights.begin(), weights.end(), 3) - weights.begin();
+        const auto positionOf = [&weights](int weight) {
+            return static_cast<int>(std::find(weights.begin(), weights.end(), weight) -
+                                    weights.begin());
+        };
+        const int one = positionOf(1);
+        const int two = positionOf(2);
+        const int three = positionOf(3);
         std::vector<std::vector<int>> admissible{
             {}, {one}, {two}, {three}, {std::min(one, two), std::max(one, two)}};
         // Best: the highest cost, the first in the search's order on a tie (the lexicographic

@@ -90,7 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "9 2 4294967294  1 1\n",
                    "9 4294967294 4294967295\n",
                    "9 2 4294967294 5000000000 4294967295\n"}),
-    [](const testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ReportCase>& testInfo) {
+        return std::string(testInfo.param.name);
+    });
 
 struct ElapsedCase {
     TimeStamp start;

@@ -27,13 +27,13 @@ using testing_support::RunOutcome;
 // Exhaustive search that runs out of memory on the instance with the given id.
 class ExhaustedSolver : public ExhaustiveSolver {
   public:
-    explicit ExhaustedSolver(int32_t failingId) : failingId(failingId) {}
+    explicit ExhaustedSolver(int32_t idThatFails) : failingId(idThatFails) {}
 
-    Answer solve(const Instance& instance) override {
-        if (instance.id() == failingId) {
+    Answer solve(const Instance& instanceToSolve) override {
+        if (instanceToSolve.id() == failingId) {
             throw std::bad_alloc();
         }
-        return ExhaustiveSolver::solve(instance);
+        return ExhaustiveSolver::solve(instanceToSolve);
     }
 
   private:
@@ -84,8 +84,8 @@ struct FakeClock {
 // work and some after it.
 class SlowMethod : public Method {
   public:
-    SlowMethod(std::unique_ptr<Method> method, FakeClock& clock)
-        : method(std::move(method)), clock(clock) {}
+    SlowMethod(std::unique_ptr<Method> slowed, FakeClock& fakeClock)
+        : method(std::move(slowed)), clock(fakeClock) {}
 
     Answer solve(const Instance& instance) override {
         clock.milliseconds += 700;
