@@ -85,6 +85,48 @@ INSTANTIATE_TEST_SUITE_P(
                                  700}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
+// Folders that stand for what the kernel shows (tests/data/memory/<name>/proc and .../cgroup).
+struct KernelCase {
+    const char* name;
+    std::optional<uint64_t> machineTotal;
+    std::optional<uint64_t> machineAvailable;
+    std::optional<uint64_t> groupLimit;
+    std::optional<uint64_t> groupUsed;
+    std::optional<uint64_t> addressSpaceUsed;
+};
+
+class KernelFileCases : public testing::TestWithParam<KernelCase> {};
+
+TEST_P(KernelFileCases, ReadTheMachineAndTheTightestControlGroup) {
+    const std::string folder = std::string(KNAPSACK_TEST_DATA) + "/memory/" + GetParam().name;
+    const MemoryReadings readings =
+        MemoryReadings::ofThisProcess(KernelFiles{folder + "/proc", folder + "/cgroup"});
+    EXPECT_EQ(readings.machineTotal, GetParam().machineTotal);
+    EXPECT_EQ(readings.machineAvailable, GetParam().machineAvailable);
+    EXPECT_EQ(readings.groupLimit, GetParam().groupLimit);
+    EXPECT_EQ(readings.groupUsed, GetParam().groupUsed);
+    EXPECT_EQ(readings.addressSpaceUsed, GetParam().addressSpaceUsed);
+}
+
+constexpr uint64_t kKibibyte = 1024;
+
+INSTANTIATE_TEST_SUITE_P(
+    MachineMemory, KernelFileCases,
+    testing::Values(
+        // Unified hierarchy: the session's group leaves 7,999,000 bytes, its parent 3,000,000,
+        // and the root has no limit.
+        KernelCase{"version2", 8000000 * kKibibyte, 5000000 * kKibibyte, 4000000, 1000000,
+                   300 * kKibibyte},
+        // Separate hierarchies: only the memory controller's line counts; the parent's limit of
+        // "no limit" leaves more room than the container's own.
+        KernelCase{"version1", 16000000 * kKibibyte, 9000000 * kKibibyte, 2000000, 500000,
+                   300 * kKibibyte},
+        KernelCase{"noGroups", 4000 * kKibibyte, 3000 * kKibibyte, std::nullopt, std::nullopt,
+                   std::nullopt},
+        KernelCase{"missing", std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                   std::nullopt}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
 TEST(MachineMemory, ThisProcessReadsTheMachinesMemory) {
     const MemoryReadings readings = MemoryReadings::ofThisProcess();
     ASSERT_TRUE(readings.machineTotal.has_value());
