@@ -1,37 +1,338 @@
 #include "methods/DynamicProgrammingSolver.h"
 
 #include <algorithm>
-#include <limits>
 #include <utility>
+#include <vector>
+
+#include "model/ModelErrors.h"
+#include "model/Selection.h"
 
 namespace knapsack {
 
 namespace {
 
-// What the C library's allocator takes for a block of the given size: a header, a granularity of
-// 16 bytes, and at least 32 bytes.
-uint64_t blockBytes(uint64_t size) {
-    if (size == 0) {
-        return 0;
+// One row of the table: the reached capacities of one item and, per cell, whether taking the
+// item is the best choice there.
+struct Row {
+    // Sparse rows: the reached capacities in ascending order; the cells are their positions.
+    std::vector<int32_t> capacities;
+    // Dense rows (capacities empty): the cells are all capacities 0 to the instance's capacity.
+    // Only those from lowest, the lowest reached one, up are computed; the unreached ones among
+    // them are computed but never read.
+    bool dense = false;
+    int32_t lowest = 0;
+    std::vector<uint64_t> taken;  // one bit per cell, in cell order
+};
+
+// The rows, and the best costs of two neighbouring rows: by capacity when the lower one is
+// dense, else by position.
+struct Table {
+    std::vector<Row> rows;
+    std::vector<int64_t> below;
+    std::vector<int64_t> here;
+};
+
+constexpr int64_t kBitsPerWord = 64;
+// A sparse row holds a 32-bit capacity per cell; a row whose list would take more than a bit per
+// capacity is kept dense.
+constexpr int64_t kBitsPerListedCapacity = 32;
+
+int64_t wordsFor(int64_t bits) {
+    return (bits + kBitsPerWord - 1) / kBitsPerWord;
+}
+
+bool bitOf(const std::vector<uint64_t>& words, int64_t bit) {
+    return ((words[static_cast<size_t>(bit / kBitsPerWord)] >> (bit % kBitsPerWord)) & 1U) != 0;
+}
+
+// Makes vectors of zeros after charging their memory to the budget. Memory charged ahead, all at
+// once, is drawn on first.
+class ChargedStorage {
+  public:
+    explicit ChargedStorage(MemoryBudget& budget) : budget(budget) {}
+
+    void chargeAhead(uint64_t bytes) {
+        budget.charge(bytes);
+        chargedAhead += bytes;
     }
-    return std::max<uint64_t>(32, saturatingAdd(size, 8 + 15) / 16 * 16);
+
+    template <typename Element>
+    void make(std::vector<Element>& vector, int64_t count) {
+        const uint64_t bytes = static_cast<uint64_t>(count) * sizeof(Element);
+        const uint64_t drawn = std::min(bytes, chargedAhead);
+        budget.charge(bytes - drawn);
+        chargedAhead -= drawn;
+        vector.assign(static_cast<size_t>(count), Element{});
+    }
+
+  private:
+    MemoryBudget& budget;
+    uint64_t chargedAhead = 0;
+};
+
+// Calls emit once for every capacity that the row below a sparse row reaches, in ascending order:
+// the row's own capacities merged with those from which the item's weight fits, less the weight.
+template <typename Emit>
+void forEachReachedBelow(const std::vector<int32_t>& capacities, int32_t weight, Emit emit) {
+    const size_t count = capacities.size();
+    size_t kept = 0;
+    size_t shifted = static_cast<size_t>(
+        std::lower_bound(capacities.begin(), capacities.end(), weight) - capacities.begin());
+    // A capacity less the weight is never above the capacity itself, so once the kept ones are
+    // all emitted, so are the shifted ones.
+    while (kept < count) {
+        if (shifted < count) {
+            const int32_t lowered = capacities[shifted] - weight;
+            if (lowered < capacities[kept]) {
+                emit(lowered);
+                ++shifted;
+                continue;
+            }
+            if (lowered == capacities[kept]) {
+                ++shifted;
+            }
+        }
+        emit(capacities[kept]);
+        ++kept;
+    }
 }
 
-// The storage that a selection of an instance with the given item count owns: its copy of the
-// items and its flags.
-uint64_t selectionStorageBytes(int32_t itemCount) {
-    const auto count = static_cast<uint64_t>(itemCount);
-    return blockBytes(count * sizeof(Item)) + blockBytes(count * sizeof(uint8_t));
+// The reached capacities of a dense row's neighbour below: bit c is set when c or c + shift is
+// set. In place, as word j reads only words j and above.
+void orShiftedDown(std::vector<uint64_t>& bits, int64_t shift) {
+    const auto wordShift = static_cast<size_t>(shift / kBitsPerWord);
+    const auto bitShift = static_cast<int>(shift % kBitsPerWord);
+    const size_t count = bits.size();
+    for (size_t j = 0; j + wordShift < count; ++j) {
+        uint64_t lowered = bits[j + wordShift] >> bitShift;
+        if (bitShift != 0 && j + wordShift + 1 < count) {
+            lowered |= bits[j + wordShift + 1] << (kBitsPerWord - bitShift);
+        }
+        bits[j] |= lowered;
+    }
 }
 
-// The table's storage: the array of rows, and per row its cells with the array's own count.
-uint64_t tableBytes(int32_t rows, int64_t columns) {
-    const auto rowCount = static_cast<uint64_t>(rows);
-    const uint64_t cellsOfRow =
-        saturatingMultiply(static_cast<uint64_t>(columns), sizeof(std::optional<Selection>));
-    const uint64_t rowBytes = blockBytes(saturatingAdd(cellsOfRow, sizeof(size_t)));
-    return saturatingAdd(blockBytes(rowCount * sizeof(CheckedArray<std::optional<Selection>>)),
-                         saturatingMultiply(rowCount, rowBytes));
+int64_t countOf(const std::vector<uint64_t>& bits) {
+    int64_t count = 0;
+    for (const uint64_t word : bits) {
+        count += __builtin_popcountll(word);
+    }
+    return count;
+}
+
+int32_t lowestOf(const std::vector<uint64_t>& bits) {
+    for (size_t j = 0; j < bits.size(); ++j) {
+        if (bits[j] != 0) {
+            return static_cast<int32_t>(static_cast<int64_t>(j) * kBitsPerWord +
+                                        __builtin_ctzll(bits[j]));
+        }
+    }
+    return 0;
+}
+
+// Finds the reached capacities of every row, from the last item down, and returns the steps: the
+// number of reached cells. It also makes all the storage that the costs need, so that whatever
+// does not fit is refused before the long work.
+class ReachPass {
+  public:
+    ReachPass(const Instance& instance, ChargedStorage& storage, Table& table)
+        : instance(instance),
+          storage(storage),
+          rows(table.rows),
+          table(table),
+          capacity(instance.capacity()) {}
+
+    int64_t run() {
+        int32_t item = instance.itemCount() - 1;
+        makeSparse(rows[static_cast<size_t>(item)], 1);
+        rows[static_cast<size_t>(item)].capacities[0] = capacity;
+        int64_t steps = 0;
+        for (; item >= 0 && !rows[static_cast<size_t>(item)].dense; --item) {
+            steps += static_cast<int64_t>(rows[static_cast<size_t>(item)].capacities.size());
+            if (item > 0) {
+                reachBelowSparse(item);
+            }
+        }
+        if (!rows.front().dense) {
+            size_t widest = 0;
+            for (const Row& row : rows) {
+                widest = std::max(widest, row.capacities.size());
+            }
+            makeCosts(static_cast<int64_t>(widest));
+        }
+        for (; item >= 0; --item) {
+            steps += countOf(reached);
+            rows[static_cast<size_t>(item)].lowest = lowestOf(reached);
+            if (item > 0) {
+                orShiftedDown(reached, instance.weightOf(item));
+            }
+        }
+        return steps;
+    }
+
+  private:
+    // Fills the row below the sparse row of item: as a list while a list takes less memory than
+    // a bit per capacity, else as the bits of the reached capacities, the row and all below it
+    // then being dense.
+    void reachBelowSparse(int32_t item) {
+        const std::vector<int32_t>& capacities = rows[static_cast<size_t>(item)].capacities;
+        const int32_t weight = instance.weightOf(item);
+        int64_t count = 0;
+        forEachReachedBelow(capacities, weight, [&count](int32_t) { ++count; });
+        const int64_t cells = int64_t{capacity} + 1;
+        if (count * kBitsPerListedCapacity < cells) {
+            Row& below = rows[static_cast<size_t>(item - 1)];
+            makeSparse(below, count);
+            int32_t* next = below.capacities.data();
+            forEachReachedBelow(capacities, weight, [&next](int32_t c) { *next++ = c; });
+            return;
+        }
+        // The bits of every dense row, two rows of costs and the reached bits, refused together
+        // when they do not fit, before any is taken.
+        const auto words = static_cast<uint64_t>(wordsFor(cells));
+        storage.chargeAhead((static_cast<uint64_t>(item) + 1) * words * sizeof(uint64_t) +
+                            2 * static_cast<uint64_t>(cells) * sizeof(int64_t));
+        for (int32_t denseItem = 0; denseItem < item; ++denseItem) {
+            Row& dense = rows[static_cast<size_t>(denseItem)];
+            dense.dense = true;
+            storage.make(dense.taken, wordsFor(cells));
+        }
+        makeCosts(cells);
+        storage.make(reached, wordsFor(cells));
+        forEachReachedBelow(capacities, weight, [this](int32_t c) {
+            reached[static_cast<size_t>(c / kBitsPerWord)] |= uint64_t{1} << (c % kBitsPerWord);
+        });
+    }
+
+    void makeSparse(Row& row, int64_t cells) {
+        storage.make(row.capacities, cells);
+        storage.make(row.taken, wordsFor(cells));
+    }
+
+    void makeCosts(int64_t cells) {
+        storage.make(table.below, cells);
+        storage.make(table.here, cells);
+    }
+
+    const Instance& instance;
+    ChargedStorage& storage;
+    std::vector<Row>& rows;
+    Table& table;
+    const int32_t capacity;
+    std::vector<uint64_t> reached;  // of the dense row being counted
+};
+
+// The best costs of a row below: none (no item left, every cost 0), a dense row by capacity, or a
+// sparse row looked up at ascending capacities, each of which it holds.
+struct NothingBelow {
+    int64_t operator()(int32_t) const { return 0; }
+};
+
+struct DenseBelow {
+    const int64_t* costs;
+    int64_t operator()(int32_t capacity) const { return costs[capacity]; }
+};
+
+struct SparseBelow {
+    const int32_t* capacities;
+    const int64_t* costs;
+    size_t position = 0;
+    int64_t operator()(int32_t capacity) {
+        while (capacities[position] < capacity) {
+            ++position;
+        }
+        return costs[position];
+    }
+};
+
+// Computes the best costs of every row from item 0 up, with two rows of costs, and marks in each
+// row the cells where taking the item wins (on equal cost it does).
+class CostPass {
+  public:
+    CostPass(const Instance& instance, Table& table)
+        : instance(instance),
+          rows(table.rows),
+          below(table.below),
+          here(table.here),
+          capacity(instance.capacity()) {}
+
+    void run() {
+        for (int32_t item = 0; item < instance.itemCount(); ++item) {
+            Row& row = rows[static_cast<size_t>(item)];
+            if (row.dense) {
+                computeDense(row, item);
+            } else if (item == 0) {
+                computeSparse(row, item, NothingBelow{}, NothingBelow{});
+            } else if (rows[static_cast<size_t>(item - 1)].dense) {
+                computeSparse(row, item, DenseBelow{below.data()}, DenseBelow{below.data()});
+            } else {
+                const int32_t* capacities = rows[static_cast<size_t>(item - 1)].capacities.data();
+                computeSparse(row, item, SparseBelow{capacities, below.data()},
+                              SparseBelow{capacities, below.data()});
+            }
+            std::swap(below, here);
+        }
+    }
+
+  private:
+    // Every capacity from the row's lowest up; below holds costs (zeros for item 0) at least from
+    // the lowest reached capacity of the row below.
+    void computeDense(Row& row, int32_t item) {
+        const int64_t lowest = row.lowest;
+        const int64_t weight = instance.weightOf(item);
+        const int64_t cost = instance.costOf(item);
+        const int64_t fitsFrom = std::min(std::max(lowest, weight), int64_t{capacity} + 1);
+        std::copy(below.begin() + lowest, below.begin() + fitsFrom, here.begin() + lowest);
+        const int64_t* keep = below.data();
+        int64_t* best = here.data();
+        for (int64_t c = fitsFrom; c <= capacity;) {
+            const int64_t blockEnd =
+                std::min(int64_t{capacity} + 1, c + kBitsPerWord - c % kBitsPerWord);
+            uint64_t takenBits = 0;
+            for (int64_t shift = c % kBitsPerWord; c < blockEnd; ++c, ++shift) {
+                const int64_t withItem = keep[c - weight] + cost;
+                const bool take = withItem >= keep[c];
+                best[c] = take ? withItem : keep[c];
+                takenBits |= uint64_t{take} << shift;
+            }
+            row.taken[static_cast<size_t>((c - 1) / kBitsPerWord)] = takenBits;
+        }
+    }
+
+    template <typename Below>
+    void computeSparse(Row& row, int32_t item, Below keepAt, Below withAt) {
+        const int32_t weight = instance.weightOf(item);
+        const int64_t cost = instance.costOf(item);
+        const size_t cells = row.capacities.size();
+        for (size_t cell = 0; cell < cells; ++cell) {
+            const int32_t c = row.capacities[cell];
+            int64_t best = keepAt(c);
+            if (c >= weight) {
+                const int64_t withItem = withAt(c - weight) + cost;
+                if (withItem >= best) {
+                    best = withItem;
+                    row.taken[cell / kBitsPerWord] |= uint64_t{1} << (cell % kBitsPerWord);
+                }
+            }
+            here[cell] = best;
+        }
+    }
+
+    const Instance& instance;
+    std::vector<Row>& rows;
+    std::vector<int64_t>& below;
+    std::vector<int64_t>& here;
+    const int32_t capacity;
+};
+
+// Whether taking the item wins at the cell of capacity c, which the row reaches.
+bool takenAt(const Row& row, int32_t c) {
+    if (row.dense) {
+        return bitOf(row.taken, c);
+    }
+    const auto cell =
+        std::lower_bound(row.capacities.begin(), row.capacities.end(), c) - row.capacities.begin();
+    return bitOf(row.taken, cell);
 }
 
 }  // namespace
@@ -39,71 +340,37 @@ uint64_t tableBytes(int32_t rows, int64_t columns) {
 DynamicProgrammingSolver::DynamicProgrammingSolver(MemoryBudget memoryBudget)
     : budget(std::move(memoryBudget)) {}
 
-Answer DynamicProgrammingSolver::solve(const Instance& instanceToSolve) {
-    instance = instanceToSolve;
-    steps = 0;
-    // What an earlier solve took goes with its table.
-    memo.resize(0);
+Answer DynamicProgrammingSolver::solve(const Instance& instance) {
+    // What the last solve took is free again: its storage went when it ended.
     budget.release(budget.charged());
     const int32_t itemCount = instance.itemCount();
     const int32_t capacity = instance.capacity();
+    Selection best(instance);
     if (itemCount <= 0 || capacity < 0) {
         // Without items, or when not even the empty selection fits, nothing can be chosen.
-        return Answer{Selection(instance), 0};
+        return Answer{std::move(best), 0};
     }
-    selectionBytes = selectionStorageBytes(itemCount);
-    makeTable(itemCount, int64_t{capacity} + 1);
-    Selection best = bestFor(itemCount - 1, capacity);
-    return Answer{std::move(best), steps};
-}
-
-void DynamicProgrammingSolver::makeTable(int32_t rows, int64_t columns) {
-    // A row cannot count more cells than the largest signed 32-bit number.
-    if (columns > std::numeric_limits<int32_t>::max()) {
-        throw MemoryBudgetExceeded();
-    }
-    budget.charge(tableBytes(rows, columns));
-    memo.resize(rows);
-    for (int32_t row = 0; row < memo.elementCount(); ++row) {
-        memo[row].resize(static_cast<int32_t>(columns));
-    }
-}
-
-Selection DynamicProgrammingSolver::bestFor(int32_t item, int32_t capacity) {
-    if (item < 0) {
-        return Selection(instance);
-    }
-    std::optional<Selection>& cell = memo[item][capacity];
-    if (cell) {
-        return *cell;
-    }
-    ++steps;
-    // The cell's own copy stays; the two selections compared here go with this call. A failure
-    // ends the solve, so nothing needs giving back on that path.
-    const uint64_t temporaryBytes = 2 * selectionBytes;
-    budget.charge(selectionBytes + temporaryBytes);
-
-    // The best selection without the item, replaced below by the one with it when that is better.
-    Selection answer = bestFor(item - 1, capacity);
-    const int32_t weight = instance.weightOf(item);
-    if (weight <= capacity) {
-        // A negative weight may ask for a capacity past the table's last column, which fails as
-        // an index out of bounds, as does any capacity beyond the 32-bit range.
-        Selection with = bestFor(item - 1, static_cast<int32_t>(int64_t{capacity} - weight));
-        with.add(item);
-        // On equal cost the selection with the item wins.
-        if (with.cost() >= answer.cost()) {
-            std::swap(answer, with);
+    for (int32_t item = 0; item < itemCount; ++item) {
+        // A negative weight would ask for capacities above the instance's.
+        if (instance.weightOf(item) < 0) {
+            throw IndexOutOfBounds();
         }
-        // The selection that lost is not needed any more: its storage, of the same size, takes
-        // the cell's copy, so that filling the cell allocates nothing.
-        with = answer;
-        cell = std::move(with);
-    } else {
-        cell = answer;
     }
-    budget.release(temporaryBytes);
-    return answer;
+    ChargedStorage storage(budget);
+    Table table;
+    storage.make(table.rows, itemCount);
+    const int64_t steps = ReachPass(instance, storage, table).run();
+    CostPass(instance, table).run();
+    const std::vector<Row>& rows = table.rows;
+
+    int32_t c = capacity;
+    for (int32_t item = itemCount - 1; item >= 0; --item) {
+        if (takenAt(rows[static_cast<size_t>(item)], c)) {
+            best.add(item);
+            c -= instance.weightOf(item);
+        }
+    }
+    return Answer{std::move(best), steps};
 }
 
 }  // namespace knapsack

@@ -1,27 +1,31 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "methods/MemoryBudget.h"
 #include "methods/Method.h"
-#include "model/CheckedArray.h"
 #include "model/Instance.h"
-#include "model/Selection.h"
 
 namespace knapsack {
 
-// The memo of the dynamic programming: row i belongs to item i, column c to the capacity c. A cell
-// without a selection has not been computed yet.
-using SelectionTable = CheckedArray<CheckedArray<std::optional<Selection>>>;
-
-// Method 4: exact, by a recursion over (item, remaining capacity) that remembers the best
-// selection of every pair it works out. On equal cost taking the item wins, so among equally good
-// selections the one with items of higher index is reported.
+// Method 4: exact, by the recursion over (item, remaining capacity) that asks for the best cost
+// of items 0 to i within capacity c, each cell (i, c) that the recursion reaches from (last item,
+// capacity) computed once and counted as one step. On equal cost taking the item wins, so among
+// equally good selections the one with items of higher index is reported.
 //
-// The table has itemCount x (capacity + 1) cells and every computed cell keeps a whole selection,
-// so the memory is charged to a budget as it is taken: when it would run out, the solve ends with
-// MemoryBudgetExceeded instead of exhausting the machine.
+// Nothing recurses. A first pass finds, row by row from the last item down, the capacities the
+// recursion reaches (row i - 1 reaches those of row i and those less the weight of item i), which
+// also counts the steps. A second pass computes the costs row by row from item 0 up, keeping only
+// two rows of costs and, per cell, whether taking the item wins; the chosen items are then traced
+// back from (last item, capacity). A row is kept as its sorted reached capacities while they are
+// few, and as the whole range from its lowest reached capacity up to the capacity once a list
+// would take more memory than one bit per capacity; rows only grow going down, so the rows below
+// some item are kept whole and those above it as lists. Memory thus follows the reached cells
+// when they are few (few items, or a huge capacity), and is about a bit per cell of the range
+// otherwise.
+//
+// All memory is charged to the budget before it is taken: when it would run out, the solve ends
+// with MemoryBudgetExceeded instead of exhausting the machine.
 class DynamicProgrammingSolver : public Method {
   public:
     explicit DynamicProgrammingSolver(MemoryBudget memoryBudget);
@@ -29,17 +33,7 @@ class DynamicProgrammingSolver : public Method {
     Answer solve(const Instance& instance) override;
 
   private:
-    // The best selection of items 0 to item whose weight is at most capacity; computes each cell
-    // once and counts one step for it.
-    Selection bestFor(int32_t item, int32_t capacity);
-    // Sizes the table after charging it to the budget.
-    void makeTable(int32_t rows, int64_t columns);
-
     MemoryBudget budget;
-    Instance instance;
-    SelectionTable memo;
-    int64_t steps = 0;
-    uint64_t selectionBytes = 0;  // what the storage of one selection of the instance takes
 };
 
 }  // namespace knapsack

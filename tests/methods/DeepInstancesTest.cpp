@@ -7,10 +7,12 @@
 #include <sstream>
 #include <string>
 
+#include "WorkedExamples.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
 #include "support/TextLines.h"
 
+namespace knapsack {
 namespace {
 
 using testing_support::ProgramResult;
@@ -41,30 +43,31 @@ TEST_F(DeepInstances, BranchAndBoundGoesAMillionLevelsDeep) {
     expectEmptyAnswerAfterSteps(solve(testing_support::deepLine(1, 1000000), "3"), 1000000);
 }
 
-// Every computed cell keeps a selection of all the items, so the memory grows with the square of
-// the item count: 2,000 items take about a hundred megabytes.
-TEST_F(DeepInstances, DynamicProgrammingGoesThousandsOfLevelsDeep) {
-    expectEmptyAnswerAfterSteps(solve(testing_support::deepLine(1, 2000), "4"), 2000);
-    EXPECT_EQ(readFile(solution).size(), std::string("1 2000 0 ").size() + 2 * 2000 + 1);
+// The dynamic programming computes the one cell of capacity 0 in every row, row by row without
+// going deeper, in a few bytes per row.
+TEST_F(DeepInstances, DynamicProgrammingSolvesHundredsOfThousandsOfRows) {
+    expectEmptyAnswerAfterSteps(solve(testing_support::deepLine(1, 200000), "4"), 200000);
+    EXPECT_EQ(readFile(solution).size(), std::string("1 200000 0 ").size() + 2 * 200000 + 1);
 }
 
-// 200,000 cells of 200,000 items each would take hundreds of gigabytes: the method stops with
-// the out-of-memory failure long before, rather than being killed.
-TEST_F(DeepInstances, DynamicProgrammingOfSoManyItemsRunsOutOfMemoryCleanly) {
-    const ProgramResult result = solve("1 1 5 1 1\n" + testing_support::deepLine(1, 200000), "4");
+TEST_F(DeepInstances, DynamicProgrammingSolvesHugeCapacitiesOfFewItems) {
+    expectEmptyAnswerAfterSteps(solve("1 1 2147483647 1 0\n", "4"), 1);
+    const ProgramResult result = solve("1 3 2000000000 1 1 2 2 3 3\n", "4");
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(readFile(cost), "1 6 7\n");
+}
+
+// Weights 1, 2, 4, ... 2^23 reach every capacity below 2^24: a table of a bit per capacity for
+// each of the 100,000 rows, hundreds of gigabytes, which the method refuses with the out-of-memory
+// failure rather than being killed. The line before keeps its report.
+TEST_F(DeepInstances, DynamicProgrammingBeyondTheMachineRunsOutOfMemoryCleanly) {
+    const ProgramResult result =
+        solve("1 1 5 1 1\n" + testing_methods::everyCapacityReachedLine(100000, 24) + "\n", "4");
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.standardOutput, "Exception : Nedostatek pameti \n");
-    EXPECT_EQ(readFile(cost), "1 1 1\n");  // the line before is kept
-}
-
-TEST_F(DeepInstances, HugeCapacitiesRunOutOfMemoryCleanly) {
-    for (const char* line : {"1 3 2000000000 1 1 2 2 3 3\n", "1 2 2147483647 5 5 6 6\n"}) {
-        const ProgramResult result = solve(line, "4");
-        EXPECT_EQ(result.signal, 0) << line;
-        EXPECT_EQ(result.exitStatus, 1) << line;
-        EXPECT_EQ(result.standardOutput, "Exception : Nedostatek pameti \n") << line;
-    }
+    EXPECT_EQ(readFile(cost), "1 1 1\n");
 }
 
 }  // namespace
+}  // namespace knapsack

@@ -35,16 +35,22 @@ INSTANTIATE_TEST_SUITE_P(
             // Item 0 is asked for at capacities 10 and 9 from (1, 10), and at 9 and 8 from (1, 9):
             // 1 + 2 + 3 cells, cell (0, 9) computed once.
             Example{"ACellReachedTwiceIsComputedOnce", "1 3 10 1 4 1 5 1 6", {0, 1, 2}, 15, 3, 6},
-            Example{"NegativeWeightOfTheFirstItem", "1 1 3 -2 5", {0}, 5, -2, 1}}),
+            // One cell per row, whatever the capacity.
+            Example{"OneItemAndTheLargestCapacity", "1 1 2147483647 5 7", {0}, 7, 5, 1},
+            Example{"FewItemsAndAHugeCapacity", "1 3 2000000000 1 1 2 2 3 3", {0, 1, 2}, 6, 6, 7},
+            // Zero weights: both moves reach the same cell.
+            Example{"WeightlessItemsReachOneCellPerRow", "1 3 4 0 1 0 0 0 2", {0, 1, 2}, 3, 0, 3}}),
     exampleName);
 
-TEST(DynamicProgrammingSolver, ANegativeWeightAskingPastTheCapacityIsOutOfBounds) {
-    // Item 1 of weight -2 asks for item 0 at capacity 5, beyond the table's columns 0 to 3.
-    DynamicProgrammingSolver solver{MemoryBudget(kGibibyte)};
-    EXPECT_THROW(solver.solve(Instance("1 2 3 1 1 -2 5")), IndexOutOfBounds);
+TEST(DynamicProgrammingSolver, ANegativeWeightIsOutOfBounds) {
+    // Taking an item of negative weight would ask for capacities above the instance's.
+    for (const char* line : {"1 2 3 1 1 -2 5", "1 1 3 -2 5"}) {
+        DynamicProgrammingSolver solver{MemoryBudget(kGibibyte)};
+        EXPECT_THROW(solver.solve(Instance(line)), IndexOutOfBounds) << line;
+    }
 }
 
-// The memory of the table and of the computed cells is charged to a budget before it is taken.
+// The memory is charged to a budget before it is taken.
 
 TEST(DynamicProgrammingMemory, ABudgetOfNothingRefusesTheTable) {
     DynamicProgrammingSolver solver{MemoryBudget(0)};
@@ -57,13 +63,6 @@ TEST(DynamicProgrammingMemory, InstancesWithoutATableNeedNoMemory) {
         EXPECT_EQ(answer.best.cost(), 0) << line;
         EXPECT_EQ(answer.steps, 0) << line;
     }
-}
-
-TEST(DynamicProgrammingMemory, AnAmpleBudgetChangesNothing) {
-    const Answer answer =
-        DynamicProgrammingSolver{MemoryBudget(kGibibyte)}.solve(Instance(kMixedItems));
-    EXPECT_EQ(answer.best.cost(), 90);
-    EXPECT_EQ(answer.steps, 14);
 }
 
 // The smallest fixed budget under which a new solver solves the instance.
@@ -82,6 +81,25 @@ uint64_t smallestBudgetFor(const Instance& instance) {
     return enough;
 }
 
+// n items of weight 1 and cost 1.
+std::string unitItems(int32_t count, int32_t capacity) {
+    std::string line = "1 " + std::to_string(count) + " " + std::to_string(capacity);
+    for (int32_t i = 0; i < count; ++i) {
+        line += " 1 1";
+    }
+    return line;
+}
+
+TEST(DynamicProgrammingMemory, MemoryFollowsTheReachedCellsNotTheCapacity) {
+    // Rows of 1, 2 and 3 reached capacities, kept as lists: a few hundred bytes, the same for a
+    // capacity of a hundred or of two billion.
+    const uint64_t small = smallestBudgetFor(Instance(unitItems(3, 100)));
+    EXPECT_EQ(smallestBudgetFor(Instance(unitItems(3, 2000000000))), small);
+    EXPECT_LE(small, 400u);
+    // 20,000 rows of the one capacity 0 each: a few bytes per row.
+    EXPECT_LE(smallestBudgetFor(Instance(unitItems(20000, 0))), 20000u * 100);
+}
+
 TEST(DynamicProgrammingMemory, SolvingAgainGivesBackWhatTheLastSolveTook) {
     const Instance instance(kMixedItems);
     const uint64_t budget = smallestBudgetFor(instance);
@@ -89,6 +107,8 @@ TEST(DynamicProgrammingMemory, SolvingAgainGivesBackWhatTheLastSolveTook) {
     EXPECT_THROW(DynamicProgrammingSolver{MemoryBudget(budget - 1)}.solve(instance),
                  MemoryBudgetExceeded);
     DynamicProgrammingSolver solver{MemoryBudget(budget)};
+    // An instance that needs more fails; what it took before failing is given back as well.
+    EXPECT_THROW(solver.solve(Instance(unitItems(40, 40))), MemoryBudgetExceeded);
     for (const char* line : {kMixedItems, "2 2 3 1 4 2 5", kMixedItems, kMixedItems}) {
         EXPECT_NO_THROW(solver.solve(Instance(line))) << line;
     }
@@ -98,12 +118,8 @@ TEST(DynamicProgrammingMemory, SolvingAgainGivesBackWhatTheLastSolveTook) {
 }
 
 TEST(DynamicProgrammingMemory, MemoryTakenByOthersDuringTheSolveEndsIt) {
-    // 40 items of weight 1 and capacity 40: a small table, then 820 cells of 40 items each. The
-    // probe allows plenty for the table, then nothing once the cells have taken 16 KiB more.
-    std::string line = "1 40 40";
-    for (int i = 0; i < 40; ++i) {
-        line += " 1 1";
-    }
+    // 200 items of weight 1 and capacity 10,000: rows of 1 to 200 capacities, kept as lists of
+    // about 80 KiB in all. The probe allows plenty at first, then nothing once 16 KiB are taken.
     int probes = 0;
     MemoryBudget budget(
         [&probes] {
@@ -112,17 +128,16 @@ TEST(DynamicProgrammingMemory, MemoryTakenByOthersDuringTheSolveEndsIt) {
         },
         16 * 1024);
     DynamicProgrammingSolver solver(std::move(budget));
-    EXPECT_THROW(solver.solve(Instance(line)), MemoryBudgetExceeded);
+    EXPECT_THROW(solver.solve(Instance(unitItems(200, 10000))), MemoryBudgetExceeded);
     EXPECT_EQ(probes, 2);
 }
 
-// A table of 3 x 2,000,000,001 cells needs hundreds of gigabytes, more than this machine has;
-// the cell count must not overflow on the way, and nothing is allocated before the refusal.
-TEST(DynamicProgrammingMemory, AHugeCapacityIsRefusedBeforeAnythingIsTaken) {
-    for (const char* line : {"1 3 2000000000 1 1 2 2 3 3", "1 1 2147483647 1 1"}) {
-        DynamicProgrammingSolver solver{MemoryBudget::ofMachine([] { return kGibibyte; })};
-        EXPECT_THROW(solver.solve(Instance(line)), MemoryBudgetExceeded) << line;
-    }
+// Items of weights 1, 2, 4, ... 2^19 reach every capacity below 2^20 from 2^20: the rows become
+// dense, and the costs of 2^20 capacities and a bit per capacity for each of the 1,000 rows below
+// take about 140 MB. That is refused when the rows turn dense, before the long work.
+TEST(DynamicProgrammingMemory, DenseRowsBeyondTheBudgetAreRefusedBeforeTheyAreComputed) {
+    DynamicProgrammingSolver solver{MemoryBudget(64 << 20)};
+    EXPECT_THROW(solver.solve(Instance(everyCapacityReachedLine(1000, 20))), MemoryBudgetExceeded);
 }
 
 }  // namespace

@@ -13,8 +13,6 @@
 
 #include "WorkedExamples.h"
 #include "model/Instance.h"
-#include "support/ProgramRun.h"
-#include "support/TempDir.h"
 
 namespace knapsack {
 namespace {
@@ -64,8 +62,6 @@ constexpr int32_t kExhaustiveItemLimit = 50;
 bool takesBranchAndBoundTooLong(int32_t id) {
     return id == 13 || id == 14;
 }
-// Beyond this capacity the dynamic programming's table takes gigabytes.
-constexpr int32_t kDynamicProgrammingCapacityLimit = 1000000;
 
 class ReferenceInstances : public testing::TestWithParam<ReferenceInstance> {};
 
@@ -83,9 +79,7 @@ TEST_P(ReferenceInstances, ExactMethodsReachTheKnownOptimum) {
     if (!takesBranchAndBoundTooLong(GetParam().id)) {
         EXPECT_EQ(costBy(3, instance), GetParam().optimum);
     }
-    if (instance.capacity() <= kDynamicProgrammingCapacityLimit) {
-        EXPECT_EQ(costBy(4, instance), GetParam().optimum);
-    }
+    EXPECT_EQ(costBy(4, instance), GetParam().optimum);
 }
 
 TEST_P(ReferenceInstances, GreedyMethodsNeverExceedIt) {
@@ -121,32 +115,6 @@ ReferenceInstance referenceInstance(int32_t id) {
 TEST(LongReferenceInstances, DISABLED_BranchAndBoundReachesTheOptimumOfInstance13) {
     const ReferenceInstance reference = referenceInstance(13);
     EXPECT_EQ(costBy(3, Instance(reference.line)), reference.optimum);
-}
-
-// Instances 10 and 14 have capacities of millions: the table of selections needs about 10 GB and
-// 35 GB. The solver program must answer the optimum or end with the out-of-memory failure, never
-// crash or be killed.
-TEST(LongReferenceInstances, DISABLED_DynamicProgrammingAnswersOrRunsOutOfMemoryCleanly) {
-    for (const ReferenceInstance& reference : {referenceInstance(10), referenceInstance(14)}) {
-        SCOPED_TRACE("instance " + std::to_string(reference.id));
-        testing_support::TempDir directory;
-        testing_support::writeFile(directory.file("in.txt"), reference.line + "\n");
-        const testing_support::ProgramResult result = testing_support::runProgram(
-            SOLVER_PROGRAM, {directory.file("in.txt"), directory.file("solution.txt"),
-                             directory.file("cost.txt"), directory.file("statistics.txt"), "4"});
-        EXPECT_EQ(result.signal, 0);
-        EXPECT_EQ(result.standardError, "");
-        if (result.exitStatus == 0) {
-            std::istringstream costLine(testing_support::readFile(directory.file("cost.txt")));
-            int32_t id = 0;
-            int32_t cost = 0;
-            costLine >> id >> cost;
-            EXPECT_EQ(cost, reference.optimum);
-        } else {
-            EXPECT_EQ(result.exitStatus, 1);
-            EXPECT_EQ(result.standardOutput, "Exception : Nedostatek pameti \n");
-        }
-    }
 }
 
 }  // namespace

@@ -34,6 +34,22 @@ inline std::vector<int32_t> chosenItems(const Selection& selection) {
     return items;
 }
 
+// An instance line of unitItems items of weight 1 and cost 1, then items of weights 1, 2, 4, ...
+// 2^(bits - 1), and the capacity 2^bits: the dynamic programming reaches every capacity below it
+// from the last unit item down.
+inline std::string everyCapacityReachedLine(int32_t unitItems, int32_t bits) {
+    std::string line = "1 " + std::to_string(unitItems + bits) + ' ' + std::to_string(1 << bits);
+    for (int32_t i = 0; i < unitItems; ++i) {
+        line += " 1 1";
+    }
+    for (int32_t bit = 0; bit < bits; ++bit) {
+        line += ' ';
+        line += std::to_string(1 << bit);
+        line += " 1";
+    }
+    return line;
+}
+
 // An instance line and what solving it must give: the chosen items, their totals and the steps.
 struct Example {
     const char* name;
