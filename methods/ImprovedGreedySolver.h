@@ -8,14 +8,11 @@
 namespace knapsack {
 
 // Method 5: the ratio greedy, then the single most costly item on its own when it fits and is
-// worth strictly more than the greedy's whole selection.
+// worth strictly more than the greedy's whole selection. Finding that item counts one step per
+// item.
 class ImprovedGreedySolver : public RatioGreedySolver {
   public:
     Answer solve(const Instance& instance) override;
-
-  private:
-    // The first item of the highest cost above 0, or item 0; counts one step per item.
-    int32_t mostCostlyItem();
 };
 
 }  // namespace knapsack
