@@ -109,12 +109,10 @@ void registerAll() {
     registerWorkload("ratio_greedy", {2, 1000, 4, 4});
     registerWorkload("improved_greedy", {5, 100, 8, 200});
     registerWorkload("improved_greedy", {5, 1000, 4, 4});
-    for (int32_t itemCount : {30, 60, 100}) {
-        registerWorkload("dynamic_programming", {4, itemCount, 2, 1});
+    for (int32_t itemCount : {30, 60, 100, 200}) {
+        // Solves of a millisecond or less at 30 to 100 items: more rounds for a measurable time.
+        registerWorkload("dynamic_programming", {4, itemCount, 2, itemCount == 200 ? 2 : 20});
     }
-    // About 14 GiB and a minute for each solve: one instance, solved once for the time and once
-    // for the memory, and only when asked for (scripts/benchmark leaves it out by default).
-    registerWorkload("dynamic_programming_large", {4, 200, 1, 1})->Repetitions(1);
 }
 
 }  // namespace

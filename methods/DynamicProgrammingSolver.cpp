@@ -275,19 +275,23 @@ class CostPass {
     }
 
   private:
-    // Every capacity from the row's lowest up; below holds costs (zeros for item 0) at least from
-    // the lowest reached capacity of the row below.
+    // Every capacity from the row's lowest up; below holds the costs of the row below (zeros for
+    // item 0) at least from its lowest reached capacity up.
     void computeDense(Row& row, int32_t item) {
         const int64_t lowest = row.lowest;
         const int64_t weight = instance.weightOf(item);
         const int64_t cost = instance.costOf(item);
-        const int64_t fitsFrom = std::min(std::max(lowest, weight), int64_t{capacity} + 1);
+        // From the weight of items 0 to item up, every selection of them fits: the best cost is
+        // that of all items of positive cost, and the item is taken unless its cost is negative.
+        weightSoFar += weight;
+        const int64_t end = int64_t{capacity} + 1;
+        const int64_t allFitFrom = std::clamp(weightSoFar, lowest, end);
+        const int64_t fitsFrom = std::min(std::max(lowest, weight), allFitFrom);
         std::copy(below.begin() + lowest, below.begin() + fitsFrom, here.begin() + lowest);
         const int64_t* keep = below.data();
         int64_t* best = here.data();
-        for (int64_t c = fitsFrom; c <= capacity;) {
-            const int64_t blockEnd =
-                std::min(int64_t{capacity} + 1, c + kBitsPerWord - c % kBitsPerWord);
+        for (int64_t c = fitsFrom; c < allFitFrom;) {
+            const int64_t blockEnd = std::min(allFitFrom, c + kBitsPerWord - c % kBitsPerWord);
             uint64_t takenBits = 0;
             for (int64_t shift = c % kBitsPerWord; c < blockEnd; ++c, ++shift) {
                 const int64_t withItem = keep[c - weight] + cost;
@@ -297,6 +301,20 @@ class CostPass {
             }
             row.taken[static_cast<size_t>((c - 1) / kBitsPerWord)] = takenBits;
         }
+        allCostsSoFar += std::max<int64_t>(cost, 0);
+        std::fill(here.begin() + allFitFrom, here.end(), allCostsSoFar);
+        if (cost >= 0) {
+            setBits(row.taken, allFitFrom, end);
+        }
+    }
+
+    // Sets bits from to end - 1 of words whose bits from and up are all clear.
+    static void setBits(std::vector<uint64_t>& words, int64_t from, int64_t end) {
+        for (int64_t bit = from; bit < end && bit % kBitsPerWord != 0; ++bit) {
+            words[static_cast<size_t>(bit / kBitsPerWord)] |= uint64_t{1} << (bit % kBitsPerWord);
+        }
+        const int64_t firstWhole = wordsFor(from);
+        std::fill(words.begin() + firstWhole, words.end(), ~uint64_t{0});
     }
 
     template <typename Below>
@@ -323,6 +341,8 @@ class CostPass {
     std::vector<int64_t>& below;
     std::vector<int64_t>& here;
     const int32_t capacity;
+    int64_t weightSoFar = 0;    // of items 0 to the last dense row's item
+    int64_t allCostsSoFar = 0;  // of the same items, those of positive cost
 };
 
 // Whether taking the item wins at the cell of capacity c, which the row reaches.
@@ -342,7 +362,7 @@ DynamicProgrammingSolver::DynamicProgrammingSolver(MemoryBudget memoryBudget)
 
 Answer DynamicProgrammingSolver::solve(const Instance& instance) {
     // What the last solve took is free again: its storage went when it ended.
-    budget.release(budget.charged());
+    budget.releaseAll();
     const int32_t itemCount = instance.itemCount();
     const int32_t capacity = instance.capacity();
     Selection best(instance);

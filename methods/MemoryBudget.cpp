@@ -5,15 +5,15 @@
 
 namespace knapsack {
 
+namespace {
+
+// A byte count that stops at the largest value instead of wrapping.
 uint64_t saturatingAdd(uint64_t a, uint64_t b) {
     uint64_t sum = 0;
     return __builtin_add_overflow(a, b, &sum) ? UINT64_MAX : sum;
 }
 
-uint64_t saturatingMultiply(uint64_t a, uint64_t b) {
-    uint64_t product = 0;
-    return __builtin_mul_overflow(a, b, &product) ? UINT64_MAX : product;
-}
+}  // namespace
 
 MemoryBudget::MemoryBudget(uint64_t fixedLimit) : limit(fixedLimit) {}
 
@@ -40,10 +40,6 @@ void MemoryBudget::charge(uint64_t bytes) {
         throw MemoryBudgetExceeded();
     }
     used = wanted;
-}
-
-void MemoryBudget::release(uint64_t bytes) {
-    used = bytes < used ? used - bytes : 0;
 }
 
 }  // namespace knapsack

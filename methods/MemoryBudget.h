@@ -37,8 +37,8 @@ class MemoryBudget {
     // Counts the bytes as taken; throws MemoryBudgetExceeded, counting nothing, when they do not
     // fit.
     void charge(uint64_t bytes);
-    // Counts bytes charged before as given back.
-    void release(uint64_t bytes);
+    // Counts everything charged before as given back.
+    void releaseAll() { used = 0; }
 
     uint64_t charged() const { return used; }
 
@@ -50,9 +50,5 @@ class MemoryBudget {
     uint64_t used = 0;
     uint64_t nextCheck = 0;  // the charged total at which the probe is asked again
 };
-
-// Byte counts that stop at the largest value instead of wrapping, for sizes that may not fit.
-uint64_t saturatingAdd(uint64_t a, uint64_t b);
-uint64_t saturatingMultiply(uint64_t a, uint64_t b);
 
 }  // namespace knapsack

@@ -1,5 +1,6 @@
 #include "methods/RatioGreedySolver.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace knapsack {
@@ -17,16 +18,20 @@ float ratioOf(const Instance& instance, int32_t item) {
 // The index of the first highest ratio above 0.0, or 0 when none is above it. A NaN compares
 // false and so never wins.
 int32_t highestRatio(const std::vector<float>& ratios) {
-    int32_t picked = 0;
+    const float* first = ratios.data();
+    const float* end = first + ratios.size();
+    const float* picked = first;
     float bestRatio = 0.0F;
-    const auto count = static_cast<int32_t>(ratios.size());
-    for (int32_t i = 0; i < count; ++i) {
-        if (ratios[static_cast<size_t>(i)] > bestRatio) {
-            bestRatio = ratios[static_cast<size_t>(i)];
-            picked = i;
+    // A search for the next ratio above the best so far: new highest ratios are rare after the
+    // first few items, and the search's loop does nothing else per item.
+    for (const float* ratio = first;; ++ratio) {
+        ratio = std::find_if(ratio, end, [bestRatio](float r) { return r > bestRatio; });
+        if (ratio == end) {
+            return static_cast<int32_t>(picked - first);
         }
+        bestRatio = *ratio;
+        picked = ratio;
     }
-    return picked;
 }
 
 }  // namespace

@@ -19,11 +19,12 @@ TEST(MemoryBudget, AFixedBudgetTakesChargesUpToItsLimit) {
     EXPECT_EQ(budget.charged(), 100u);  // a refused charge counts nothing
 }
 
-TEST(MemoryBudget, ReleasedBytesCanBeChargedAgain) {
+TEST(MemoryBudget, AfterReleasingAllTheWholeLimitCanBeChargedAgain) {
     MemoryBudget budget(100);
-    budget.charge(100);
-    budget.release(30);
-    EXPECT_NO_THROW(budget.charge(30));
+    budget.charge(70);
+    budget.releaseAll();
+    EXPECT_EQ(budget.charged(), 0u);
+    EXPECT_NO_THROW(budget.charge(100));
     EXPECT_THROW(budget.charge(1), MemoryBudgetExceeded);
 }
 
@@ -31,15 +32,8 @@ TEST(MemoryBudget, SizesBeyondAnyMachineAreRefusedEvenWithoutALimit) {
     MemoryBudget budget([] { return UINT64_MAX; });
     budget.charge(UINT64_MAX / 2);
     EXPECT_THROW(budget.charge(UINT64_MAX / 2 + 2), MemoryBudgetExceeded);
-    EXPECT_THROW(budget.charge(saturatingMultiply(uint64_t{1} << 40, 1 << 30)),
-                 MemoryBudgetExceeded);
-}
-
-TEST(MemoryBudget, SaturatingArithmeticStopsAtTheLargestValue) {
-    EXPECT_EQ(saturatingAdd(UINT64_MAX - 1, 1), UINT64_MAX);
-    EXPECT_EQ(saturatingAdd(UINT64_MAX - 1, 2), UINT64_MAX);
-    EXPECT_EQ(saturatingMultiply(uint64_t{1} << 32, uint64_t{1} << 31), uint64_t{1} << 63);
-    EXPECT_EQ(saturatingMultiply(uint64_t{1} << 32, uint64_t{1} << 32), UINT64_MAX);
+    EXPECT_THROW(budget.charge(UINT64_MAX), MemoryBudgetExceeded);
+    EXPECT_EQ(budget.charged(), UINT64_MAX / 2);
 }
 
 TEST(MemoryBudget, TheProbeIsAskedAtFirstAndAfterEachIntervalOfCharges) {
@@ -79,8 +73,8 @@ TEST(MemoryBudget, AssuredBytesAreGrantedWhateverTheProbeSays) {
     budget.charge(600);
     budget.charge(400);
     EXPECT_THROW(budget.charge(1), MemoryBudgetExceeded);
-    budget.release(500);
-    EXPECT_NO_THROW(budget.charge(500));
+    budget.releaseAll();
+    EXPECT_NO_THROW(budget.charge(1000));
 }
 
 TEST(MemoryBudget, AMachineBudgetAssuresItsFirstBytesAndFollowsTheProbeBeyond) {
