@@ -153,10 +153,9 @@ TEST_F(HostileSolverInput, AMillionItemsWithCapacityZero) {
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
-// The dynamic programming keeps a copy of all the items in every cell it computes: a million items
-// may not fit. Under a limit on its address space it must finish or end with the out-of-memory
-// failure line, in either case by itself. (The address sanitizer reserves more address space than
-// any such limit allows.)
+// The dynamic programming keeps a row per item: a million items, under a limit on its address
+// space, must finish or end with the out-of-memory failure line, in either case by itself. (The
+// address sanitizer reserves more address space than any such limit allows.)
 TEST_F(HostileSolverInput, AMillionItemsForTheDynamicProgrammingUnderAMemoryLimit) {
     writeFile(instances, "1 1 5 1 1\n" + deepLine(5, 1000000));
     const ProgramResult result = solveInShell("ulimit -v 4000000 && exec \"$0\" \"$@\"",
@@ -207,16 +206,17 @@ TEST_F(HostileSolverInput, NumbersAtAndBeyondThe32BitLimits) {
         {"a method number one past the largest", "1 1 5 1 1\n", "2147483648", kBadMethod, {}},
         {"a method number that wraps to 1", "1 1 5 1 1\n", "4294967297", kBadMethod, {}},
         {"the smallest method number", "1 1 5 1 1\n", "-2147483648", kBadMethod, {}},
+        // The dynamic programming keeps only the capacities it reaches: a few per item.
         {"dynamic programming over a capacity of two billion",
          "1 3 2000000000 1 1 2 2 3 3\n",
          "4",
-         kOutOfMemory,
-         {}},
+         "",
+         {"1 6 7"}},
         {"dynamic programming over the largest capacity",
          "2 1 5 1 1\n1 1 2147483647 1 1\n",
          "4",
-         kOutOfMemory,
-         {"2 1 1"}},
+         "",
+         {"2 1 1", "1 1 1"}},
     });
 }
 
