@@ -181,6 +181,22 @@ class OnTheCluster(unittest.TestCase):
                         self.assertEqual((out / "reports" / report.name).read_bytes(),
                                          report.read_bytes(), report.name)
 
+    def test_a_task_that_keeps_failing_is_reported_by_file_and_method(self):
+        # No worker can start this solver: every task fails, is tried again, and fails again.
+        finished, out = self.run_tool("no-solver", "--items", "3,5", "--per-count", 2,
+                                      "--methods", "2,4", "--solver", "/nonexistent/solver")
+        self.assertEqual(finished.returncode, 1)
+        for count in ("3", "5"):
+            for method in ("2 ratio greedy", "4 dynamic programming"):
+                self.assertRegex(finished.stderr, f"method {method} failed on .*items-{count}"
+                                                  r"\.txt: failed on the cluster, retries "
+                                                  r"included: .*cannot start /nonexistent/solver")
+        rows = read_csv(out / "results.csv")[1]
+        self.assertEqual([(row["items"], row["method"], row["instances"], row["status"])
+                          for row in rows],
+                         [("3", "2", "0", "failed"), ("3", "4", "0", "failed"),
+                          ("5", "2", "0", "failed"), ("5", "4", "0", "failed")])
+
     def test_a_worker_killed_in_the_middle_costs_only_time(self):
         # Eight exhaustive searches of about a second each, one per task.
         process = subprocess.Popen(
