@@ -167,9 +167,12 @@ class ClusterExecutor:
         from .remote import solve_pieces
 
         methods = {task.method for task in self._tasks}
+        threads = sum(self._client.nthreads().values())
+        if not threads:
+            print(f"experiment: the scheduler at {self._settings.address} has no workers yet; "
+                  f"the tasks wait for them", file=sys.stderr, flush=True)
         size = self._settings.chunk or chunk_size(
-            sum(task.instance_count for task in self._tasks) // max(len(methods), 1),
-            sum(self._client.nthreads().values()))
+            sum(task.instance_count for task in self._tasks) // max(len(methods), 1), threads)
         lines = {task.instance_file: instance_lines(task.instance_file) for task in self._tasks}
         for number, chunk in enumerate(plan_chunks(self._tasks, size)):
             texts = [b"".join(lines[piece.task.instance_file][piece.start:piece.stop])
