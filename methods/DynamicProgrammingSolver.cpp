@@ -49,7 +49,7 @@ bool bitOf(const std::vector<uint64_t>& words, int64_t bit) {
 // once, is drawn on first.
 class ChargedStorage {
   public:
-    explicit ChargedStorage(MemoryBudget& budget) : budget(budget) {}
+    explicit ChargedStorage(MemoryBudget& budgetToCharge) : budget(budgetToCharge) {}
 
     void chargeAhead(uint64_t bytes) {
         budget.charge(bytes);
@@ -135,12 +135,12 @@ int32_t lowestOf(const std::vector<uint64_t>& bits) {
 // does not fit is refused before the long work.
 class ReachPass {
   public:
-    ReachPass(const Instance& instance, ChargedStorage& storage, Table& table)
-        : instance(instance),
-          storage(storage),
-          rows(table.rows),
-          table(table),
-          capacity(instance.capacity()) {}
+    ReachPass(const Instance& instanceToSolve, ChargedStorage& charged, Table& tableToFill)
+        : instance(instanceToSolve),
+          storage(charged),
+          rows(tableToFill.rows),
+          table(tableToFill),
+          capacity(instanceToSolve.capacity()) {}
 
     int64_t run() {
         int32_t item = instance.itemCount() - 1;
@@ -249,12 +249,12 @@ struct SparseBelow {
 // row the cells where taking the item wins (on equal cost it does).
 class CostPass {
   public:
-    CostPass(const Instance& instance, Table& table)
-        : instance(instance),
+    CostPass(const Instance& instanceToSolve, Table& table)
+        : instance(instanceToSolve),
           rows(table.rows),
           below(table.below),
           here(table.here),
-          capacity(instance.capacity()) {}
+          capacity(instanceToSolve.capacity()) {}
 
     void run() {
         for (int32_t item = 0; item < instance.itemCount(); ++item) {

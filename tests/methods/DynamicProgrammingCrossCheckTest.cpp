@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         ItemValues{"ManyTies", 3, 10, 11}, ItemValues{"SmallValues", 12, 12, 5},
         // Larger capacities: rows kept as lists of capacities above dense rows.
         ItemValues{"WideCapacities", 5000, 12, 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
 }  // namespace knapsack
