@@ -26,10 +26,4 @@ class ItemAddedTwice : public ModelError {
     const char* what() const noexcept override { return "item added twice"; }
 };
 
-// An item removed from a selection that does not hold it.
-class ItemRemovedTwice : public ModelError {
-  public:
-    const char* what() const noexcept override { return "item removed twice"; }
-};
-
 }  // namespace knapsack

@@ -8,24 +8,13 @@ namespace knapsack {
 
 Selection::Selection(Instance instance) : instance_(std::move(instance)) {
     chosen.resize(instance_.itemCount());
-    reset();
-}
-
-void Selection::reset() {
     for (int32_t i = 0; i < instance_.itemCount(); ++i) {
         chosen[i] = 0;
     }
-    chosenCount_ = 0;
-    weight_ = 0;
-    cost_ = 0;
 }
 
 void Selection::throwAddedTwice() {
     throw ItemAddedTwice();
-}
-
-void Selection::throwRemovedTwice() {
-    throw ItemRemovedTwice();
 }
 
 }  // namespace knapsack

@@ -7,16 +7,14 @@
 
 namespace knapsack {
 
-// A subset of one instance's items with running totals of the chosen items' cost, weight and
-// count. It holds its own copy of the instance. The totals are 64-bit: the sum of any number of
-// 32-bit values fits, so they never wrap.
+// A subset of one instance's items with running totals of the chosen items' cost and weight. It
+// holds its own copy of the instance. The totals are 64-bit: the sum of any number of 32-bit values
+// fits, so they never wrap.
 class Selection {
   public:
     Selection() = default;
+    // Chooses nothing.
     explicit Selection(Instance instance);
-
-    // Chooses nothing and zeroes the totals.
-    void reset();
 
     uint8_t contains(int32_t item) const { return chosen[item]; }
 
@@ -29,39 +27,22 @@ class Selection {
         flag = 1;
         cost_ += instance_.costOf(item);
         weight_ += instance_.weightOf(item);
-        ++chosenCount_;
-    }
-
-    // Throws ItemRemovedTwice when the item is not chosen.
-    void remove(int32_t item) {
-        uint8_t& flag = chosen[item];
-        if (flag == 0) [[unlikely]] {
-            throwRemovedTwice();
-        }
-        flag = 0;
-        cost_ -= instance_.costOf(item);
-        weight_ -= instance_.weightOf(item);
-        --chosenCount_;
     }
 
     bool isOverweight() const { return weight_ > instance_.capacity(); }
 
     int64_t cost() const { return cost_; }
     int64_t weight() const { return weight_; }
-    int32_t chosenCount() const { return chosenCount_; }
     const Instance& instance() const { return instance_; }
 
   private:
-    // The failures of add and remove, out of line so that the two stay small enough to inline
-    // into the searches, whose every step runs them.
+    // The failure of add, out of line so that add stays small.
     [[noreturn]] static void throwAddedTwice();
-    [[noreturn]] static void throwRemovedTwice();
 
     Instance instance_;
     CheckedArray<uint8_t> chosen;
     int64_t cost_ = 0;
     int64_t weight_ = 0;
-    int32_t chosenCount_ = 0;
 };
 
 }  // namespace knapsack

@@ -17,7 +17,6 @@ inline constexpr const char* kReadError = "Chyba pri cteni souboru";
 inline constexpr const char* kWriteError = "Chyba pri zapisu souboru";
 inline constexpr const char* kCannotOpen = "Nelze otevrit soubor";
 inline constexpr const char* kAddedTwice = "Opakovane pridani";
-inline constexpr const char* kRemovedTwice = "Opakovane ubrani";
 inline constexpr const char* kIndexOutOfBounds = "index out of bounds";
 inline constexpr const char* kTooFewArguments = "Malo parametru";
 inline constexpr const char* kBadMethodNumber = "Spatne cislo algoritmu";

@@ -27,8 +27,6 @@ void reportFailure(std::FILE* messages, const std::exception_ptr& failure) {
         printFailureLine(messages, failure_text::kIndexOutOfBounds);
     } catch (const ItemAddedTwice&) {
         printFailureLine(messages, failure_text::kAddedTwice);
-    } catch (const ItemRemovedTwice&) {
-        printFailureLine(messages, failure_text::kRemovedTwice);
     } catch (const CannotOpenFile& cannotOpen) {
         std::fprintf(messages, "Exception : %s %s \n", failure_text::kCannotOpen,
                      cannotOpen.path().c_str());

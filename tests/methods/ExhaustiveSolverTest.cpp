@@ -40,7 +40,6 @@ TEST_P(ExhaustiveSearchCases, FindsTheFirstBestSelectionWithTheExactStepCount) {
     EXPECT_EQ(chosenItems(best, instance.itemCount()), expected.chosen);
     EXPECT_EQ(best.cost(), expected.cost);
     EXPECT_EQ(best.weight(), expected.weight);
-    EXPECT_EQ(best.chosenCount(), static_cast<int32_t>(expected.chosen.size()));
     EXPECT_EQ(answer.steps, expected.steps);
 }
 

@@ -13,7 +13,6 @@ TEST_P(WorkedExamples, SolveAsWorkedOut) {
     EXPECT_EQ(chosenItems(best), expected.chosen);
     EXPECT_EQ(best.cost(), expected.cost);
     EXPECT_EQ(best.weight(), expected.weight);
-    EXPECT_EQ(best.chosenCount(), static_cast<int32_t>(expected.chosen.size()));
     EXPECT_EQ(answer.steps, expected.steps);
 }
 

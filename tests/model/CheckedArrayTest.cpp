@@ -136,8 +136,8 @@ TEST(CheckedArray, CopiedTableOwnsItsRowsAndSelections) {
 
     CheckedArray<CheckedArray<Selection>> copy(table);
     copy[0][0].add(0);
-    EXPECT_EQ(table[0][0].chosenCount(), 0);
-    EXPECT_EQ(copy[0][0].chosenCount(), 1);
+    EXPECT_EQ(table[0][0].contains(0), 0);
+    EXPECT_EQ(copy[0][0].contains(0), 1);
     EXPECT_EQ(copy[1].elementCount(), 0);
 }
 

@@ -39,7 +39,6 @@ TEST(FailureReport, EveryLayersFailureGetsTheProgramsText) {
         {std::make_exception_ptr(ReadError()), "Exception : Chyba pri cteni souboru \n"},
         {std::make_exception_ptr(IndexOutOfBounds()), "Exception : index out of bounds \n"},
         {std::make_exception_ptr(ItemAddedTwice()), "Exception : Opakovane pridani \n"},
-        {std::make_exception_ptr(ItemRemovedTwice()), "Exception : Opakovane ubrani \n"},
         {std::make_exception_ptr(CannotOpenFile("in/put.txt")),
          "Exception : Nelze otevrit soubor in/put.txt \n"},
         {std::make_exception_ptr(std::bad_alloc()), "Exception : Nedostatek pameti \n"},
