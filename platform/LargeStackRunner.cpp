@@ -49,7 +49,12 @@ class StackAttributes {
 
 }  // namespace
 
-size_t LargeStackRunner::freeStackBytes() {
+namespace {
+
+// The lowest address that the calling thread's stack may grow down to, above its guard, or 0 when
+// it cannot be told. Looked up once per thread: for the main thread the C library reads the
+// process's memory map for it.
+uintptr_t lowestStackAddress() {
     pthread_attr_t attributes{};
     if (pthread_getattr_np(pthread_self(), &attributes) != 0) {
         return 0;
@@ -60,10 +65,16 @@ size_t LargeStackRunner::freeStackBytes() {
     const bool known = pthread_attr_getstack(&attributes, &lowest, &size) == 0 &&
                        pthread_attr_getguardsize(&attributes, &guard) == 0;
     pthread_attr_destroy(&attributes);
-    // The stack grows down from the caller's frame to its lowest address and the guard above it.
+    return known ? reinterpret_cast<uintptr_t>(lowest) + guard : 0;
+}
+
+}  // namespace
+
+size_t LargeStackRunner::freeStackBytes() {
+    thread_local const uintptr_t bottom = lowestStackAddress();
+    // The stack grows down from the caller's frame.
     const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    const uintptr_t bottom = reinterpret_cast<uintptr_t>(lowest) + guard;
-    return known && here > bottom ? here - bottom : 0;
+    return bottom != 0 && here > bottom ? here - bottom : 0;
 }
 
 size_t LargeStackRunner::stackBytesFor(int32_t levels) {

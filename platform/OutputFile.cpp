@@ -32,7 +32,10 @@ bool isRegularFile(int descriptor) {
 }  // namespace
 
 OutputFile::OutputFile(int openedDescriptor, std::string openedPath, bool createdHere)
-    : descriptor(openedDescriptor), name(std::move(openedPath)), created(createdHere) {}
+    : descriptor(openedDescriptor),
+      name(std::move(openedPath)),
+      created(createdHere),
+      regular(isRegularFile(openedDescriptor)) {}
 
 std::optional<OutputFile> OutputFile::openExisting(const std::string& path) {
     std::string name = path;  // taken before opening, so that running out of memory leaks nothing
@@ -62,7 +65,8 @@ OutputFile OutputFile::openOrCreate(const std::string& path) {
 OutputFile::OutputFile(OutputFile&& other) noexcept
     : descriptor(std::exchange(other.descriptor, kClosed)),
       name(std::move(other.name)),
-      created(other.created) {}
+      created(other.created),
+      regular(other.regular) {}
 
 OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     if (this != &other) {
@@ -70,6 +74,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
         descriptor = std::exchange(other.descriptor, kClosed);
         name = std::move(other.name);
         created = other.created;
+        regular = other.regular;
     }
     return *this;
 }
@@ -83,7 +88,7 @@ std::optional<FileIdentity> OutputFile::identity() const {
 }
 
 bool OutputFile::empty() const {
-    return !isRegularFile(descriptor) || ftruncate(descriptor, 0) == 0;
+    return !regular || ftruncate(descriptor, 0) == 0;
 }
 
 void OutputFile::removeIfCreated() const {
@@ -93,7 +98,7 @@ void OutputFile::removeIfCreated() const {
 }
 
 std::optional<off_t> OutputFile::writePosition() const {
-    if (!isRegularFile(descriptor)) {
+    if (!regular) {
         return std::nullopt;
     }
     const off_t position = lseek(descriptor, 0, SEEK_CUR);

@@ -54,6 +54,7 @@ class OutputFile {
     int descriptor;
     std::string name;
     bool created;
+    bool regular;  // a regular file, which can be emptied and cut back
 };
 
 }  // namespace knapsack

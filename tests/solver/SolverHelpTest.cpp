@@ -1,0 +1,56 @@
+// `solver --help`: the word alone prints the usage and touches no file; with anything else it is
+// an ordinary argument.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/ProgramRun.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using testing_support::ProgramResult;
+using testing_support::runProgram;
+
+TEST(SolverHelp, TheWordAloneDescribesArgumentsMethodsAndFailures) {
+    const ProgramResult result = runProgram(SOLVER_PROGRAM, {"--help"});
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.standardError, "");
+    const std::string& usage = result.standardOutput;
+    EXPECT_TRUE(usage.starts_with("usage: solver INSTANCES SOLUTIONS COSTS STATISTICS METHOD\n"));
+    for (const char* expected :
+         {"1  exhaustive search", "2  greedy by cost/weight ratio", "3  branch and bound",
+          "4  dynamic programming", "5  ratio greedy improved by the best single item",
+          "Malo parametru", "Nelze otevrit soubor NAME", "Stejny vstupni a vystupni soubor",
+          "Stejny vystupni soubor dvakrat", "Chyba pri cteni souboru", "Spatne cislo algoritmu",
+          "Chyba pri zapisu souboru", "Nedostatek pameti", "exit\nstatus 1", "Exit status 0"}) {
+        EXPECT_NE(usage.find(expected), std::string::npos) << expected;
+    }
+}
+
+TEST(SolverHelp, WithOtherArgumentsItIsAnOrdinaryArgument) {
+    testing_support::TempDir directory;
+    const struct {
+        std::vector<std::string> arguments;
+        std::string output;
+    } cases[] = {
+        {{"--help", "x"}, "Exception : Malo parametru \n"},
+        {{"x", "--help"}, "Exception : Malo parametru \n"},
+        {{"--help", directory.file("s"), directory.file("c"), directory.file("t"), "1"},
+         "Exception : Nelze otevrit soubor --help \n"},
+        {{"-h"}, "Exception : Malo parametru \n"},
+        {{"--HELP"}, "Exception : Malo parametru \n"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.arguments[0] + " and " + std::to_string(row.arguments.size() - 1) +
+                     " more");
+        const ProgramResult result = runProgram(SOLVER_PROGRAM, row.arguments);
+        EXPECT_EQ(result.standardOutput, row.output);
+        EXPECT_EQ(result.exitStatus, 1);
+    }
+    EXPECT_FALSE(testing_support::fileExists(directory.file("s")));
+}
+
+}  // namespace
