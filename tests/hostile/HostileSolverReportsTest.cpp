@@ -402,6 +402,21 @@ TEST_F(HostileSolverReports, ASmallStackLimitIsNoCrash) {
     }
 }
 
+// The cost report is a pipe whose reader stops after one line. The solver ends quietly on
+// SIGPIPE, as command-line programs do, and the two report files agree.
+TEST_F(HostileSolverReports, AClosedPipeEndsQuietlyWithAgreeingReports) {
+    writeFile(instances, instanceFile(20000, 4, 80));
+    const ProgramResult result =
+        solveInShell("{ \"$0\" \"$@\"; echo \"status $?\" >&2; } | head -n 1",
+                     {instances, solution, "/dev/stdout", statistics, "2"});
+    EXPECT_EQ(result.standardError, "status 141\n");  // 128 + SIGPIPE, and no failure line
+    EXPECT_EQ(linesOf(result.standardOutput).size(), 1u);
+    const std::string solutions = readFile(solution);
+    EXPECT_TRUE(solutions.empty() || solutions.back() == '\n');
+    EXPECT_EQ(linesOf(solutions).size(), linesOf(readFile(statistics)).size());
+    EXPECT_LT(linesOf(solutions).size(), 20000u);
+}
+
 // Starts the solver without waiting for it; its output goes nowhere.
 pid_t startSolver(const std::vector<std::string>& arguments) {
     posix_spawn_file_actions_t actions;
