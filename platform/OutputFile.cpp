@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <memory>
 #include <utility>
 
 #include "platform/OpeningFailure.h"
@@ -31,10 +33,9 @@ bool isRegularFile(int descriptor) {
 
 }  // namespace
 
-OutputFile::OutputFile(int openedDescriptor, std::string openedPath, bool createdHere)
+OutputFile::OutputFile(int openedDescriptor, std::string openedPath)
     : descriptor(openedDescriptor),
       name(std::move(openedPath)),
-      created(createdHere),
       regular(isRegularFile(openedDescriptor)) {}
 
 std::optional<OutputFile> OutputFile::openExisting(const std::string& path) {
@@ -46,26 +47,48 @@ std::optional<OutputFile> OutputFile::openExisting(const std::string& path) {
         }
         throwOpeningFailure(path, errno);
     }
-    return OutputFile(descriptor, std::move(name), false);
+    return OutputFile(descriptor, std::move(name));
 }
 
 OutputFile OutputFile::openOrCreate(const std::string& path) {
     std::string name = path;
+    std::string createdHere = path;
     int descriptor = openForWriting(path, O_CREAT | O_EXCL);
-    const bool created = descriptor != kClosed;
-    if (!created && errno == EEXIST) {
+    if (descriptor != kClosed) {
+        OutputFile created(descriptor, std::move(name));
+        created.createdFile = std::move(createdHere);
+        return created;
+    }
+    if (errno == EEXIST) {
         descriptor = openForWriting(path, 0);
+        // A symbolic link to a file that does not exist yet: the file is made where it points.
+        if (descriptor == kClosed && errno == ENOENT) {
+            descriptor = openForWriting(path, O_CREAT);
+            if (descriptor != kClosed) {
+                OutputFile created(descriptor, std::move(name));
+                created.noteCreatedFile();
+                return created;
+            }
+        }
     }
     if (descriptor == kClosed) {
         throwOpeningFailure(path, errno);
     }
-    return OutputFile(descriptor, std::move(name), created);
+    return OutputFile(descriptor, std::move(name));
+}
+
+void OutputFile::noteCreatedFile() {
+    char* const target = realpath(name.c_str(), nullptr);
+    if (target != nullptr) {
+        const std::unique_ptr<char, decltype(&std::free)> owned(target, &std::free);
+        createdFile = target;
+    }
 }
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
     : descriptor(std::exchange(other.descriptor, kClosed)),
       name(std::move(other.name)),
-      created(other.created),
+      createdFile(std::move(other.createdFile)),
       regular(other.regular) {}
 
 OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
@@ -73,7 +96,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
         close();
         descriptor = std::exchange(other.descriptor, kClosed);
         name = std::move(other.name);
-        created = other.created;
+        createdFile = std::move(other.createdFile);
         regular = other.regular;
     }
     return *this;
@@ -92,8 +115,8 @@ bool OutputFile::empty() const {
 }
 
 void OutputFile::removeIfCreated() const {
-    if (created) {
-        unlink(name.c_str());
+    if (!createdFile.empty()) {
+        unlink(createdFile.c_str());
     }
 }
 

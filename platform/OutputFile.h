@@ -18,7 +18,8 @@ class OutputFile {
     // The existing file at path, or nothing when no file is there yet. Throws CannotOpenFile, or
     // std::bad_alloc when the system lacks the memory to open it.
     static std::optional<OutputFile> openExisting(const std::string& path);
-    // The file at path, created when it does not exist; throws as openExisting does.
+    // The file at path, created when it does not exist (also where a symbolic link to a missing
+    // file points); throws as openExisting does.
     static OutputFile openOrCreate(const std::string& path);
 
     OutputFile(OutputFile&& other) noexcept;
@@ -49,12 +50,14 @@ class OutputFile {
     bool close();
 
   private:
-    OutputFile(int openedDescriptor, std::string openedPath, bool createdHere);
+    OutputFile(int openedDescriptor, std::string openedPath);
+    // Notes the file that a symbolic link led to when opening created it there.
+    void noteCreatedFile();
 
     int descriptor;
     std::string name;
-    bool created;
-    bool regular;  // a regular file, which can be emptied and cut back
+    std::string createdFile;  // the file that opening created, empty when it existed before
+    bool regular;             // a regular file, which can be emptied and cut back
 };
 
 }  // namespace knapsack

@@ -1,6 +1,8 @@
 #include "platform/OutputFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -45,6 +47,20 @@ TEST_F(OutputFileTest, OnlyAFileThatOpeningCreatedIsRemovedAgain) {
     OutputFile::openOrCreate(path).removeIfCreated();
     OutputFile::openExisting(path)->removeIfCreated();
     EXPECT_EQ(readFile(path), "earlier\n");
+}
+
+// A symbolic link to a file that does not exist yet makes the file where it points; removing
+// it again removes that file and keeps the link.
+TEST_F(OutputFileTest, ALinkToAMissingFileCreatesTheFileItPointsTo) {
+    const std::string link = directory.file("link");
+    ASSERT_EQ(symlink(path.c_str(), link.c_str()), 0);
+    const OutputFile created = OutputFile::openOrCreate(link);
+    ASSERT_TRUE(created.writeAll("1 2 3\n"));
+    EXPECT_EQ(readFile(path), "1 2 3\n");
+    created.removeIfCreated();
+    EXPECT_FALSE(fileExists(path));
+    struct stat status {};
+    EXPECT_EQ(lstat(link.c_str(), &status), 0);
 }
 
 TEST_F(OutputFileTest, WrittenBytesAreCutBackToAnEarlierPosition) {
