@@ -442,6 +442,13 @@ int waitFor(pid_t child) {
     return status;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitized solver is about ten times slower; files a tenth as large keep each try about as short.
+constexpr int kFileShrink = 10;
+#else
+constexpr int kFileShrink = 1;
+#endif
+
 // Signals sent at random moments of a run, over a file of many small instances and over one of
 // long lines. Each run ends complete or by the signal, with agreeing reports either way.
 TEST_F(HostileSolverReports, ASignalAtAnyMomentLeavesAgreeingReports) {
@@ -451,9 +458,9 @@ TEST_F(HostileSolverReports, ASignalAtAnyMomentLeavesAgreeingReports) {
         std::string instances;
         std::string method;
     } cases[] = {
-        {"many small instances", instanceFile(10000, 4, 80), "2"},
+        {"many small instances", instanceFile(10000 / kFileShrink, 4, 80), "2"},
         // A small capacity keeps the greedy to a few passes over the long lines.
-        {"long lines", instanceFile(30, 5000, 100), "2"},
+        {"long lines", instanceFile(30 / kFileShrink, 5000, 100), "2"},
     };
     const int signals[] = {SIGINT, SIGTERM, SIGHUP};
     std::mt19937 random(11);

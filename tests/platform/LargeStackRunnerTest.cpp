@@ -63,7 +63,10 @@ void runOnSmallStack(size_t stackBytes, const Task& task) {
 // A depth that a common stack holds goes to a thread of its own where the stack is small.
 TEST(LargeStackRunner, TheStacksLimitDecidesWhereATaskRuns) {
     constexpr size_t kSmallStack = 192 * 1024;
-    constexpr int32_t kLevels = 1000;
+    // The deepest task that a common stack would run directly.
+    constexpr auto kLevels =
+        static_cast<int32_t>((LargeStackRunner::kDirectBytes - LargeStackRunner::kMarginBytes) /
+                             LargeStackRunner::kBytesPerLevel);
     size_t freeBytes = 0;
     bool ranOnCaller = true;
     int32_t result = -1;
