@@ -1,6 +1,7 @@
-// Fuzz target: the instance line parser. Any bytes give either an Instance holding exactly what a
-// plain reading of the line with the C library's strtol finds, or the read failure; and no single
-// allocation made while parsing is out of proportion to the line.
+// Fuzz target: the instance line parser. Any bytes give an Instance holding exactly what a plain
+// reading of the line with the C library's strtol finds, the refusal of a complete line with a
+// negative weight or cost, or the malformed line; and no single allocation made while parsing is
+// out of proportion to the line.
 
 #include <sanitizer/allocator_interface.h>
 
@@ -26,6 +27,7 @@ using fuzz_check::fail;
 using knapsack::IndexOutOfBounds;
 using knapsack::Instance;
 using knapsack::MalformedLine;
+using knapsack::NegativeWeightOrCost;
 
 std::atomic<size_t> largestAllocation{0};
 
@@ -42,6 +44,15 @@ struct ReadLine {
     int32_t itemCount = 0;
     int32_t capacity = 0;
     std::vector<std::pair<int32_t, int32_t>> items;  // weight and cost
+
+    bool hasNegative() const {
+        for (const auto& [weight, cost] : items) {
+            if (weight < 0 || cost < 0) {
+                return true;
+            }
+        }
+        return false;
+    }
 };
 
 // The next decimal integer after white space, as strtol reads it; nothing when there is none here
@@ -118,9 +129,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     largestAllocation = 0;
     std::optional<Instance> parsed;
+    bool negative = false;
     try {
         parsed.emplace(std::string_view(line));
     } catch (const MalformedLine&) {
+    } catch (const NegativeWeightOrCost&) {
+        negative = true;
     }
     // An item takes 8 bytes and needs at least 4 characters of the line; the rest is small change
     // such as the exception object.
@@ -128,7 +142,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fail("an allocation out of proportion to the line");
     }
 
-    if (parsed.has_value() != expected.has_value()) {
+    if (negative != (expected && expected->hasNegative())) {
+        fail(negative ? "a line without a negative weight or cost was refused as one"
+                      : "a negative weight or cost was not refused");
+    }
+    if (parsed.has_value() != (expected && !expected->hasNegative())) {
         fail(parsed ? "a line the reference rejects was accepted"
                     : "a line the reference accepts was rejected");
     }

@@ -1,9 +1,8 @@
 // Fuzz target: whole solver runs over a fuzzed instance file, one with each method. Every run must
 // end with a complete set of reports, or with one failure line of a text that the file and the
 // method explain after the complete report lines of the instances before it. Every report line
-// must describe a selection of its own instance, and where the instance is an ordinary one (no
-// negative numbers) the exact methods must agree on its optimum and the
-// greedy methods must not beat it.
+// must describe a selection of its own instance that fits, the exact methods must agree on its
+// optimum, and the greedy methods must not beat it.
 //
 // Size limits keep every case quick: the exhaustive methods run only when every instance has at
 // most kLargestSearch items, and the dynamic programming has a small memory budget, beyond which
@@ -54,11 +53,11 @@ constexpr int32_t kBranchAndBound = 3;
 constexpr int32_t kDynamicProgramming = 4;
 constexpr int32_t kImprovedGreedy = 5;
 
-// What the driver will see in the file: the instances of the lines up to the first malformed
-// one, and whether there is such a line.
+// What the driver will see in the file: the instances of the lines up to the first that is not
+// one, and the failure text of that line, if there is one.
 struct InstanceFile {
     std::vector<Instance> instances;
-    bool hasMalformedLine = false;
+    std::string failingLineText;
 };
 
 InstanceFile readInstances(std::string_view contents) {
@@ -69,31 +68,15 @@ InstanceFile readInstances(std::string_view contents) {
         try {
             file.instances.emplace_back(contents.substr(0, length));
         } catch (const knapsack::MalformedLine&) {
-            file.hasMalformedLine = true;
+            file.failingLineText = knapsack::failure_text::kReadError;
+            break;
+        } catch (const knapsack::NegativeWeightOrCost&) {
+            file.failingLineText = knapsack::failure_text::kNegativeValue;
             break;
         }
         contents.remove_prefix(length);
     }
     return file;
-}
-
-// An instance on which every method is exact or a lower bound: no negative number.
-bool isOrdinary(const Instance& instance) {
-    for (int32_t i = 0; i < instance.itemCount(); ++i) {
-        if (instance.weightOf(i) < 0 || instance.costOf(i) < 0) {
-            return false;
-        }
-    }
-    return instance.capacity() >= 0;
-}
-
-bool hasNegativeWeight(const Instance& instance) {
-    for (int32_t i = 0; i < instance.itemCount(); ++i) {
-        if (instance.weightOf(i) < 0) {
-            return true;
-        }
-    }
-    return false;
 }
 
 std::vector<int64_t> numbersOf(const std::string& line) {
@@ -133,9 +116,10 @@ int64_t checkReportLines(const Instance& instance, const std::string& solution,
         }
     }
     require(chosenCost == bestCost, where + "flags and cost disagree");
-    if (isOrdinary(instance)) {
-        require(chosenWeight <= instance.capacity(), where + "the selection is overweight");
-    }
+    // Not even the empty selection fits a negative capacity; nothing is chosen then.
+    require(instance.capacity() < 0 ? chosenCost == 0 && chosenWeight == 0
+                                    : chosenWeight <= instance.capacity(),
+            where + "the selection is overweight");
 
     const std::vector<int64_t> statisticsNumbers = numbersOf(statistics);
     require(statisticsNumbers.size() == 5 && statisticsNumbers[0] == instance.id() &&
@@ -219,7 +203,7 @@ class SolverRunFuzzer {
         const std::string where = "method " + std::to_string(method) + ": ";
         if (status == 0) {
             require(message.empty(), where + "a complete run printed " + message);
-            require(!file.hasMalformedLine && reported == file.instances.size(),
+            require(file.failingLineText.empty() && reported == file.instances.size(),
                     where + "a complete run left instances out");
             return;
         }
@@ -232,27 +216,20 @@ class SolverRunFuzzer {
                 where + "failure line " + message);
         const std::string text =
             message.substr(prefix.size(), message.size() - prefix.size() - suffix.size());
-        if (text == knapsack::failure_text::kReadError) {
-            require(file.hasMalformedLine && reported == file.instances.size(),
-                    where + "a read failure before the malformed line");
+        if (text == file.failingLineText) {
+            require(reported == file.instances.size(),
+                    where + "the failure of a line before the line that is not an instance");
             return;
         }
-        require(method == kDynamicProgramming && reported < file.instances.size(),
+        // The dynamic programming alone may run out of its small budget.
+        require(method == kDynamicProgramming && reported < file.instances.size() &&
+                    text == knapsack::failure_text::kOutOfMemory,
                 where + "unexpected failure " + text);
-        const Instance& failed = file.instances[reported];
-        if (text == knapsack::failure_text::kIndexOutOfBounds) {
-            require(hasNegativeWeight(failed), where + "a column outside the table without cause");
-        } else {
-            require(text == knapsack::failure_text::kOutOfMemory, where + "failure " + text);
-        }
     }
 
     void compareMethods() const {
         for (const auto& [index, byMethod] : costs) {
             const Instance& instance = file.instances[index];
-            if (!isOrdinary(instance)) {
-                continue;
-            }
             std::optional<int64_t> optimum;
             for (int32_t method : {kExhaustive, kBranchAndBound, kDynamicProgramming}) {
                 const auto found = byMethod.find(method);

@@ -36,10 +36,17 @@ Instance::Instance(std::string_view line) {
         failToRead();
     }
     items.resize(itemCount_);
+    // The whole line is read before a negative value is refused, so that a line that is also
+    // incomplete counts as malformed.
+    bool anyNegative = false;
     for (int32_t i = 0; i < itemCount_; ++i) {
         Item& item = items[i];
         item.weight = readInteger(scanner);
         item.cost = readInteger(scanner);
+        anyNegative = anyNegative || item.weight < 0 || item.cost < 0;
+    }
+    if (anyNegative) {
+        throw NegativeWeightOrCost();
     }
 }
 

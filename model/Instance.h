@@ -23,7 +23,9 @@ class Instance {
     // Parses an instance line: id, item count, capacity, then a weight and a cost per item, all
     // decimal integers separated by white space (a sign also separates). Whatever follows the
     // last pair is ignored. Throws MalformedLine for a line that does not hold a complete
-    // instance or holds a number outside the signed 32-bit range.
+    // instance or holds a number outside the signed 32-bit range, and NegativeWeightOrCost for a
+    // complete one with a negative weight or cost. A negative capacity (nothing fits) or item
+    // count (no items) is accepted.
     explicit Instance(std::string_view line);
 
     int32_t id() const { return id_; }

@@ -14,6 +14,13 @@ class MalformedLine : public ModelError {
     const char* what() const noexcept override { return "malformed instance line"; }
 };
 
+// A complete instance line with a negative weight or cost: the methods take every weight and cost
+// to be 0 or more.
+class NegativeWeightOrCost : public ModelError {
+  public:
+    const char* what() const noexcept override { return "negative weight or cost"; }
+};
+
 // An index outside an array.
 class IndexOutOfBounds : public ModelError {
   public:

@@ -14,6 +14,7 @@ class Failure : public std::runtime_error {
 // The texts of every failure the solver reports.
 namespace failure_text {
 inline constexpr const char* kReadError = "Chyba pri cteni souboru";
+inline constexpr const char* kNegativeValue = "Zaporna vaha nebo cena";
 inline constexpr const char* kWriteError = "Chyba pri zapisu souboru";
 inline constexpr const char* kCannotOpen = "Nelze otevrit soubor";
 inline constexpr const char* kAddedTwice = "Opakovane pridani";

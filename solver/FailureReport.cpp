@@ -21,6 +21,8 @@ void reportFailure(std::FILE* messages, const std::exception_ptr& failure) {
         std::rethrow_exception(failure);
     } catch (const MalformedLine&) {
         printFailureLine(messages, failure_text::kReadError);
+    } catch (const NegativeWeightOrCost&) {
+        printFailureLine(messages, failure_text::kNegativeValue);
     } catch (const ReadError&) {
         printFailureLine(messages, failure_text::kReadError);
     } catch (const IndexOutOfBounds&) {

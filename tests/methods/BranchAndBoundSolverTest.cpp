@@ -12,18 +12,16 @@ namespace {
 INSTANTIATE_TEST_SUITE_P(
     BranchAndBoundSolver, WorkedExamples,
     examplesOf(
-        3,
-        {Example{"NoItems", "1 0 10", {}, 0, 0, 0},
-         Example{"NegativeCapacity", "1 2 -1 1 5 2 6", {}, 0, 0, 0},
-         // After all three are taken every branch that leaves one is cut (the search walks 7).
-         Example{"AllFit", "1 3 100 10 1 20 2 30 3", {0, 1, 2}, 6, 60, 3},
-         Example{"MixedItems", "1 4 10 5 10 4 40 6 30 3 50", {1, 3}, 90, 7, 10},
-         // A bound equal to the best cost is still walked, and the first of equals stays.
-         Example{"EqualItemsFirstWins", "1 2 1 1 5 1 5", {0}, 5, 1, 3},
-         Example{"PairBeforeSingleOfEqualCost", "1 3 4 2 6 2 6 4 12", {0, 1}, 12, 4, 7},
-         // Bound 16 at the start; leaving item 0 leaves the bound 6, below the best 10, so the
-         // better item 1 is never met.
-         Example{"NegativeCostsMakeTheBoundCutTooEarly", "1 3 1 1 10 1 11 1 -5", {0}, 10, 1, 2}}),
+        3, {Example{"NoItems", "1 0 10", {}, 0, 0, 0},
+            Example{"NegativeCapacity", "1 2 -1 1 5 2 6", {}, 0, 0, 0},
+            // After all three are taken every branch that leaves one is cut (the search walks 7).
+            Example{"AllFit", "1 3 100 10 1 20 2 30 3", {0, 1, 2}, 6, 60, 3},
+            Example{"MixedItems", "1 4 10 5 10 4 40 6 30 3 50", {1, 3}, 90, 7, 10},
+            // A bound equal to the best cost is still walked, and the first of equals stays.
+            Example{"EqualItemsFirstWins", "1 2 1 1 5 1 5", {0}, 5, 1, 3},
+            Example{"PairBeforeSingleOfEqualCost", "1 3 4 2 6 2 6 4 12", {0, 1}, 12, 4, 7},
+            // Items of cost 0 are never taken: only a strictly higher cost replaces the best.
+            Example{"ZeroCostsAreNeverTaken", "1 2 10 1 0 1 0", {}, 0, 0, 3}}),
     exampleName);
 
 TEST(BranchAndBoundSolver, NeverTakesMoreStepsThanTheSearchItShortens) {

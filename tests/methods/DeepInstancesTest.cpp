@@ -69,5 +69,21 @@ TEST_F(DeepInstances, DynamicProgrammingBeyondTheMachineRunsOutOfMemoryCleanly) 
     EXPECT_EQ(readFile(cost), "1 1 1\n");
 }
 
+// Every node of the search over 32 items that all fit is a step: 2^32 - 1 of them, one more than
+// 32 bits hold unsigned. A few tens of seconds, so it runs only when asked for (see the README).
+TEST(LongRuns, DISABLED_ExhaustiveSearchOf32ItemsThatAllFitCounts4294967295Steps) {
+    std::string line = "1 32 1000000000";
+    for (int i = 0; i < 32; ++i) {
+        line += " 1 1";
+    }
+    testing_support::TempDir directory;
+    testing_support::writeFile(directory.file("in.txt"), line + "\n");
+    const ProgramResult result = testing_support::runProgram(
+        SOLVER_PROGRAM, {directory.file("in.txt"), directory.file("solution.txt"),
+                         directory.file("cost.txt"), directory.file("statistics.txt"), "1"});
+    EXPECT_EQ(result.exitStatus, 0) << result.standardOutput;
+    EXPECT_EQ(readFile(directory.file("cost.txt")), "1 32 4294967295\n");
+}
+
 }  // namespace
 }  // namespace knapsack

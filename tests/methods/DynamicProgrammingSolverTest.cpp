@@ -31,7 +31,6 @@ INSTANTIATE_TEST_SUITE_P(
             Example{"SingleBeforePairOfEqualCost", "1 3 4 2 6 2 6 4 12", {2}, 12, 4, 6},
             // Item 0 is heavier than both capacities asked of it: only its selection without it.
             Example{"ItemHeavierThanTheCapacity", "1 2 3 5 100 2 1", {1}, 1, 2, 3},
-            // Asking for item 0 at capacity 3 - (-2) = 5 is the base case: no cell is touched.
             // Item 0 is asked for at capacities 10 and 9 from (1, 10), and at 9 and 8 from (1, 9):
             // 1 + 2 + 3 cells, cell (0, 9) computed once.
             Example{"ACellReachedTwiceIsComputedOnce", "1 3 10 1 4 1 5 1 6", {0, 1, 2}, 15, 3, 6},
@@ -41,14 +40,6 @@ INSTANTIATE_TEST_SUITE_P(
             // Zero weights: both moves reach the same cell.
             Example{"WeightlessItemsReachOneCellPerRow", "1 3 4 0 1 0 0 0 2", {0, 1, 2}, 3, 0, 3}}),
     exampleName);
-
-TEST(DynamicProgrammingSolver, ANegativeWeightIsOutOfBounds) {
-    // Taking an item of negative weight would ask for capacities above the instance's.
-    for (const char* line : {"1 2 3 1 1 -2 5", "1 1 3 -2 5"}) {
-        DynamicProgrammingSolver solver{MemoryBudget(kGibibyte)};
-        EXPECT_THROW(solver.solve(Instance(line)), IndexOutOfBounds) << line;
-    }
-}
 
 // The memory is charged to a budget before it is taken.
 

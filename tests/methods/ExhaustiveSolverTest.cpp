@@ -52,11 +52,9 @@ INSTANTIATE_TEST_SUITE_P(
                     SearchCase{"EqualItemsFirstWins", "1 2 1 1 5 1 5", {0}, 5, 1, 3},
                     SearchCase{
                         "PairBeforeSingleOfEqualCost", "1 3 4 2 6 2 6 4 12", {0, 1}, 12, 4, 7},
-                    SearchCase{"CostsNotPositive", "1 3 100 1 0 2 -3 3 0", {}, 0, 0, 7},
+                    SearchCase{"ZeroCostsAreNeverTaken", "1 3 100 1 0 2 0 3 0", {}, 0, 0, 7},
                     // Weight equal to the capacity fits; one more does not.
-                    SearchCase{"ExactFit", "1 2 5 5 9 6 20", {0}, 9, 5, 3},
-                    // A negative weight lowers the running weight, so a later heavy item fits.
-                    SearchCase{"NegativeWeight", "1 2 3 -2 1 5 7", {0, 1}, 8, 3, 3}),
+                    SearchCase{"ExactFit", "1 2 5 5 9 6 20", {0}, 9, 5, 3}),
     [](const testing::TestParamInfo<SearchCase>& testInfo) {
         return std::string(testInfo.param.name);
     });

@@ -26,7 +26,7 @@ INSTANTIATE_TEST_SUITE_P(
             Example{"ZeroWeightFirst", "1 3 10 5 50 0 1 3 30", {0, 1, 2}, 81, 8, 12},
             // 0 over 0 is NaN and never wins; with nothing else above 0.0 the pick falls on item 0.
             Example{"NanRatioFallsBackToItemZero", "1 2 10 0 0 2 4", {0, 1}, 4, 2, 6},
-            Example{"NegativeRatioFallsBackToItemZero", "1 2 10 2 -4 3 6", {0, 1}, 2, 5, 6},
+            Example{"ZeroRatioFallsBackToItemZero", "1 2 10 2 0 3 6", {0, 1}, 6, 5, 6},
             // Item 0 goes first; then only a ratio of 0.0 is left and the pick falls on item 0,
             // already chosen: the greedy ends there with what it has.
             Example{"FallbackOnAChosenItemEndsTheGreedy", "1 2 10 0 5 3 0", {0}, 5, 0, 6},

@@ -23,9 +23,11 @@ struct ParsedLine {
     std::vector<std::pair<int32_t, int32_t>> items;  // weight and cost
 };
 
+enum class Reading { kAccepted, kMalformed, kNegative };
+
 struct LineCase {
     std::string text;  // may hold NUL bytes
-    bool accepted;
+    Reading reading;
     ParsedLine parsed;  // what an accepted line holds
 };
 
@@ -39,19 +41,27 @@ ParsedLine parse(const std::string& text) {
 }
 
 LineCase accepted(std::string text, ParsedLine parsed) {
-    return LineCase{std::move(text), true, std::move(parsed)};
+    return LineCase{std::move(text), Reading::kAccepted, std::move(parsed)};
 }
 
 LineCase rejected(std::string text) {
-    return LineCase{std::move(text), false, {}};
+    return LineCase{std::move(text), Reading::kMalformed, {}};
+}
+
+LineCase negative(std::string text) {
+    return LineCase{std::move(text), Reading::kNegative, {}};
 }
 
 class InstanceLines : public testing::TestWithParam<LineCase> {};
 
 TEST_P(InstanceLines, ParseAsTheReaderRulesSay) {
     const LineCase& line = GetParam();
-    if (!line.accepted) {
+    if (line.reading == Reading::kMalformed) {
         EXPECT_THROW(parse(line.text), MalformedLine);
+        return;
+    }
+    if (line.reading == Reading::kNegative) {
+        EXPECT_THROW(parse(line.text), NegativeWeightOrCost);
         return;
     }
     const ParsedLine parsed = parse(line.text);
@@ -70,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                     accepted("1 1 10 3 4 5 6 end\n", {1, 1, 10, {{3, 4}}}),
                     accepted("1 1 10 3 4x\n", {1, 1, 10, {{3, 4}}}), rejected("1 1 10x 3 4\n"),
                     rejected("1 1 10.5 3 4\n"), accepted("1 1 +10 3 4\n", {1, 1, 10, {{3, 4}}}),
-                    accepted("1 2 10 3 4-5 6\n", {1, 2, 10, {{3, 4}, {-5, 6}}}),
+                    accepted("1 2 10 3 4+5 6\n", {1, 2, 10, {{3, 4}, {5, 6}}}),
                     accepted("1 -3 10\n", {1, -3, 10, {}}), rejected("1 1 10 + 3 4\n"),
                     rejected("- 1 0 10\n")));
 
@@ -81,16 +91,30 @@ INSTANTIATE_TEST_SUITE_P(
                     accepted("1 1 10 3 4\r\n", {1, 1, 10, {{3, 4}}}),
                     accepted("1 1 10 3 4", {1, 1, 10, {{3, 4}}}),
                     accepted("1\n1\v10\f3\r4", {1, 1, 10, {{3, 4}}}),
-                    accepted("0 1 -5 -3 -4\n", {0, 1, -5, {{-3, -4}}})));
+                    accepted("0 1 -5 3 4\n", {0, 1, -5, {{3, 4}}})));
 
-INSTANTIATE_TEST_SUITE_P(
-    NumbersAtTheLimits, InstanceLines,
-    testing::Values(accepted("2147483647 1 -2147483648 -2147483648 2147483647\n",
-                             {INT_MAX, 1, INT_MIN, {{INT_MIN, INT_MAX}}}),
-                    accepted("+0007 0 -0\n", {7, 0, 0, {}}), rejected("2147483648 0 10\n"),
-                    rejected("1 0 -2147483649\n"), rejected("1 1 10 2147483648 4\n"),
-                    rejected("1 1 10 3 99999999999999999999999999\n"),
-                    rejected("1 4294967297 10 3 4\n")));
+INSTANTIATE_TEST_SUITE_P(NumbersAtTheLimits, InstanceLines,
+                         testing::Values(accepted("2147483647 1 -2147483648 0 2147483647\n",
+                                                  {INT_MAX, 1, INT_MIN, {{0, INT_MAX}}}),
+                                         negative("1 1 10 -2147483648 0\n"),
+                                         accepted("+0007 0 -0\n", {7, 0, 0, {}}),
+                                         rejected("2147483648 0 10\n"),
+                                         rejected("1 0 -2147483649\n"),
+                                         rejected("1 1 10 2147483648 4\n"),
+                                         rejected("1 1 10 3 99999999999999999999999999\n"),
+                                         rejected("1 4294967297 10 3 4\n")));
+
+// Weights and costs are 0 or more; a negative one is refused only in a line that is otherwise
+// complete, read to its last pair.
+INSTANTIATE_TEST_SUITE_P(NegativeValues, InstanceLines,
+                         testing::Values(negative("1 1 10 -1 5\n"), negative("1 1 10 5 -1\n"),
+                                         negative("1 2 10 1 1 3 -4 junk\n"),
+                                         negative("1 2 10 3 4-5 6\n"), negative("1 1 -5 -3 4\n"),
+                                         rejected("1 2 10 -1 5\n"), rejected("1 2 10 -1 5 3\n"),
+                                         rejected("1 2 10 -1 5 3 x\n"),
+                                         accepted("1 2 0 0 0 0 0\n", {1, 2, 0, {{0, 0}, {0, 0}}}),
+                                         accepted("1 1 10 -0 -0\n", {1, 1, 10, {{0, 0}}}),
+                                         accepted("-1 -2 -3 -4 -5\n", {-1, -2, -3, {}})));
 
 INSTANTIATE_TEST_SUITE_P(NulBytes, InstanceLines,
                          testing::Values(rejected("\0 1 0 10\n"s), rejected("1 1 10\0 3 4\n"s),
@@ -115,10 +139,10 @@ TEST(Instance, OneItemPerFourCharactersIsTheDensestLine) {
     // Separators and digits of one character each: the count check must not reject it.
     std::string line = "1 3 10";
     for (int i = 0; i < 3; ++i) {
-        line += " 1-2";
+        line += " 1+2";
     }
     const ParsedLine parsed = parse(line);
-    EXPECT_EQ(parsed.items, (std::vector<std::pair<int32_t, int32_t>>(3, {1, -2})));
+    EXPECT_EQ(parsed.items, (std::vector<std::pair<int32_t, int32_t>>(3, {1, 2})));
 }
 
 TEST(Instance, ItemAccessOutsideTheItemsFails) {
@@ -134,7 +158,7 @@ TEST(Instance, ItemAccessOutsideTheItemsFails) {
 TEST(Instance, CostSumAddsEveryCostExactly) {
     EXPECT_EQ(Instance("1 0 10").costSum(), 0);
     EXPECT_EQ(Instance("1 -2 10").costSum(), 0);
-    EXPECT_EQ(Instance("1 3 10 1 5 1 -2 1 7").costSum(), 10);
+    EXPECT_EQ(Instance("1 3 10 1 5 1 0 1 7").costSum(), 12);
     EXPECT_EQ(Instance("1 2 10 1 2147483647 1 1").costSum(), 2147483648);
 }
 

@@ -70,15 +70,6 @@ TEST(Selection, OverweightOnlyAboveTheCapacity) {
     EXPECT_TRUE(Selection{Instance("1 0 -1")}.isOverweight());
 }
 
-TEST(Selection, NegativeWeightsLowerTheWeight) {
-    Selection selection{Instance("1 2 0 5 1 -7 1")};
-    selection.add(0);
-    EXPECT_TRUE(selection.isOverweight());
-    selection.add(1);
-    EXPECT_EQ(selection.weight(), -2);
-    EXPECT_FALSE(selection.isOverweight());
-}
-
 TEST(Selection, TotalsAreExactBeyond32Bits) {
     Selection selection{Instance("1 3 2147483647 2147483647 2147483647 1 1 2147483647 2147483647")};
     selection.add(0);

@@ -37,6 +37,7 @@ TEST(FailureReport, EveryLayersFailureGetsTheProgramsText) {
     const FailureCase cases[] = {
         {std::make_exception_ptr(MalformedLine()), "Exception : Chyba pri cteni souboru \n"},
         {std::make_exception_ptr(ReadError()), "Exception : Chyba pri cteni souboru \n"},
+        {std::make_exception_ptr(NegativeWeightOrCost()), "Exception : Zaporna vaha nebo cena \n"},
         {std::make_exception_ptr(IndexOutOfBounds()), "Exception : index out of bounds \n"},
         {std::make_exception_ptr(ItemAddedTwice()), "Exception : Opakovane pridani \n"},
         {std::make_exception_ptr(CannotOpenFile("in/put.txt")),

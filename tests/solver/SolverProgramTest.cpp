@@ -158,6 +158,43 @@ TEST_F(SolverProgram, AMalformedLineEndsTheRunAfterTheLinesBeforeIt) {
     }
 }
 
+// A line that holds a complete instance with a negative weight or cost is refused with a text of
+// its own, with every method; one that is also incomplete is malformed.
+TEST_F(SolverProgram, ANegativeWeightOrCostEndsTheRunAfterTheLinesBeforeIt) {
+    struct NegativeCase {
+        const char* line;
+        const char* failure;
+    };
+    for (const NegativeCase row : {NegativeCase{"1 1 10 -3 4\n", "Zaporna vaha nebo cena"},
+                                   NegativeCase{"1 2 10 3 4 5 -1\n", "Zaporna vaha nebo cena"},
+                                   NegativeCase{"1 1 10 -2147483648 0", "Zaporna vaha nebo cena"},
+                                   NegativeCase{"1 2 10 -3 4\n", "Chyba pri cteni souboru"},
+                                   NegativeCase{"1 2 10 -3 4 x\n", "Chyba pri cteni souboru"}}) {
+        writeFile(instances, std::string(kThreeInstances) + row.line + "\n5 1 1 1 1\n");
+        for (const char* method : {"1", "2", "3", "4", "5"}) {
+            SCOPED_TRACE(std::string(row.line) + " with method " + method);
+            expectFailure(run(method), row.failure);
+            for (const std::string& report : {solution, cost, statistics}) {
+                EXPECT_EQ(linesOf(readFile(report)).size(), 3u) << report;
+            }
+        }
+        expectFailure(run("1"), row.failure);
+        expectThreeReports(solution, cost, statistics);
+    }
+}
+
+// Zero is a weight and a cost like any other: the item of weight 0 and cost 0 comes along in the
+// first selection of cost 5 that every method meets.
+TEST_F(SolverProgram, ZeroWeightsAndCostsAndANegativeCapacityAreSolved) {
+    writeFile(instances, "1 2 0 0 0 0 5\n2 2 -1 0 3 1 1\n");
+    for (const char* method : {"1", "2", "3", "4", "5"}) {
+        expectSuccess(run(method));
+        EXPECT_EQ(linesOf(readFile(solution)),
+                  (std::vector<std::string>{"1 2 5  1 1", "2 2 0  0 0"}))
+            << "method " << method;
+    }
+}
+
 TEST_F(SolverProgram, ALastLineWithoutLineEndIsSolved) {
     writeFile(instances, "7 4 10 5 10 4 40 6 30 3 50\n8 3 100 10 1 20 2 30 3\n9 0 5");
     expectSuccess(run());
