@@ -121,7 +121,7 @@ void expectFittingSelection(const Answer& answer, const RandomInstance& instance
     EXPECT_EQ(answer.best.cost(), cost) << "method " << method;
     EXPECT_EQ(answer.best.weight(), weight) << "method " << method;
     if (instance.capacity < 0) {
-        EXPECT_EQ(answer.best.chosenCount(), 0) << "method " << method;
+        EXPECT_TRUE(chosenItems(answer.best).empty()) << "method " << method;
     } else {
         EXPECT_LE(weight, instance.capacity) << "method " << method;
     }
