@@ -443,7 +443,8 @@ int waitFor(pid_t child) {
 }
 
 #if defined(__SANITIZE_ADDRESS__)
-// The sanitized solver is about ten times slower; files a tenth as large keep each try about as short.
+// The sanitized solver is about ten times slower; files a tenth as large keep each try about as
+// short.
 constexpr int kFileShrink = 10;
 #else
 constexpr int kFileShrink = 1;
