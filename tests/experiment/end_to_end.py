@@ -350,14 +350,19 @@ class RepeatedRun(unittest.TestCase):
 
 @unittest.skipUnless(GENERATOR and SOLVER, "GENERATOR_PROGRAM and SOLVER_PROGRAM are not set")
 class FailingMethod(unittest.TestCase):
-    """The dynamic programming's table for a capacity of two thousand million does not fit in
-    memory, so method 4 fails on that file while the other methods solve it."""
+    """Items of weights 1, 2, 4, ... 2^22 make the dynamic programming reach every capacity
+    below 2^24, and the 100,000 items below them, each heavier than the capacity, would each need
+    a row of a bit per capacity: hundreds of gigabytes, which do not fit in memory. So method 4
+    fails on that file while the other methods solve it (the heavy items, first in the order of
+    the searches, end their branches at once)."""
 
     def test_the_failure_is_reported_and_the_other_methods_written(self):
         with tempfile.TemporaryDirectory() as directory:
             directory = Path(directory)
             instances = directory / "huge-capacity.txt"
-            instances.write_text("1 3 10 5 10 4 40 6 30\n2 2 2000000000 3 4 5 6\n")
+            heavy = " 16777215 1" * 100000
+            powers = "".join(f" {1 << bit} {1 << bit}" for bit in range(23))
+            instances.write_text(f"1 3 10 5 10 4 40 6 30\n2 100023 16777214{heavy}{powers}\n")
             direct = subprocess.run([str(SOLVER), str(instances), *(str(directory / name)
                                      for name in ("s", "c", "t")), "4"],
                                     capture_output=True, text=True, timeout=120)
@@ -370,7 +375,7 @@ class FailingMethod(unittest.TestCase):
                           finished.stderr)
             _, rows = read_csv(directory / "out" / "results.csv")
             by_method = {(row["items"], row["method"]): row for row in rows}
-            for count in ("2", "3"):
+            for count in ("100023", "3"):
                 self.assertEqual(by_method[count, "4"]["status"], "failed")
                 self.assertIn(message, by_method[count, "4"]["failure"])
                 for method in ("1", "2", "3", "5"):

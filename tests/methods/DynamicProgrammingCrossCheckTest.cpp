@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <random>
 #include <set>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "RandomInstances.h"
 #include "WorkedExamples.h"
 #include "model/Instance.h"
 
@@ -28,35 +28,6 @@ struct ItemValues {
 };
 
 class DynamicProgrammingCrossCheck : public testing::TestWithParam<ItemValues> {};
-
-std::string randomLine(std::mt19937& random, const ItemValues& values) {
-    std::uniform_int_distribution<int32_t> itemCount(0, values.largestCount);
-    std::uniform_int_distribution<int32_t> value(0, values.largestValue);
-    const int32_t count = itemCount(random);
-    std::ostringstream items;
-    int32_t weightSum = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        const int32_t weight = value(random);
-        weightSum += weight;
-        items << ' ' << weight << ' ' << value(random);
-    }
-    std::uniform_int_distribution<int32_t> capacity(0, weightSum + 3);
-    std::ostringstream line;
-    line << 1 << ' ' << count << ' ' << capacity(random) << items.str();
-    return line.str();
-}
-
-// The best cost by the textbook table: one row of best costs per capacity, items taken in turn.
-int64_t tableOptimum(const Instance& instance) {
-    std::vector<int64_t> bestCost(static_cast<size_t>(instance.capacity()) + 1, 0);
-    for (int32_t item = 0; item < instance.itemCount(); ++item) {
-        for (int32_t c = instance.capacity(); c >= instance.weightOf(item); --c) {
-            bestCost[c] = std::max(bestCost[c],
-                                   bestCost[c - instance.weightOf(item)] + instance.costOf(item));
-        }
-    }
-    return bestCost.back();
-}
 
 // Of all selections of the highest cost that fit, the one that holds the highest item where they
 // differ: taking an item wins a tie, decided from the last item down.
@@ -111,11 +82,12 @@ int64_t reachedCells(const Instance& instance) {
 TEST_P(DynamicProgrammingCrossCheck, AgreesWithIndependentComputations) {
     std::mt19937 random(GetParam().seed);
     for (int32_t round = 0; round < 300; ++round) {
-        const std::string line = randomLine(random, GetParam());
+        const std::string line = testing_methods::randomLine(
+            random, 1, {0, GetParam().largestValue, GetParam().largestCount, 3});
         SCOPED_TRACE(line);
         const Instance instance(line);
         const Answer dynamic = testing_methods::solveWith(4, instance);
-        const int64_t optimum = tableOptimum(instance);
+        const int64_t optimum = testing_methods::tableOptimum(instance);
         EXPECT_EQ(dynamic.best.cost(), optimum);
         EXPECT_EQ(testing_methods::solveWith(1, instance).best.cost(), optimum);
         EXPECT_LE(dynamic.best.weight(), instance.capacity());

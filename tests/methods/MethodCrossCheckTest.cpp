@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "RandomInstances.h"
 #include "WorkedExamples.h"
 #include "methods/MethodTable.h"
 #include "model/Instance.h"
@@ -25,36 +26,6 @@ struct RandomInstances {
 };
 
 class MethodCrossCheck : public testing::TestWithParam<RandomInstances> {};
-
-std::string randomLine(std::mt19937& random, int32_t id, int32_t smallestValue) {
-    std::uniform_int_distribution<int32_t> itemCount(0, 15);
-    std::uniform_int_distribution<int32_t> value(smallestValue, 60);
-    const int32_t count = itemCount(random);
-    std::ostringstream items;
-    int32_t weightSum = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        const int32_t weight = value(random);
-        weightSum += weight;
-        items << ' ' << weight << ' ' << value(random);
-    }
-    // From nothing fitting to everything fitting, and now and then more than all the items weigh.
-    std::uniform_int_distribution<int32_t> capacity(0, weightSum + 10);
-    std::ostringstream line;
-    line << id << ' ' << count << ' ' << capacity(random) << items.str();
-    return line.str();
-}
-
-// The highest cost of a selection that fits, by the textbook table of best costs per capacity.
-int32_t optimumOf(const Instance& instance) {
-    std::vector<int32_t> bestCost(static_cast<size_t>(instance.capacity()) + 1, 0);
-    for (int32_t item = 0; item < instance.itemCount(); ++item) {
-        for (int32_t c = instance.capacity(); c >= instance.weightOf(item); --c) {
-            bestCost[c] = std::max(bestCost[c],
-                                   bestCost[c - instance.weightOf(item)] + instance.costOf(item));
-        }
-    }
-    return bestCost.back();
-}
 
 // The totals of a selection agree with its items, and it fits.
 void expectConsistentAndFitting(const Selection& selection, const Instance& instance,
@@ -73,7 +44,8 @@ void expectConsistentAndFitting(const Selection& selection, const Instance& inst
 TEST_P(MethodCrossCheck, ExactMethodsAgreeOnTheOptimumAndGreedyOnesStayBelowIt) {
     std::mt19937 random(GetParam().seed);
     for (int32_t id = 1; id <= 400; ++id) {
-        const std::string line = randomLine(random, id, GetParam().smallestValue);
+        const std::string line = testing_methods::randomLine(
+            random, id, testing_methods::RandomShape{GetParam().smallestValue, 60, 15, 10});
         SCOPED_TRACE(line);
         const Instance instance(line);
         std::vector<Answer> byMethod(6);
@@ -87,7 +59,7 @@ TEST_P(MethodCrossCheck, ExactMethodsAgreeOnTheOptimumAndGreedyOnesStayBelowIt) 
         const Answer& dynamic = byMethod[4];
         const Answer& improved = byMethod[5];
 
-        const int32_t optimum = optimumOf(instance);
+        const int64_t optimum = testing_methods::tableOptimum(instance);
         EXPECT_EQ(exhaustive.best.cost(), optimum);
         EXPECT_EQ(bounded.best.cost(), optimum);
         EXPECT_EQ(dynamic.best.cost(), optimum);
