@@ -44,10 +44,9 @@ inline int64_t tableOptimum(const Instance& instance) {
     std::vector<int64_t> bestCost(static_cast<size_t>(instance.capacity()) + 1, 0);
     for (int32_t item = 0; item < instance.itemCount(); ++item) {
         for (int32_t c = instance.capacity(); c >= instance.weightOf(item); --c) {
-            bestCost[static_cast<size_t>(c)] =
-                std::max(bestCost[static_cast<size_t>(c)],
-                         bestCost[static_cast<size_t>(c - instance.weightOf(item))] +
-                             instance.costOf(item));
+            bestCost[static_cast<size_t>(c)] = std::max(
+                bestCost[static_cast<size_t>(c)],
+                bestCost[static_cast<size_t>(c - instance.weightOf(item))] + instance.costOf(item));
         }
     }
     return bestCost.back();
