@@ -27,6 +27,7 @@ constexpr const char* kUsage =
     "  Stejny vstupni a vystupni soubor  a report file is the instance file\n"
     "  Stejny vystupni soubor dvakrat    two report files are the same file\n"
     "  Chyba pri cteni souboru           a line is not an instance, or INSTANCES cannot be read\n"
+    "  Zaporna vaha nebo cena            an instance has a negative weight or cost\n"
     "  Spatne cislo algoritmu            METHOD is not 1 to 5\n"
     "  Chyba pri zapisu souboru          a report cannot be written (full disk, file-size limit)\n"
     "  Nedostatek pameti                 the memory ran out\n"

@@ -24,8 +24,9 @@ TEST(SolverHelp, TheWordAloneDescribesArgumentsMethodsAndFailures) {
          {"1  exhaustive search", "2  greedy by cost/weight ratio", "3  branch and bound",
           "4  dynamic programming", "5  ratio greedy improved by the best single item",
           "Malo parametru", "Nelze otevrit soubor NAME", "Stejny vstupni a vystupni soubor",
-          "Stejny vystupni soubor dvakrat", "Chyba pri cteni souboru", "Spatne cislo algoritmu",
-          "Chyba pri zapisu souboru", "Nedostatek pameti", "exit\nstatus 1", "Exit status 0"}) {
+          "Stejny vystupni soubor dvakrat", "Chyba pri cteni souboru", "Zaporna vaha nebo cena",
+          "Spatne cislo algoritmu", "Chyba pri zapisu souboru", "Nedostatek pameti",
+          "exit\nstatus 1", "Exit status 0"}) {
         EXPECT_NE(usage.find(expected), std::string::npos) << expected;
     }
 }
