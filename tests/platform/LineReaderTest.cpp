@@ -15,7 +15,8 @@ namespace {
 
 using namespace std::string_literals;
 
-std::vector<std::string> linesOf(const std::string& contents) {
+// The lines that a LineReader gives for a file of these contents.
+std::vector<std::string> linesReadBy(const std::string& contents) {
     testing_support::TempDir directory;
     const std::string path = directory.file("lines");
     testing_support::writeFile(path, contents);
@@ -32,23 +33,23 @@ std::vector<std::string> linesOf(const std::string& contents) {
 }
 
 TEST(LineReader, GivesEveryLineWithItsLineEnd) {
-    EXPECT_EQ(linesOf("a b\n\nc\r\n"), (std::vector<std::string>{"a b\n", "\n", "c\r\n"}));
+    EXPECT_EQ(linesReadBy("a b\n\nc\r\n"), (std::vector<std::string>{"a b\n", "\n", "c\r\n"}));
 }
 
 TEST(LineReader, ALastLineWithoutLineEndIsStillALine) {
-    EXPECT_EQ(linesOf("1 2\n3 4"), (std::vector<std::string>{"1 2\n", "3 4"}));
-    EXPECT_EQ(linesOf(""), std::vector<std::string>{});
+    EXPECT_EQ(linesReadBy("1 2\n3 4"), (std::vector<std::string>{"1 2\n", "3 4"}));
+    EXPECT_EQ(linesReadBy(""), std::vector<std::string>{});
 }
 
 TEST(LineReader, ReadsLinesOfAnyLengthWhole) {
     const std::string exact(1023, 'x');
     const std::string longLine(300000, 'y');
-    EXPECT_EQ(linesOf(exact + "\n" + longLine + "\nz\n"),
+    EXPECT_EQ(linesReadBy(exact + "\n" + longLine + "\nz\n"),
               (std::vector<std::string>{exact + "\n", longLine + "\n", "z\n"}));
 }
 
 TEST(LineReader, KeepsNulBytesInsideTheLine) {
-    EXPECT_EQ(linesOf("1\0002\n3\n"s), (std::vector<std::string>{"1\0002\n"s, "3\n"}));
+    EXPECT_EQ(linesReadBy("1\0002\n3\n"s), (std::vector<std::string>{"1\0002\n"s, "3\n"}));
 }
 
 TEST(LineReader, AReadErrorIsAnErrorNotTheEnd) {
