@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <random>
 #include <sstream>
@@ -496,6 +497,44 @@ TEST_F(HostileSolverReports, ASignalAtAnyMomentLeavesAgreeingReports) {
             }
         }
         EXPECT_GE(ended, kTries / 3) << "too few signals came during a run";
+    }
+}
+
+// A signal during a solve that would take hours ends the run at once, keeping the instances
+// reported before it. The run is given half a minute before it counts as not ended.
+TEST_F(HostileSolverReports, ASignalDuringALongSolveEndsTheRunAtOnce) {
+    std::string everyItemFits = "4 36 100000";
+    for (int item = 0; item < 36; ++item) {
+        everyItemFits += " 1 1";
+    }
+    writeFile(instances, kSmallInstances + everyItemFits + "\n5 1 5 1 1\n");
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE("signal " + std::to_string(signal));
+        for (const std::string& report : {solution, cost, statistics}) {
+            std::remove(report.c_str());
+        }
+        const pid_t child = startSolver({instances, solution, cost, statistics, "1"});
+        ASSERT_GT(child, 0);
+        // The three small instances are reported before the long solve begins.
+        while (!fileExists(cost) || linesOf(readFile(cost)).size() < 3) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        kill(child, signal);
+        int status = 0;
+        pid_t ended = 0;
+        for (int wait = 0; wait < 3000 && ended == 0; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ended = waitpid(child, &status, WNOHANG);
+        }
+        if (ended == 0) {
+            kill(child, SIGKILL);
+            waitFor(child);
+            FAIL() << "the run went on solving after the signal";
+        }
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_EQ(linesOf(readFile(cost)), (std::vector<std::string>{"1 90 13", "2 0 0", "3 8 7"}));
+        EXPECT_EQ(linesOf(readFile(solution)).size(), 3u);
+        EXPECT_EQ(linesOf(readFile(statistics)).size(), 3u);
     }
 }
 
