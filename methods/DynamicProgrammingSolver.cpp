@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "model/ModelErrors.h"
 #include "model/Selection.h"
 
 namespace knapsack {
@@ -369,12 +368,6 @@ Answer DynamicProgrammingSolver::solve(const Instance& instance) {
     if (itemCount <= 0 || capacity < 0) {
         // Without items, or when not even the empty selection fits, nothing can be chosen.
         return Answer{std::move(best), 0};
-    }
-    for (int32_t item = 0; item < itemCount; ++item) {
-        // A negative weight would ask for capacities above the instance's.
-        if (instance.weightOf(item) < 0) {
-            throw IndexOutOfBounds();
-        }
     }
     ChargedStorage storage(budget);
     Table table;

@@ -10,8 +10,9 @@ namespace knapsack {
 
 // Method 4: exact, by the recursion over (item, remaining capacity) that asks for the best cost
 // of items 0 to i within capacity c, each cell (i, c) that the recursion reaches from (last item,
-// capacity) computed once and counted as one step. On equal cost taking the item wins, so among
-// equally good selections the one with items of higher index is reported.
+// capacity) computed once and counted as one step. Weights are never negative (an instance refuses
+// them), so every capacity asked for lies between 0 and the instance's. On equal cost taking the
+// item wins, so among equally good selections the one with items of higher index is reported.
 //
 // Nothing recurses. A first pass finds, row by row from the last item down, the capacities the
 // recursion reaches (row i - 1 reaches those of row i and those less the weight of item i), which
