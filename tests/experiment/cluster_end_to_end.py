@@ -242,18 +242,33 @@ class OnTheCluster(unittest.TestCase):
         return row
 
     def test_ctrl_c_keeps_what_finished_and_drops_what_did_not_start(self):
+        # One task per instance: four quick ones, then eight that would take hours; the stop
+        # comes once three have finished while others run.
+        instances = self.quick_and_endless_instances("stopped", ["quick"] * 4 + ["endless"] * 8)
         row = self.interrupted_run("stopped", self.wait_for_finished_and_running_tasks,
-                                   "--items", 26, "--per-count", 12, "--seed", 6, "--chunk", 1)
-        self.assertTrue(1 <= int(row["instances"]) < 12, row)
+                                   "--instances", instances, "--chunk", 1)
+        self.assertTrue(3 <= int(row["instances"]) <= 4, row)
 
     def test_ctrl_c_while_every_chunk_runs_keeps_their_finished_instances(self):
-        # Two chunks of two instances, one on each worker; each has solved its first instance
-        # and works on its second when Ctrl-C comes. A solve takes seconds, longer than the
-        # workers take to notice the stop.
+        # Two chunks of two instances, one on each worker, each a quick instance and then one
+        # that would take hours: each chunk has solved its first instance and works on its
+        # second when Ctrl-C comes, however fast the machine.
+        instances = self.quick_and_endless_instances("every-chunk", ["quick", "endless"] * 2)
         row = self.interrupted_run("every-chunk", lambda: self.wait_for_solved_pieces(2),
-                                   "--items", 28, "--per-count", 4, "--seed", 8, "--chunk", 2)
+                                   "--instances", instances, "--chunk", 2)
         self.assertEqual(row["instances"], "1")
         self.assertIn("interrupted; stopped after 1 of 4 instances", row["failure"])
+
+    def quick_and_endless_instances(self, name, kinds):
+        """Writes an instance file of 40-item instances, one per kind: "quick" fits no item
+        (40 steps of the exhaustive search), "endless" fits them all (2^40 - 1 steps, hours),
+        so which instances finish before a stop does not depend on the machine's speed."""
+        items = " ".join(["1 1"] * 40)
+        capacity = {"quick": 0, "endless": 100}
+        path = self.folder / f"{name}-instances.txt"
+        path.write_text("".join(f"{id} 40 {capacity[kind]} {items}\n"
+                                for id, kind in enumerate(kinds, start=1)))
+        return path
 
     def wait_for_solved_pieces(self, count):
         """Waits until `count` tasks on the workers have each solved the first instance of
