@@ -16,7 +16,7 @@ import time
 import unittest
 from pathlib import Path
 
-from end_to_end import EXACT_COLUMNS, columns, read_csv, tool_command
+from end_to_end import EXACT_COLUMNS, INSTANCE_COLUMNS, columns, read_csv, tool_command
 
 SKIPPED = 77  # ctest's SKIP_RETURN_CODE for this test
 
@@ -28,7 +28,6 @@ except ImportError:
     sys.exit(SKIPPED)
 
 STARTUP_SECONDS = 60
-INSTANCE_COLUMNS = ("items", "id", "method", "steps", "cost", "optimum", "weight")
 
 
 class LocalCluster:

@@ -26,6 +26,8 @@ PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 # Columns that do not depend on the machine's speed or load.
 EXACT_COLUMNS = ("items", "method", "instances", "total", "mean_steps", "max_steps", "compared",
                  "mean_error", "max_error", "optimal", "status")
+# The per-instance columns that must not depend on how or where the solves ran.
+INSTANCE_COLUMNS = ("items", "id", "method", "steps", "cost", "optimum", "weight")
 
 
 def tool_command(*arguments):
@@ -323,9 +325,8 @@ class ParallelRuns(unittest.TestCase):
             finished = run_tool("--instances", *files, "--jobs", 2, "--out", parallel,
                                 "--no-charts")
             self.assertEqual(finished.returncode, 0, finished.stderr)
-            exact = ("items", "id", "method", "steps", "cost", "optimum", "weight")
-            self.assertEqual(columns(read_csv(serial / "instances.csv")[1], exact),
-                             columns(read_csv(parallel / "instances.csv")[1], exact))
+            self.assertEqual(columns(read_csv(serial / "instances.csv")[1], INSTANCE_COLUMNS),
+                             columns(read_csv(parallel / "instances.csv")[1], INSTANCE_COLUMNS))
             self.assertEqual(columns(read_csv(serial / "results.csv")[1], EXACT_COLUMNS),
                              columns(read_csv(parallel / "results.csv")[1], EXACT_COLUMNS))
 
