@@ -17,8 +17,10 @@ namespace knapsack {
 // without a step. best changes only on a strictly higher cost that fits, so among equally good
 // selections the first one met wins.
 //
-// The selection's weight and cost travel down the calls, and the chosen items are flags in a plain
-// array, copied out when best improves (rarely). Calls nest one level per item: itemCount + 1 deep.
+// The selection's weight and cost travel down the calls. The path holds, for each level, the step
+// of the node that took its item, or 0 where the item is left; an improvement copies into the best
+// only the levels that changed since the last copy, so that the copies cost no more than the steps
+// between them. Calls nest one level per item: itemCount + 1 deep.
 template <bool Bounded>
 class DepthFirstSearch {
   public:
@@ -64,13 +66,13 @@ class DepthFirstSearch {
     // bound is the cost so far plus the costs of items level onwards: taking the item keeps it,
     // leaving the item lowers it by the item's cost.
     [[gnu::noinline]] void expand(int32_t level, int64_t weight, int64_t cost, int64_t bound) {
-        ++steps;
+        const int64_t step = ++steps;
         const Item item = items[static_cast<size_t>(level)];
         const int64_t weightWith = weight + item.weight;
         const int64_t costWith = cost + item.cost;
-        path[static_cast<size_t>(level)] = 1;
+        path[static_cast<size_t>(level)] = step;
         if (costWith > bestCost && weightWith <= capacity) [[unlikely]] {
-            replaceBest(costWith);
+            replaceBest(level, costWith);
         }
         search(level + 1, weightWith, costWith, bound);
         path[static_cast<size_t>(level)] = 0;
@@ -78,18 +80,35 @@ class DepthFirstSearch {
         search(level + 1, weight, cost, Bounded ? bound - item.cost : bound);
     }
 
-    // Out of line and cold, so that the copy does not crowd the walk's code.
-    [[gnu::cold, gnu::noinline]] void replaceBest(int64_t cost) {
+    // The path up to level, the items beyond it left, becomes the best. Scanning up from level,
+    // an item taken by a node expanded before the last copy was on the path then, as were all the
+    // levels above it: those are copied already. Out of line and cold, so that the copy does not
+    // crowd the walk's code.
+    [[gnu::cold, gnu::noinline]] void replaceBest(int32_t level, int64_t cost) {
         bestCost = cost;
-        bestPath = path;
+        for (int32_t deeper = level + 1; deeper <= bestDepth; ++deeper) {
+            bestPath[static_cast<size_t>(deeper)] = 0;
+        }
+        for (int32_t changed = level; changed >= 0; --changed) {
+            const int64_t takenAt = path[static_cast<size_t>(changed)];
+            if (takenAt != 0 && takenAt <= copiedAtStep) {
+                break;
+            }
+            bestPath[static_cast<size_t>(changed)] = takenAt != 0 ? 1 : 0;
+        }
+        bestDepth = level;
+        copiedAtStep = steps;
     }
 
     const int64_t capacity;
     const int32_t itemCount;
     std::vector<Item> items;
-    std::vector<uint8_t> path;  // 1 for the items taken on the way to the current node
-    std::vector<uint8_t> bestPath;
+    // For the levels down to the current node, the step of the node that took the item, else 0.
+    std::vector<int64_t> path;
+    std::vector<uint8_t> bestPath;  // 1 for the items of the best selection
     int64_t bestCost = 0;
+    int32_t bestDepth = -1;    // the deepest level copied into the best
+    int64_t copiedAtStep = 0;  // the steps when the best was last copied
     int64_t steps = 0;
 };
 
