@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -17,10 +18,10 @@ namespace knapsack {
 // without a step. best changes only on a strictly higher cost that fits, so among equally good
 // selections the first one met wins.
 //
-// The selection's weight and cost travel down the calls. The path holds, for each level, the step
-// of the node that took its item, or 0 where the item is left; an improvement copies into the best
-// only the levels that changed since the last copy, so that the copies cost no more than the steps
-// between them. Calls nest one level per item: itemCount + 1 deep.
+// The selection's weight and cost travel down the calls, and the chosen items are flags in a plain
+// array. An improvement copies into the best only the levels that may have changed since the last
+// copy, so that the copies cost no more than the steps between them. Calls nest one level per
+// item: itemCount + 1 deep.
 template <bool Bounded>
 class DepthFirstSearch {
   public:
@@ -39,7 +40,8 @@ class DepthFirstSearch {
     Answer run(const Instance& instance, int64_t bound) {
         search(0, 0, 0, bound);
         Selection best(instance);
-        for (int32_t i = 0; i < itemCount; ++i) {
+        // The items below the best's deepest level are left.
+        for (int32_t i = 0; i <= bestDepth; ++i) {
             if (bestPath[static_cast<size_t>(i)] != 0) {
                 best.add(i);
             }
@@ -66,13 +68,13 @@ class DepthFirstSearch {
     // bound is the cost so far plus the costs of items level onwards: taking the item keeps it,
     // leaving the item lowers it by the item's cost.
     [[gnu::noinline]] void expand(int32_t level, int64_t weight, int64_t cost, int64_t bound) {
-        const int64_t step = ++steps;
+        ++steps;
         const Item item = items[static_cast<size_t>(level)];
         const int64_t weightWith = weight + item.weight;
         const int64_t costWith = cost + item.cost;
-        path[static_cast<size_t>(level)] = step;
+        path[static_cast<size_t>(level)] = 1;
         if (costWith > bestCost && weightWith <= capacity) [[unlikely]] {
-            replaceBest(level, costWith);
+            replaceBest(costWith);
         }
         search(level + 1, weightWith, costWith, bound);
         path[static_cast<size_t>(level)] = 0;
@@ -80,34 +82,33 @@ class DepthFirstSearch {
         search(level + 1, weight, cost, Bounded ? bound - item.cost : bound);
     }
 
-    // The path up to level, the items beyond it left, becomes the best. Scanning up from level,
-    // an item taken by a node expanded before the last copy was on the path then, as were all the
-    // levels above it: those are copied already. Out of line and cold, so that the copy does not
-    // crowd the walk's code.
-    [[gnu::cold, gnu::noinline]] void replaceBest(int32_t level, int64_t cost) {
+    // The path down to the current node, the items below it left, becomes the best. Since the
+    // last copy the path changed only from the level where the walk turned back up: every level
+    // below that one was reached by a node expanded since, one step each. So the node is at most
+    // that many levels below the last copy's, the path is clear below the node, and only the
+    // levels up to that many above the node can differ from the last copy. Out of line and cold,
+    // so that the copy does not crowd the walk's code, and told only the cost, so that the walk
+    // keeps no more in its registers for it.
+    [[gnu::cold, gnu::noinline]] void replaceBest(int64_t cost) {
         bestCost = cost;
-        for (int32_t deeper = level + 1; deeper <= bestDepth; ++deeper) {
-            bestPath[static_cast<size_t>(deeper)] = 0;
+        const auto newNodes = static_cast<size_t>(steps - copiedAtStep);
+        size_t level = std::min(static_cast<size_t>(bestDepth + 1) + newNodes, path.size() - 1);
+        while (path[level] == 0) {
+            --level;
         }
-        for (int32_t changed = level; changed >= 0; --changed) {
-            const int64_t takenAt = path[static_cast<size_t>(changed)];
-            if (takenAt != 0 && takenAt <= copiedAtStep) {
-                break;
-            }
-            bestPath[static_cast<size_t>(changed)] = takenAt != 0 ? 1 : 0;
-        }
-        bestDepth = level;
+        const size_t from = newNodes > level ? 0 : level - newNodes;
+        std::copy(path.data() + from, path.data() + level + 1, bestPath.data() + from);
+        bestDepth = static_cast<int32_t>(level);
         copiedAtStep = steps;
     }
 
     const int64_t capacity;
     const int32_t itemCount;
     std::vector<Item> items;
-    // For the levels down to the current node, the step of the node that took the item, else 0.
-    std::vector<int64_t> path;
-    std::vector<uint8_t> bestPath;  // 1 for the items of the best selection
+    std::vector<uint8_t> path;      // 1 for the items taken on the way to the current node
+    std::vector<uint8_t> bestPath;  // the same for the best, down to its deepest level
     int64_t bestCost = 0;
-    int32_t bestDepth = -1;    // the deepest level copied into the best
+    int32_t bestDepth = -1;    // the level of the node that found the best
     int64_t copiedAtStep = 0;  // the steps when the best was last copied
     int64_t steps = 0;
 };
