@@ -16,6 +16,8 @@ from .programs import INSTANCE_CLASSES, GeneratorSettings
 from .progress import Progress
 from .run import INTERRUPTED, Plan, Source, run
 from .seeds import LARGEST_SEED, file_seed, fresh_seed
+from .validation import (INT32_MAX, UsageError, check_count, folder_argument, local_program,
+                         make_output_folder, program_argument)
 
 REPOSITORY = Path(__file__).resolve().parent.parent
 
@@ -40,12 +42,7 @@ DEFAULT_CLASS = "uncorrelated"
 
 # Weights within an instance are distinct and the generator draws them from 1..32768 at most.
 LARGEST_DRAWN_WEIGHT = 32768
-INT32_MAX = 2**31 - 1
 BIASES = {"light": -1, "none": 0, "heavy": 1}
-
-
-class UsageError(Exception):
-    """Arguments that do not make a run."""
 
 
 def build_parser() -> argparse.ArgumentParser:
@@ -102,15 +99,17 @@ def build_parser() -> argparse.ArgumentParser:
                                f"(default {generator_defaults.exponent:g})")
 
     running = parser.add_argument_group("programs and output")
-    running.add_argument("--out", metavar="DIR", type=Path, default=DEFAULT_OUT,
+    running.add_argument("--out", metavar="DIR", type=folder_argument, default=DEFAULT_OUT,
                          help="folder for the instance files, report files, CSV and charts "
                               f"(default {DEFAULT_OUT})")
     programs = {name: default_program(name) for name in ("generator", "solver", "timing")}
-    running.add_argument("--generator", metavar="PATH", type=Path, default=programs["generator"],
+    running.add_argument("--generator", metavar="PATH", type=program_argument,
+                         default=programs["generator"],
                          help=f"the generator program (default {programs['generator']})")
-    running.add_argument("--solver", metavar="PATH", type=Path, default=programs["solver"],
+    running.add_argument("--solver", metavar="PATH", type=program_argument,
+                         default=programs["solver"],
                          help=f"the solver program (default {programs['solver']})")
-    running.add_argument("--timing", metavar="PATH", type=Path,
+    running.add_argument("--timing", metavar="PATH", type=program_argument,
                          help="the timing program, which measures each finished instance's solve "
                               f"(default {programs['timing']}; without it the times are left "
                               "out)")
@@ -170,10 +169,10 @@ def make_plan(options: argparse.Namespace) -> Plan:
     settings = _generator_settings(options, generating)
     per_count = DEFAULT_PER_COUNT if options.per_count is None else options.per_count
     out = options.out
+    generator = options.generator
     if generating:
         items = parse_items(DEFAULT_ITEMS if options.items is None else options.items)
-        if per_count < 1:
-            raise UsageError("--per-count must be at least 1")
+        check_count("--per-count", per_count)
         reachable = min(settings.max_weight, LARGEST_DRAWN_WEIGHT)
         if items[-1] > reachable:
             raise UsageError(f"instances of {items[-1]} items need as many different weights, "
@@ -192,7 +191,7 @@ def make_plan(options: argparse.Namespace) -> Plan:
                           file_seed(seed, count))
                    for count in items]
         class_name = options.instance_class or DEFAULT_CLASS
-        _require_program(options.generator, "generator", "--generator")
+        generator = local_program(generator, "generator", "--generator")
     else:
         sources = _given_sources(options.instances, out)
         seed = class_name = None
@@ -204,31 +203,20 @@ def make_plan(options: argparse.Namespace) -> Plan:
                   f"(build it, or name it with --timing)", file=sys.stderr)
             timing = None
     cluster = _cluster_settings(options)
+    solver = options.solver
     if cluster is None:  # the programs on the workers cannot be checked from here
-        _require_program(options.solver, "solver", "--solver")
+        solver = local_program(solver, "solver", "--solver")
         if timing is not None:
-            _require_program(timing, "timing", "--timing")
+            timing = local_program(timing, "timing", "--timing")
     if options.timeout < 0:
         raise UsageError("--timeout must not be negative")
-    if options.repetitions < 1:
-        raise UsageError("--repetitions must be at least 1")
-    if options.jobs < 1:
-        raise UsageError("--jobs must be at least 1")
-    solver = options.solver
-    if cluster is not None:
-        solver, timing = _on_workers(solver), _on_workers(timing)
-    return Plan(sources, methods, per_count, settings, class_name, seed, options.generator,
+    check_count("--repetitions", options.repetitions)
+    check_count("--jobs", options.jobs)
+    make_output_folder(out)
+    return Plan(sources, methods, per_count, settings, class_name, seed, generator,
                 Programs(solver, timing, options.repetitions), out,
                 options.timeout or None, options.jobs, not options.no_charts, cluster,
                 options.time_host)
-
-
-def _on_workers(path: Optional[Path]) -> Optional[Path]:
-    """A program's path for the workers: a path with folders means the same place as here, a bare
-    name is looked up on each worker's PATH."""
-    if path is None or len(path.parts) == 1:
-        return path
-    return path.absolute()
 
 
 def _cluster_settings(options: argparse.Namespace) -> Optional[ClusterSettings]:
@@ -328,14 +316,6 @@ def _given_sources(files: list[Path], out: Path) -> list[Source]:
         stems.add(stem)
         sources.append(Source(str(file), file, out / "reports" / stem, instances=instances))
     return sources
-
-
-def _require_program(path: Path, name: str, option: str) -> None:
-    if not path.is_file():
-        raise UsageError(f"the {name} program {path} does not exist: build it with "
-                         f"'scripts/build build', or name it with {option}")
-    if not os.access(path, os.X_OK):
-        raise UsageError(f"the {name} program {path} is not executable")
 
 
 def _or_default(value, default):

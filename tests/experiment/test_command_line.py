@@ -14,7 +14,7 @@ from unittest import mock
 
 from support import ENTRY_SCRIPT, FIXTURES
 
-from experiment.cli import UsageError, main, parse_items
+from experiment.cli import UsageError, build_parser, main, make_plan, parse_items
 
 FAKE_SOLVER = FIXTURES / "fake-solver"
 FAKE_TIMING = FIXTURES / "fake-timing"
@@ -77,6 +77,12 @@ class BadArguments(unittest.TestCase):
             (["--class", "hard"], "invalid choice: 'hard'"),
             (["--jobs", "0"], "--jobs must be at least 1"),
             (["--repetitions", "0"], "--repetitions must be at least 1"),
+            (["--repetitions", "2000000"], "--repetitions must be at most 1000000"),
+            (["--jobs", "30000"], "--jobs must be at most 256"),
+            (["--jobs", "99999999999"], "--jobs must be at most 256"),
+            (["--per-count", "99999999999"], "--per-count must be at most 2147483647"),
+            (["--out", ""], "argument --out: an empty path names no folder"),
+            (["--solver", ""], "argument --solver: an empty name names no program"),
             (["--instances", ONE_ITEM, "--seed", "5"],
              "--seed set up generated instances and cannot be used with --instances"),
             (["--instances", ONE_ITEM, "--class", "strongly"],
@@ -101,6 +107,27 @@ class BadArguments(unittest.TestCase):
                     self.assertIn("usage: experiment", finished.stderr)
                     self.assertEqual(finished.stdout, "")
                     self.assertFalse(out.exists())
+
+    def test_an_output_folder_that_cannot_be_made_is_refused(self):
+        programs = ["--solver", FAKE_SOLVER, "--generator", FAKE_SOLVER, "--timing", FAKE_TIMING]
+        with tempfile.TemporaryDirectory() as directory:
+            file = Path(directory) / "results.csv"
+            file.write_text("an earlier run's results\n")
+            cases = [
+                (file, f"--out: {file} is not a folder"),
+                (file / "out", f"--out: cannot make the folder {file / 'out'}: "),
+                (Path("/proc/experiment-out"), "--out: cannot make the folder /proc/"),
+            ]
+            for out, message in cases:
+                with self.subTest(out=out):
+                    finished = run_tool(*programs, "--out", out)
+                    self.assertEqual(finished.returncode, 2)
+                    self.assertIn(message, finished.stderr)
+                    self.assertEqual(len(finished.stderr.splitlines()[-1:]), 1)
+                    self.assertNotIn("Traceback", finished.stderr)
+                    self.assertEqual(finished.stdout, "")
+            self.assertEqual(file.read_text(), "an earlier run's results\n")
+            self.assertEqual(os.listdir(directory), ["results.csv"])
 
     def test_missing_programs_are_named(self):
         missing = Path("/nonexistent/program")
@@ -129,6 +156,51 @@ class BadArguments(unittest.TestCase):
                         "build/solver/solver)", "build/generator/generator)",
                         "build/timing/timing;"):
             self.assertIn(default, text)
+
+
+class ProgramNames(unittest.TestCase):
+    """A program named with a slash is that file; a bare name is looked up on PATH, on this
+    machine by the tool and on the workers by each worker."""
+
+    def setUp(self):
+        directory = tempfile.TemporaryDirectory()
+        self.addCleanup(directory.cleanup)
+        self.here = Path(directory.name) / "here"
+        self.on_path = Path(directory.name) / "bin"
+        for folder in (self.here, self.on_path):
+            folder.mkdir()
+            for name in ("generator", "solver", "timing"):
+                os.symlink(FAKE_SOLVER, folder / name)
+        self.enterContext(mock.patch.dict(os.environ, {"PATH": str(self.on_path)}))
+        previous = os.getcwd()
+        os.chdir(self.here)
+        self.addCleanup(os.chdir, previous)
+
+    def plan(self, *arguments):
+        return make_plan(build_parser().parse_args(["--out", str(self.here / "out"),
+                                                    *arguments]))
+
+    def test_a_path_with_a_slash_is_that_file(self):
+        for where in ([], ["--cluster", "tcp://127.0.0.1:1"]):
+            with self.subTest(where=where):
+                plan = self.plan("--generator", "./generator", "--solver", "./solver",
+                                 "--timing", "./timing", *where)
+                self.assertEqual(plan.generator, self.here / "generator")
+                self.assertEqual(plan.programs.solver, self.here / "solver")
+                self.assertEqual(plan.programs.timing, self.here / "timing")
+
+    def test_a_bare_name_is_looked_up_on_path(self):
+        plan = self.plan("--generator", "generator", "--solver", "solver", "--timing", "timing")
+        self.assertEqual(plan.generator, self.on_path / "generator")
+        self.assertEqual(plan.programs.solver, self.on_path / "solver")
+        self.assertEqual(plan.programs.timing, self.on_path / "timing")
+        # On a cluster it is each worker's PATH that counts.
+        plan = self.plan("--solver", "solver", "--cluster", "tcp://127.0.0.1:1")
+        self.assertEqual(plan.programs.solver, Path("solver"))
+
+    def test_a_bare_name_not_on_path_is_refused(self):
+        with self.assertRaisesRegex(UsageError, "the solver program 'nosuch' is not on PATH"):
+            self.plan("--solver", "nosuch")
 
 
 class WithoutTimingProgram(unittest.TestCase):
