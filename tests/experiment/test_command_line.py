@@ -5,6 +5,7 @@ import contextlib
 import csv
 import io
 import os
+import signal
 import subprocess
 import sys
 import tempfile
@@ -201,6 +202,31 @@ class ProgramNames(unittest.TestCase):
     def test_a_bare_name_not_on_path_is_refused(self):
         with self.assertRaisesRegex(UsageError, "the solver program 'nosuch' is not on PATH"):
             self.plan("--solver", "nosuch")
+
+
+class EarlyCtrlC(unittest.TestCase):
+    def test_ctrl_c_while_the_tool_starts_is_one_line_and_status_130(self):
+        # A module of the standard library that the tool imports is replaced by one that says
+        # so and waits: Ctrl-C comes while the tool is importing it.
+        for module in ("pathlib", "argparse"):
+            with self.subTest(module=module), tempfile.TemporaryDirectory() as directory:
+                Path(directory, f"{module}.py").write_text(
+                    "import sys, time\nprint('importing', file=sys.stderr, flush=True)\n"
+                    "while True:\n    time.sleep(60)\n")
+                process = subprocess.Popen(
+                    [sys.executable, str(ENTRY_SCRIPT), "--help"], stdout=subprocess.PIPE,
+                    stderr=subprocess.PIPE, text=True,
+                    env={**os.environ, "PYTHONPATH": directory})
+                try:
+                    self.assertEqual(process.stderr.readline(), "importing\n")
+                    process.send_signal(signal.SIGINT)
+                    output, errors = process.communicate(timeout=60)
+                finally:
+                    if process.poll() is None:
+                        process.kill()
+                self.assertEqual(errors, "experiment: interrupted\n")
+                self.assertEqual(output, "")
+                self.assertEqual(process.returncode, 130)
 
 
 class WithoutTimingProgram(unittest.TestCase):
