@@ -17,7 +17,7 @@ from .progress import Progress
 from .run import INTERRUPTED, Plan, Source, run
 from .seeds import LARGEST_SEED, file_seed, fresh_seed
 from .validation import (INT32_MAX, UsageError, check_count, folder_argument, local_program,
-                         make_output_folder, program_argument)
+                         make_output_folder, note_values_not_drawn, program_argument)
 
 REPOSITORY = Path(__file__).resolve().parent.parent
 
@@ -40,7 +40,8 @@ DEFAULT_OUT = Path("out/experiment")
 DEFAULT_REPETITIONS = 5
 DEFAULT_CLASS = "uncorrelated"
 
-# Weights within an instance are distinct and the generator draws them from 1..32768 at most.
+# Weights within an instance are distinct and the generator draws them, and the costs of
+# uncorrelated instances, from 1..32768 at most.
 LARGEST_DRAWN_WEIGHT = 32768
 BIASES = {"light": -1, "none": 0, "heavy": 1}
 
@@ -76,9 +77,12 @@ def build_parser() -> argparse.ArgumentParser:
 
     settings = parser.add_argument_group("generator settings")
     settings.add_argument("--max-weight", metavar="W", type=_integer_argument,
-                          help=f"largest weight (default {generator_defaults.max_weight})")
+                          help=f"largest weight, at most {LARGEST_DRAWN_WEIGHT} drawn "
+                               f"(default {generator_defaults.max_weight})")
     settings.add_argument("--max-cost", metavar="C", type=_integer_argument,
-                          help=f"largest cost (default {generator_defaults.max_cost})")
+                          help=f"largest cost of uncorrelated instances, at most "
+                               f"{LARGEST_DRAWN_WEIGHT} drawn (default "
+                               f"{generator_defaults.max_cost})")
     settings.add_argument("--capacity-ratio", metavar="M", type=_float_argument,
                           help="capacity as a fraction of the instance's total weight "
                                f"(default {generator_defaults.capacity_ratio})")
@@ -297,6 +301,9 @@ def _generator_settings(options: argparse.Namespace, generating: bool) -> Genera
         raise UsageError(f"--max-cost must be from 1 to {INT32_MAX}")
     if settings.capacity_ratio < 0:
         raise UsageError("--capacity-ratio must not be negative")
+    note_values_not_drawn("--max-weight", settings.max_weight, LARGEST_DRAWN_WEIGHT)
+    if settings.instance_class == INSTANCE_CLASSES["uncorrelated"]:  # the others ignore it
+        note_values_not_drawn("--max-cost", settings.max_cost, LARGEST_DRAWN_WEIGHT)
     return settings
 
 

@@ -5,6 +5,7 @@ before the run starts anything."""
 import argparse
 import os
 import shutil
+import sys
 from pathlib import Path
 
 
@@ -30,6 +31,14 @@ def check_count(option: str, value: int) -> None:
         raise UsageError(f"{option} must be at least {smallest}")
     if value > largest:
         raise UsageError(f"{option} must be at most {largest}")
+
+
+def note_values_not_drawn(option: str, value: int, largest_drawn: int) -> None:
+    """Says on standard error that the generator draws no value above `largest_drawn`, when the
+    option asks for more: the run goes on with what is drawn."""
+    if value > largest_drawn:
+        print(f"experiment: {option} {value} is above {largest_drawn}, the largest value the "
+              f"generator draws: the values go up to {largest_drawn}", file=sys.stderr)
 
 
 def program_argument(text: str) -> Path:

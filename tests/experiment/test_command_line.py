@@ -150,7 +150,9 @@ class BadArguments(unittest.TestCase):
         self.assertEqual(finished.returncode, 0)
         text = " ".join(finished.stdout.split())
         for default in ("(default 4:24:4)", "(default 20)", "(default 1,2,3,4,5)",
-                        "largest weight (default 1000)", "largest cost (default 1000)",
+                        "largest weight, at most 32768 drawn (default 1000)",
+                        "largest cost of uncorrelated instances, at most 32768 drawn "
+                        "(default 1000)",
                         "(default 0.5)", "(default none)", "(default out/experiment)",
                         "(default uncorrelated)", "(default: a fresh one, printed)",
                         "median (default 5)", "not comparable (default 1)",
@@ -202,6 +204,25 @@ class ProgramNames(unittest.TestCase):
     def test_a_bare_name_not_on_path_is_refused(self):
         with self.assertRaisesRegex(UsageError, "the solver program 'nosuch' is not on PATH"):
             self.plan("--solver", "nosuch")
+
+
+class ValuesNotDrawn(unittest.TestCase):
+    def test_a_largest_weight_or_cost_beyond_what_is_drawn_is_noted(self):
+        weight = ("experiment: --max-weight 40000 is above 32768, the largest value the "
+                  "generator draws: the values go up to 32768\n")
+        cost = weight.replace("--max-weight 40000", "--max-cost 50000")
+        cases = [([], ""), (["--max-weight", "32768", "--max-cost", "32768"], ""),
+                 (["--max-weight", "40000"], weight), (["--max-cost", "50000"], cost),
+                 (["--max-weight", "40000", "--max-cost", "50000"], weight + cost),
+                 (["--max-cost", "50000", "--class", "strongly"], "")]  # costs from weights
+        programs = ["--generator", FAKE_SOLVER, "--solver", FAKE_SOLVER, "--timing", FAKE_TIMING]
+        for arguments, note in cases:
+            with self.subTest(arguments=arguments), tempfile.TemporaryDirectory() as directory:
+                errors = io.StringIO()
+                with contextlib.redirect_stderr(errors):
+                    make_plan(build_parser().parse_args(
+                        [*map(str, programs), "--out", directory, *arguments]))
+                self.assertEqual(errors.getvalue(), note)
 
 
 class EarlyCtrlC(unittest.TestCase):
