@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -366,6 +367,79 @@ TEST_F(NoFileTwice, APathThatCannotBeOpenedLeavesEveryReportAsItWas) {
          kCannotOpen + "none.txt",
          {"c.txt"}},
     });
+}
+
+// Standard output redirected onto a report file would mix the failure line into that report and
+// leave the other two with instances that it lacks: the run is refused before any report is
+// touched. The shell itself empties a report named by ">", not the solver.
+TEST_F(HostileSolverReports, StandardOutputOntoAReportIsRefusedBeforeAnyIsTouched) {
+    writeFile(instances, "1 1 5 1 1\n2 1 5 1 1\nnot an instance\n");
+    const std::string refused = "Exception : " + kSameOutputTwice + " \n";
+    const std::vector<std::string> reports{solution, cost, statistics};
+    for (size_t redirected = 0; redirected < reports.size(); ++redirected) {
+        for (const std::string redirection : {">>", ">"}) {
+            SCOPED_TRACE("standard output " + redirection + " report " +
+                         std::to_string(redirected + 1));
+            for (const std::string& report : reports) {
+                writeFile(report, kEarlier);
+            }
+            const ProgramResult result = solveInShell("exec \"$0\" \"$@\" " + redirection + " \"$" +
+                                                          std::to_string(redirected + 2) + "\"",
+                                                      {instances, solution, cost, statistics, "2"});
+            EXPECT_EQ(result.exitStatus, 1);
+            EXPECT_EQ(result.standardOutput, "");
+            for (size_t report = 0; report < reports.size(); ++report) {
+                const std::string kept = report != redirected  ? kEarlier
+                                         : redirection == ">>" ? kEarlier + refused
+                                                               : refused;
+                EXPECT_EQ(readFile(reports[report]), kept) << reports[report];
+            }
+        }
+    }
+}
+
+// A report that opens but cannot be emptied (a memory file sealed against shrinking, inherited by
+// the solver) is a write failure found before any report is emptied.
+TEST_F(NoFileTwice, AReportThatCannotBeEmptiedLeavesEveryReportAsItWas) {
+    const int sealed = memfd_create("sealed-report", MFD_ALLOW_SEALING);
+    ASSERT_GE(sealed, 0);
+    ASSERT_EQ(write(sealed, kEarlier.data(), kEarlier.size()),
+              static_cast<ssize_t>(kEarlier.size()));
+    ASSERT_EQ(fcntl(sealed, F_ADD_SEALS, F_SEAL_SHRINK), 0);
+    const std::string sealedPath = "/proc/self/fd/" + std::to_string(sealed);
+    const std::map<std::string, std::string> earlier{
+        {"in.txt", kSmallInstances}, {"s.txt", kEarlier}, {"c.txt", kEarlier}, {"t.txt", kEarlier}};
+    runTable({
+        {"the sealed file as the solution file",
+         earlier,
+         {},
+         {},
+         {},
+         kRun,
+         {"in.txt", sealedPath, "c.txt", "t.txt", "1"},
+         kWriteError,
+         {}},
+        {"the sealed file as the cost file",
+         earlier,
+         {},
+         {},
+         {},
+         kRun,
+         {"in.txt", "s.txt", sealedPath, "t.txt", "1"},
+         kWriteError,
+         {}},
+        {"the sealed file after a new file",
+         {{"in.txt", kSmallInstances}, {"c.txt", kEarlier}},
+         {},
+         {},
+         {},
+         kRun,
+         {"in.txt", "s.txt", "c.txt", sealedPath, "1"},
+         kWriteError,
+         {"s.txt"}},
+    });
+    EXPECT_EQ(readFile(sealedPath), kEarlier);
+    close(sealed);
 }
 
 TEST_F(HostileSolverReports, AFileSizeLimitIsAWriteFailureWithAgreeingReports) {
