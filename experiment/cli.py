@@ -246,6 +246,9 @@ def parse_items(text: str) -> list[int]:
         except ValueError:
             raise UsageError(f"--items: '{piece.strip()}' is not a number or a range "
                              f"START:STOP[:STEP]") from None
+        if max(numbers[:2]) > LARGEST_DRAWN_WEIGHT:  # checked before a range is spelled out
+            raise UsageError(f"--items: item counts must be at most {LARGEST_DRAWN_WEIGHT}, the "
+                             f"number of different weights the generator can draw")
         if len(numbers) == 1:
             counts.add(numbers[0])
         elif len(numbers) in (2, 3):

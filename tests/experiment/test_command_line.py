@@ -44,7 +44,7 @@ class ItemCounts(unittest.TestCase):
 
     def test_rejected(self):
         for text in ("", "0", "0:4", "-4", "4:2", "4:8:0", "4:8:-1", "a", "4:b", "1:2:3:4",
-                     "4,,8"):
+                     "4,,8", "32769", "1:99999999999", "99999999999:1"):
             with self.subTest(text=text):
                 with self.assertRaises(UsageError):
                     parse_items(text)
