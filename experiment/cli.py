@@ -41,10 +41,12 @@ DEFAULT_CLASS = "uncorrelated"
 
 INT32_MAX = 2**31 - 1
 ALL_CLASSES = "all"
-# The option that fixes each setting --vary can sweep.
-FIXING_OPTIONS = {"capacity-ratio": "capacity_ratio", "max-weight": "max_weight",
-                  "max-cost": "max_cost", "range": "range", "bias-exponent": "exponent",
-                  "class": "instance_class"}
+# The option that fixes each setting --vary can sweep, and its attribute of the arguments.
+FIXING_OPTIONS = {"capacity-ratio": ("--capacity-ratio", "capacity_ratio"),
+                  "max-weight": ("--max-weight", "max_weight"),
+                  "max-cost": ("--max-cost", "max_cost"), "range": ("--range", "range"),
+                  "bias-exponent": ("--exponent", "exponent"),
+                  "class": ("--class", "instance_class")}
 BIASES = {"light": -1, "none": 0, "heavy": 1}
 
 
@@ -254,8 +256,8 @@ def _vary_of(options: argparse.Namespace, items: list[int]) -> Optional[Vary]:
             vary = parse_vary(options.vary)
         except SweepError as error:
             raise UsageError(str(error)) from None
-        if getattr(options, FIXING_OPTIONS[vary.name]) is not None:
-            option = "--" + FIXING_OPTIONS[vary.name].replace("_", "-")
+        option, attribute = FIXING_OPTIONS[vary.name]
+        if getattr(options, attribute) is not None:
             raise UsageError(f"{option} fixes the setting that --vary {vary.name} sweeps")
     if len(items) != 1:
         raise UsageError(f"a sweep of {vary.name} runs at one item count: give --items one "
