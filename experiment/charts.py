@@ -52,14 +52,24 @@ class RunDescription:
             return f"instances from {self.given_files} given file(s)"
         settings = self.settings
         bias = {-1: "light", 0: "none", 1: "heavy"}[settings.bias]
-        data = (f"range {settings.data_range}" if settings.data_range is not None
-                else f"weights up to {settings.max_weight}, costs up to {settings.max_cost}")
+        if settings.data_range is not None or self.varied == "range":
+            data = ("range varied" if self.varied == "range"
+                    else f"range {settings.data_range}")
+        else:
+            data = (f"weights up to {_or_varied(settings.max_weight, self.varied, 'max-weight')}, "
+                    f"costs up to {_or_varied(settings.max_cost, self.varied, 'max-cost')}")
+        ratio = _or_varied(f"{settings.capacity_ratio:g}", self.varied, "capacity-ratio")
+        exponent = _or_varied(f"{settings.exponent:g}", self.varied, "bias-exponent")
         per = f"{self.varied} varied, {self.per_count} instances per value" if self.varied \
             else f"{self.per_count} instances per count"
-        return (f"{per}, class {self.class_name or 'varied'}, "
-                f"{data}, capacity {settings.capacity_ratio:g} × total weight, bias {bias}"
-                + (f" (exponent {settings.exponent:g})" if settings.bias else "")
+        return (f"{per}, class {self.class_name or 'varied'}, {data}, capacity {ratio} × total "
+                f"weight, bias {bias}" + (f" (exponent {exponent})" if settings.bias else "")
                 + f", seed {self.seed}")
+
+
+def _or_varied(value, varied: Optional[str], name: str) -> str:
+    """A setting's value for the subtitle, or "varied" when the sweep varies it."""
+    return "varied" if varied == name else str(value)
 
 
 class ChartError(Exception):

@@ -8,7 +8,7 @@ from pathlib import Path
 from support import FIXTURES
 
 from experiment.aggregate import Row
-from experiment.charts import x_axis
+from experiment.charts import RunDescription, x_axis
 from experiment.cli import DEFAULT_GENERATOR_SETTINGS
 from experiment.methods import METHODS
 from experiment.programs import INSTANCE_CLASSES
@@ -85,6 +85,23 @@ class ChartAxis(unittest.TestCase):
         self.assertEqual(axis.tick_labels, ["spanner", "circle"])
         counts = [Row(count, method) for count in (8, 4)]
         self.assertEqual(x_axis(counts, None).ticks, [4, 8])
+
+
+class ChartSubtitle(unittest.TestCase):
+    def test_the_varied_setting_shows_no_fixed_value(self):
+        settings = DEFAULT_GENERATOR_SETTINGS
+        cases = {
+            "capacity-ratio": ("capacity varied × total weight", "capacity 0.5"),
+            "max-weight": ("weights up to varied, costs up to 1000", "weights up to 1000"),
+            "class": ("class varied", "class strongly"),
+        }
+        for varied, (shown, hidden) in cases.items():
+            with self.subTest(varied=varied):
+                subtitle = RunDescription(20, settings, None if varied == "class" else "strongly",
+                                          7, varied=varied).subtitle()
+                self.assertIn(f"{varied} varied, 20 instances per value", subtitle)
+                self.assertIn(shown, subtitle)
+                self.assertNotIn(hidden, subtitle)
 
 
 class BadSweepArguments(unittest.TestCase):
