@@ -175,7 +175,7 @@ class ClusterExecutor:
                             security=_security(settings.tls))
         except (OSError, ValueError, TypeError) as error:
             raise ClusterError(f"cannot reach the Dask scheduler at {settings.address}: "
-                               f"{error}") from None
+                               f"{error}{_handshake_hint(settings, error)}") from None
         return cls(client, settings, programs, timeout)
 
     def submit(self, task: Task) -> None:
@@ -306,6 +306,16 @@ class ClusterExecutor:
         for path, text in zip(task.reports, (result.solution, result.cost, result.statistics)):
             Path(path).write_text(text, encoding="ascii", errors="replace")
         return result
+
+
+def _handshake_hint(settings: ClusterSettings, error: Exception) -> str:
+    """What a connection that opened but was never answered most likely means: a TLS scheduler
+    that refused this client's certificate, or one that a plain client reached."""
+    if "handshake" not in str(error):
+        return ""
+    if settings.tls is None:
+        return " (a tls:// scheduler does not answer tcp://)"
+    return f" (the scheduler may have refused the certificate {settings.tls.cert})"
 
 
 def _security(tls: Optional[TlsFiles]):

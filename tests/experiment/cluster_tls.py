@@ -129,13 +129,12 @@ class OnATlsCluster(unittest.TestCase):
         return tool_command("--out", self.folder / name, "--no-charts", *arguments)
 
     def test_a_sweep_over_tls_gives_the_steps_costs_and_items_of_a_local_run(self):
-        sweep = ("--items", "4:12:4", "--per-count", 3, "--seed", 23, "--repetitions", 1,
-                 "--chunk", 6)
+        sweep = ("--items", "4:12:4", "--per-count", 3, "--seed", 23, "--repetitions", 1)
         local = subprocess.run(self.tool("local", *sweep), capture_output=True, text=True,
                                timeout=300)
         self.assertEqual(local.returncode, 0, local.stderr)
-        remote = subprocess.run(self.tool("tls", *sweep, "--solver", "solver", "--cluster",
-                                          self.cluster.address,
+        remote = subprocess.run(self.tool("tls", *sweep, "--chunk", 6, "--solver", "solver",
+                                          "--cluster", self.cluster.address,
                                           *tls_options(self.certs, "client")),
                                 capture_output=True, text=True, timeout=300)
         self.assertEqual(remote.returncode, 0, remote.stderr)

@@ -16,7 +16,7 @@ from pathlib import Path
 from support import ENTRY_SCRIPT, FIXTURES, REPOSITORY
 
 from experiment.cli import UsageError, build_parser, make_plan
-from experiment.cluster import TlsFiles, parse_address
+from experiment.cluster import ClusterSettings, TlsFiles, _handshake_hint, parse_address
 
 CLUSTER_CERTS = REPOSITORY / "scripts" / "cluster-certs"
 ONE_ITEM = FIXTURES / "one-item.txt"
@@ -84,6 +84,24 @@ class SchedulerAddresses(unittest.TestCase):
         for text, unprotected in cases.items():
             with self.subTest(text):
                 self.assertEqual(parse_address(text).unprotected_remote, unprotected)
+
+
+class RefusalHints(unittest.TestCase):
+    def test_a_connection_never_answered_is_explained_by_the_scheme(self):
+        tls = TlsFiles(Path("ca.pem"), Path("client.pem"), Path("client-key.pem"))
+        handshake = OSError("Timed out during handshake while connecting to x after 5 s")
+        refused = OSError("Timed out trying to connect to x after 5 s")
+        cases = [
+            (ClusterSettings("tls://h:1", tls=tls), handshake,
+             " (the scheduler may have refused the certificate client.pem)"),
+            (ClusterSettings("tcp://h:1"), handshake,
+             " (a tls:// scheduler does not answer tcp://)"),
+            (ClusterSettings("tls://h:1", tls=tls), refused, ""),
+            (ClusterSettings("tcp://h:1"), refused, ""),
+        ]
+        for settings, error, hint in cases:
+            with self.subTest(address=settings.address, error=str(error)):
+                self.assertEqual(_handshake_hint(settings, error), hint)
 
 
 class MalformedAddressesOnTheCommandLine(unittest.TestCase):
