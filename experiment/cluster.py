@@ -175,7 +175,7 @@ class ClusterExecutor:
                             security=_security(settings.tls))
         except (OSError, ValueError, TypeError) as error:
             raise ClusterError(f"cannot reach the Dask scheduler at {settings.address}: "
-                               f"{error}{_handshake_hint(settings, error)}") from None
+                               f"{error}{refusal_hint(settings, error)}") from None
         return cls(client, settings, programs, timeout)
 
     def submit(self, task: Task) -> None:
@@ -308,7 +308,7 @@ class ClusterExecutor:
         return result
 
 
-def _handshake_hint(settings: ClusterSettings, error: Exception) -> str:
+def refusal_hint(settings: ClusterSettings, error: Exception) -> str:
     """What a connection that opened but was never answered most likely means: a TLS scheduler
     that refused this client's certificate, or one that a plain client reached."""
     if "handshake" not in str(error):

@@ -16,7 +16,7 @@ from pathlib import Path
 from support import ENTRY_SCRIPT, FIXTURES, REPOSITORY
 
 from experiment.cli import UsageError, build_parser, make_plan
-from experiment.cluster import ClusterSettings, TlsFiles, _handshake_hint, parse_address
+from experiment.cluster import ClusterSettings, TlsFiles, refusal_hint, parse_address
 
 CLUSTER_CERTS = REPOSITORY / "scripts" / "cluster-certs"
 ONE_ITEM = FIXTURES / "one-item.txt"
@@ -101,7 +101,7 @@ class RefusalHints(unittest.TestCase):
         ]
         for settings, error, hint in cases:
             with self.subTest(address=settings.address, error=str(error)):
-                self.assertEqual(_handshake_hint(settings, error), hint)
+                self.assertEqual(refusal_hint(settings, error), hint)
 
 
 class MalformedAddressesOnTheCommandLine(unittest.TestCase):
