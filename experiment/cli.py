@@ -8,7 +8,8 @@ from pathlib import Path
 from typing import Optional
 
 from .chunks import TASKS_PER_THREAD
-from .cluster import ClusterSettings
+from .cluster import (ClusterSettings, SchedulerAddress, TlsFiles, check_tls_files,
+                      parse_address)
 from .execution import Programs
 from .instances import InstanceFileError, read_instance_file
 from .methods import METHODS, Method
@@ -159,7 +160,18 @@ def build_parser() -> argparse.ArgumentParser:
                    "then name the programs on the workers (a bare name is looked up on their "
                    "PATH).")
     cluster.add_argument("--cluster", metavar="ADDRESS",
-                         help="the scheduler's address, e.g. tcp://host:8786")
+                         help="the scheduler's address: tls://HOST:PORT with the three --tls "
+                              "options, or tcp://HOST:PORT, neither encrypted nor "
+                              "authenticated, for a scheduler on this machine")
+    cluster.add_argument("--tls-ca-file", metavar="FILE", type=Path,
+                         help="with a tls:// address: the certificate of the authority that "
+                              "signed the scheduler's and the workers' certificates (ca.pem of "
+                              "scripts/cluster-certs)")
+    cluster.add_argument("--tls-cert", metavar="FILE", type=Path,
+                         help="with a tls:// address: this client's certificate (client.pem)")
+    cluster.add_argument("--tls-key", metavar="FILE", type=Path,
+                         help="with a tls:// address: this client's private key "
+                              "(client-key.pem)")
     cluster.add_argument("--chunk", metavar="N", type=_integer_argument,
                          help="instances per cluster task, from one or more files (default: "
                               f"about {TASKS_PER_THREAD} tasks per method and worker thread)")
@@ -304,17 +316,52 @@ def _on_workers(path: Optional[Path]) -> Optional[Path]:
     return path.absolute()
 
 
+TLS_OPTIONS = {"--tls-ca-file": "tls_ca_file", "--tls-cert": "tls_cert", "--tls-key": "tls_key"}
+
+
 def _cluster_settings(options: argparse.Namespace) -> Optional[ClusterSettings]:
+    tls_given = [name for name, field in TLS_OPTIONS.items() if getattr(options, field)]
     if options.cluster is None:
         if options.chunk is not None:
             raise UsageError("--chunk needs --cluster")
+        if tls_given:
+            raise UsageError(f"{', '.join(tls_given)}: only for --cluster with a tls:// address")
         return None
+    try:
+        address = parse_address(options.cluster)
+    except ValueError as error:
+        raise UsageError(f"--cluster: {error}") from None
     if options.jobs != 1:
         raise UsageError("--jobs is for runs on this machine; with --cluster the workers' "
                          "threads decide how many solver calls run at once")
     if options.chunk is not None and options.chunk < 1:
         raise UsageError("--chunk must be at least 1")
-    return ClusterSettings(options.cluster, options.chunk)
+    return ClusterSettings(str(address), options.chunk, _tls_files(options, address, tls_given))
+
+
+def _tls_files(options: argparse.Namespace, address: SchedulerAddress,
+               given: list[str]) -> Optional[TlsFiles]:
+    """The client's certificate files for a tls:// address; a warning for a tcp:// one that
+    leaves this machine."""
+    if address.scheme != "tls":
+        if given:
+            raise UsageError(f"{', '.join(given)}: only for --cluster with a tls:// address, "
+                             f"not {options.cluster}")
+        if address.unprotected_remote:
+            print(f"experiment: warning: the connection to {options.cluster} is neither "
+                  f"encrypted nor authenticated, and whoever reaches the scheduler can run code "
+                  f"on its workers; use tls:// (see docs/cluster.md)", file=sys.stderr)
+        return None
+    missing = [name for name in TLS_OPTIONS if name not in given]
+    if missing:
+        raise UsageError(f"--cluster {options.cluster} needs {', '.join(missing)} "
+                         f"(scripts/cluster-certs makes the files)")
+    tls = TlsFiles(options.tls_ca_file, options.tls_cert, options.tls_key)
+    try:
+        check_tls_files(tls)
+    except ValueError as error:
+        raise UsageError(str(error)) from None
+    return tls
 
 
 def parse_items(text: str) -> list[int]:
