@@ -12,6 +12,7 @@ from pathlib import Path
 from typing import Callable, Optional
 
 from .aggregate import Row, Summary
+from .files import write_atomically
 from .programs import GeneratorSettings
 
 STEPS_CHART = "steps.png"
@@ -87,7 +88,7 @@ def draw_charts(summary: Summary, directory: Path, description: RunDescription) 
         figure.subplots_adjust(left=0.09, right=0.98, bottom=0.1, top=0.87)
         draw(axes, chart, description)
         path = Path(directory) / chart.name
-        figure.savefig(path)
+        write_atomically(path, lambda file: figure.savefig(file, format="png"), binary=True)
         pyplot.close(figure)
         written.append(path)
     return written

@@ -187,14 +187,14 @@ def make_plan(options: argparse.Namespace) -> Plan:
         if not 0 <= seed <= LARGEST_SEED:
             raise UsageError(f"--seed must be from 0 to {LARGEST_SEED}")
         width = len(str(items[-1]))
-        sources = [Source(f"{count} items", out / "instances" / f"items-{count:0{width}d}.txt",
-                          out / "reports" / f"items-{count:0{width}d}", count,
+        sources = [Source(f"{count} items", Path("instances") / f"items-{count:0{width}d}.txt",
+                          Path("reports") / f"items-{count:0{width}d}", count,
                           file_seed(seed, count))
                    for count in items]
         class_name = options.instance_class or DEFAULT_CLASS
         _require_program(options.generator, "generator", "--generator")
     else:
-        sources = _given_sources(options.instances, out)
+        sources = _given_sources(options.instances)
         seed = class_name = None
     timing = options.timing
     if timing is None:
@@ -312,7 +312,7 @@ def _generator_settings(options: argparse.Namespace, generating: bool) -> Genera
     return settings
 
 
-def _given_sources(files: list[Path], out: Path) -> list[Source]:
+def _given_sources(files: list[Path]) -> list[Source]:
     sources = []
     stems: set[str] = set()
     for file in files:
@@ -326,7 +326,7 @@ def _given_sources(files: list[Path], out: Path) -> list[Source]:
             stem = f"{file.stem}-{suffix}"
             suffix += 1
         stems.add(stem)
-        sources.append(Source(str(file), file, out / "reports" / stem, instances=instances))
+        sources.append(Source(str(file), file, Path("reports") / stem, instances=instances))
     return sources
 
 

@@ -18,6 +18,7 @@ from typing import Callable, Iterator, Optional
 
 from .chunks import Piece, PieceResult, assemble, chunk_size, instance_lines, plan_chunks
 from .execution import ProgramRun, Programs, Task, TaskResult
+from .files import write_atomically
 
 # Seconds to wait for the scheduler before giving up.
 CONNECT_SECONDS = 5
@@ -218,7 +219,8 @@ class ClusterExecutor:
         result = assemble(task, pieces, [self._results.get(piece) for piece in pieces])
         self._delivered.add(task)
         for path, text in zip(task.reports, (result.solution, result.cost, result.statistics)):
-            Path(path).write_text(text, encoding="ascii", errors="replace")
+            data = text.encode("ascii", errors="replace")
+            write_atomically(Path(path), lambda file: file.write(data), binary=True)
         return result
 
 

@@ -10,6 +10,7 @@ executor for other machines implements the same three operations (`submit`, `com
 
 import os
 import queue
+import shutil
 import signal
 import socket
 import subprocess
@@ -88,12 +89,17 @@ class Cancelled(Exception):
     """The run was cancelled: the executor stops."""
 
 
+# Starts a program so that the kernel kills it when the thread that started it ends, the tool
+# killed by SIGKILL included: a program never outlives the tool. The setting is made by this
+# small program between fork and exec, so that nothing runs in the forked child of this
+# multi-threaded process (Python's preexec_fn is unsafe with threads).
+_DIES_WITH_PARENT = (["setpriv", "--pdeathsig", "KILL", "--"] if shutil.which("setpriv")
+                     else [])
+
+
 class ProcessWatch:
     """Lets a task's program runs be stopped from another thread: each run is started in a
     process group of its own, so that stopping it also stops whatever it started."""
-
-    # Runs in each started program's process before the program itself (None: nothing).
-    child_setup: Optional[Callable[[], None]] = None
 
     def __init__(self):
         self._lock = threading.Lock()
@@ -108,9 +114,13 @@ class ProcessWatch:
         with self._lock:
             if self._cancelled:
                 raise Cancelled()
-            process = subprocess.Popen(arguments, stdin=subprocess.DEVNULL,
-                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                       start_new_session=True, preexec_fn=self.child_setup)
+            program = shutil.which(arguments[0])
+            if program is None:
+                # Found here rather than by the wrapper, so that the failure is told as before.
+                raise FileNotFoundError(f"no such program or not executable: {arguments[0]}")
+            process = subprocess.Popen(_DIES_WITH_PARENT + [program, *arguments[1:]],
+                                       stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE, start_new_session=True)
             self._processes.add(process)
             return process
 
@@ -221,10 +231,11 @@ class LocalExecutor:
         with self._lock:
             return list(self._running.values())
 
-    def completed(self, on_wait: Callable[[], None] = lambda: None) -> Iterator[TaskResult]:
-        """The results of every submitted task as they complete; `on_wait` is called while none
-        is ready."""
-        while self._delivered < self._submitted:
+    def completed(self, on_wait: Callable[[], None] = lambda: None,
+                  stop=False) -> Iterator[TaskResult]:
+        """The results of every submitted task as they complete, until `stop` turns true;
+        `on_wait` is called while none is ready."""
+        while self._delivered < self._submitted and not stop:
             try:
                 result = self._results.get(timeout=0.2)
             except queue.Empty:
@@ -237,11 +248,7 @@ class LocalExecutor:
         """Stops every running program and returns what the tasks that were running had
         finished; tasks not yet started are dropped."""
         self._watch.cancel()
-        while True:
-            try:
-                self._pending.get_nowait()
-            except queue.Empty:
-                break
+        self._drop_pending()
         for _ in self._threads:
             self._pending.put(None)
         for thread in self._threads:
@@ -254,10 +261,19 @@ class LocalExecutor:
                 return stopped
 
     def close(self) -> None:
+        """Ends the worker threads once the running tasks end; tasks not started are dropped."""
+        self._drop_pending()
         for _ in self._threads:
             self._pending.put(None)
         for thread in self._threads:
             thread.join()
+
+    def _drop_pending(self) -> None:
+        while True:
+            try:
+                self._pending.get_nowait()
+            except queue.Empty:
+                return
 
     def _work(self) -> None:
         while (task := self._pending.get()) is not None:
@@ -267,6 +283,10 @@ class LocalExecutor:
                 result = run_task(task, self._programs, self._timeout, self._watch)
             except Cancelled:
                 result = None
+            except Exception as error:  # noqa: B902 - any fault of a task is that task's failure
+                result = TaskResult(task, "", "", "", ProgramRun(
+                    None, errors=f"the task failed in the tool: {type(error).__name__}: {error}"),
+                    host=socket.gethostname())
             with self._lock:
                 del self._running[id(task)]
             if result is not None:

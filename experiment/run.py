@@ -1,19 +1,22 @@
-"""One run of the tool: generates the instance files, has every method's task executed, and
-writes the table, the CSV files and the charts of whatever finished."""
+"""One run of the tool: makes the run's folder, generates the instance files, has every method's
+task executed, and writes the table, the CSV files, the charts and the manifest of whatever
+finished."""
 
 import signal
 import sys
-from contextlib import contextmanager
-from dataclasses import dataclass
+import threading
+from dataclasses import asdict, dataclass, replace
 from pathlib import Path
 from typing import Optional
 
 from .aggregate import Batch, Summary, aggregate
-from .charts import CHARTS, ChartError, RunDescription, draw_charts
+from .charts import ChartError, RunDescription, draw_charts
 from .cluster import ClusterError, ClusterExecutor, ClusterSettings
 from .execution import LocalExecutor, Programs, Task, TaskResult
+from .files import OutputError, RunLock, new_run_folder, write_atomically
 from .instances import Instance, InstanceFileError, read_instance_file
 from .methods import Method
+from .manifest import MANIFEST, machine, now, start_manifest, write_manifest
 from .outcomes import MethodOutcome, outcome_of
 from .output import format_table, write_csv, write_instance_csv
 from .programs import GeneratorError, GeneratorSettings, generate
@@ -26,9 +29,14 @@ INTERRUPTED = 130
 CANNOT_START = 2
 
 
+# The run's signals: each asks the run to stop and keep what finished.
+STOP_SIGNALS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
+
+
 @dataclass(frozen=True)
 class Source:
-    """One instance file of the run; a generated one has its item count and seed."""
+    """One instance file of the run; a generated one has its item count and seed. Relative paths
+    are inside the run's folder."""
     label: str
     path: Path
     report_stem: Path
@@ -51,7 +59,7 @@ class Plan:
     seed: Optional[int]  # the run's seed; None for given instance files
     generator: Path
     programs: Programs
-    out: Path
+    out: Path  # the folder of the runs; each run writes into a folder of its own inside it
     timeout: Optional[float]
     jobs: int
     charts: bool
@@ -59,20 +67,55 @@ class Plan:
     time_host: Optional[str] = None  # take the time figures from this machine's runs only
 
 
-class Stop(Exception):
-    """Ctrl-C or SIGTERM: stop the running programs and keep what finished."""
+class StopRequest:
+    """Ctrl-C, SIGTERM or SIGHUP (a closed terminal) asks the run to stop. The handler only sets
+    the request; the run looks at it between results, so that no result is lost half taken.
+    Once set, further signals change nothing: the results are written whatever comes."""
+
+    def __init__(self):
+        self._event = threading.Event()
+
+    def __bool__(self) -> bool:
+        return self._event.is_set()
+
+    def install(self) -> None:
+        for number in STOP_SIGNALS:
+            signal.signal(number, lambda _signal, _frame: self._event.set())
 
 
-def run(plan: Plan, progress: Progress) -> int:
+def run(plan: Plan, progress: Progress, stop: Optional[StopRequest] = None) -> int:
+    if stop is None:
+        stop = StopRequest()
+        stop.install()
     try:
         executor = _executor(plan)
     except ClusterError as error:
         print(f"experiment: error: {error}", file=sys.stderr)
         return CANNOT_START
     try:
-        return _run(plan, executor, progress)
+        folder = new_run_folder(plan.out)
+        lock = RunLock(folder)
+    except OutputError as error:
+        executor.close()
+        print(f"experiment: error: {error}", file=sys.stderr)
+        return 1
+    try:
+        return _run(_in_folder(plan, folder), folder, executor, progress, stop)
+    except OutputError as error:
+        progress.clear()
+        print(f"experiment: error: {error}", file=sys.stderr)
+        return 1
     finally:
         executor.close()
+        lock.release()
+
+
+def _in_folder(plan: Plan, folder: Path) -> Plan:
+    """The plan with its generated instance files and all reports in `folder`."""
+    return replace(plan, sources=[replace(source, report_stem=folder / source.report_stem,
+                                          path=source.path if source.item_count is None
+                                          else folder / source.path)
+                                  for source in plan.sources])
 
 
 def _executor(plan: Plan):
@@ -81,40 +124,73 @@ def _executor(plan: Plan):
     return ClusterExecutor.connect(plan.cluster, plan.programs, plan.timeout)
 
 
-def _run(plan: Plan, executor, progress: Progress) -> int:
-    _prepare_out(plan)
+def _run(plan: Plan, folder: Path, executor, progress: Progress, stop: StopRequest) -> int:
+    for name in ("instances", "reports"):
+        (folder / name).mkdir(exist_ok=True)
+    manifest = start_manifest(folder.name, settings_of(plan), [plan.programs.solver,
+                                                                plan.programs.timing])
+    write_manifest(folder, manifest)
+    print(f"Run {folder}", flush=True)
     if plan.seed is not None:
         print(f"Seed {plan.seed} (give --seed {plan.seed} to repeat this run)", flush=True)
     files: dict[Path, list[Instance]] = {}
     outcomes: dict[tuple[Path, int], MethodOutcome] = {}
-    interrupted = False
-    with _signals_stop():
-        try:
-            for position, source in enumerate(plan.sources, start=1):
-                files[source.path] = _instances_of(plan, source, position, progress)
-            _execute(plan, executor, files, outcomes, progress)
-        except Stop:
-            interrupted = True
-        except (GeneratorError, InstanceFileError) as error:
-            progress.clear()
-            print(f"experiment: error: {error}", file=sys.stderr)
-            return 1
+    try:
+        for position, source in enumerate(plan.sources, start=1):
+            if stop:
+                break
+            files[source.path] = _instances_of(plan, source, position, progress)
+        if not stop:
+            _execute(plan, executor, files, outcomes, progress, stop)
+    except (GeneratorError, InstanceFileError) as error:
+        progress.clear()
+        print(f"experiment: error: {error}", file=sys.stderr)
+        _finish_manifest(folder, manifest, 1)
+        return 1
+    interrupted = bool(stop)
     progress.clear()
     batches = [Batch(source.path, files[source.path],
                      {method.number: outcomes[source.path, method.number]
                       for method in plan.methods if (source.path, method.number) in outcomes},
                      source.seed)
                for source in plan.sources if source.path in files]
-    failed = _report(plan, aggregate(batches, plan.methods, plan.time_host))
+    failed = _report(plan, folder, aggregate(batches, plan.methods, plan.time_host))
+    status = INTERRUPTED if interrupted else 1 if failed else 0
+    _finish_manifest(folder, manifest, status)
     if interrupted:
         print("experiment: interrupted; the results of the finished instances are written",
               file=sys.stderr)
-        return INTERRUPTED
-    return 1 if failed else 0
+    return status
+
+
+def _finish_manifest(folder: Path, manifest: dict, status: int) -> None:
+    write_manifest(folder, {**manifest, "ended": now(), "exit_status": status,
+                            "load_average_end": machine()["load_average"]})
+
+
+def settings_of(plan: Plan) -> dict:
+    """Every setting of the run, as the manifest records it."""
+    return {
+        "out": str(plan.out),
+        "items": [source.item_count for source in plan.sources if source.item_count is not None],
+        "instance_files": [str(source.path) for source in plan.sources
+                           if source.item_count is None],
+        "per_count": plan.per_count if plan.seed is not None else None,
+        "methods": [method.number for method in plan.methods],
+        "class": plan.class_name, "seed": plan.seed,
+        "file_seeds": [source.seed for source in plan.sources if source.seed is not None],
+        "generator_settings": asdict(plan.generator_settings) if plan.seed is not None else None,
+        "generator": str(plan.generator), "solver": str(plan.programs.solver),
+        "timing": None if plan.programs.timing is None else str(plan.programs.timing),
+        "repetitions": plan.programs.repetitions, "timeout": plan.timeout, "jobs": plan.jobs,
+        "charts": plan.charts, "cluster": None if plan.cluster is None else asdict(plan.cluster),
+        "time_host": plan.time_host,
+    }
 
 
 def _execute(plan: Plan, executor, files: dict[Path, list[Instance]],
-             outcomes: dict[tuple[Path, int], MethodOutcome], progress: Progress) -> None:
+             outcomes: dict[tuple[Path, int], MethodOutcome], progress: Progress,
+             stop: StopRequest) -> None:
     tasks = [Task(source.path, method.number, len(files[source.path]),
                   source.report_paths(method.number))
              for source in plan.sources for method in plan.methods]
@@ -126,21 +202,14 @@ def _execute(plan: Plan, executor, files: dict[Path, list[Instance]],
 
     for task in tasks:
         executor.submit(task)
-    reading = None  # a finished task's result while it is being read
-    try:
-        for reading in executor.completed(lambda: _show_progress(progress, executor, tasks,
-                                                                 outcomes)):
-            keep(reading)
-            reading = None
-    except Stop:
+    for result in executor.completed(lambda: _show_progress(progress, executor, tasks, outcomes),
+                                     stop=stop):
+        keep(result)
+    if stop:
         progress.clear()
         print("experiment: stopping", file=sys.stderr)
-        stopped = executor.cancel()
-        if reading is not None:
-            keep(reading)
-        for result in stopped:
+        for result in executor.cancel():
             keep(result, interrupted=True)
-        raise
 
 
 def _show_progress(progress: Progress, executor, tasks: list[Task], outcomes: dict) -> None:
@@ -162,17 +231,19 @@ def _instances_of(plan: Plan, source: Source, position: int, progress: Progress)
     return source.instances or read_instance_file(source.path)
 
 
-def _report(plan: Plan, summary: Summary) -> bool:
+def _report(plan: Plan, folder: Path, summary: Summary) -> bool:
     """Prints the table, writes the CSV files and charts, and tells whether anything failed."""
     sys.stdout.write(format_table(summary))
-    results = plan.out / RESULTS_CSV
-    write_csv(results, summary, plan.class_name, plan.seed)
-    write_instance_csv(plan.out / INSTANCES_CSV, summary.records)
-    print(f"\nResults: {results}, {plan.out / INSTANCES_CSV}")
+    results = folder / RESULTS_CSV
+    write_atomically(results, lambda file: write_csv(file, summary, plan.class_name, plan.seed,
+                                                     folder.name))
+    write_atomically(folder / INSTANCES_CSV,
+                     lambda file: write_instance_csv(file, summary.records))
+    print(f"\nResults: {results}, {folder / INSTANCES_CSV}, {folder / MANIFEST}")
     failed = bool(summary.problems)
     if plan.charts:
         try:
-            charts = draw_charts(summary, plan.out, _description(plan))
+            charts = draw_charts(summary, folder, _description(plan))
             if charts:
                 print("Charts: " + ", ".join(str(path) for path in charts))
         except ChartError as error:
@@ -203,36 +274,3 @@ def _description(plan: Plan) -> RunDescription:
         return RunDescription(given_files=len(plan.sources))
     return RunDescription(per_count=plan.per_count, settings=plan.generator_settings,
                           class_name=plan.class_name, seed=plan.seed)
-
-
-def _prepare_out(plan: Plan) -> None:
-    """Makes the output folders and removes the files an earlier run left there, so that the
-    folder holds this run's files only."""
-    instances = plan.out / "instances"
-    reports = plan.out / "reports"
-    instances.mkdir(parents=True, exist_ok=True)
-    reports.mkdir(parents=True, exist_ok=True)
-    stale = [*reports.glob("*.method-[1-5].*"), plan.out / RESULTS_CSV,
-             plan.out / INSTANCES_CSV, *(plan.out / name for name in CHARTS)]
-    if any(source.item_count is not None for source in plan.sources):
-        stale += instances.glob("items-*.txt")
-    for path in stale:
-        path.unlink(missing_ok=True)
-
-
-@contextmanager
-def _signals_stop():
-    """Turns Ctrl-C (SIGINT) and SIGTERM into Stop while the run executes, and ignores both
-    while the results are being written."""
-    def stop(_signal, _frame):
-        signal.signal(signal.SIGINT, signal.SIG_IGN)
-        signal.signal(signal.SIGTERM, signal.SIG_IGN)
-        raise Stop()
-
-    previous = {number: signal.signal(number, stop) for number in (signal.SIGINT,
-                                                                   signal.SIGTERM)}
-    try:
-        yield
-    finally:
-        for number, handler in previous.items():
-            signal.signal(number, handler)

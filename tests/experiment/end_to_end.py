@@ -4,6 +4,10 @@ parallel runs keep. Needs GENERATOR_PROGRAM and SOLVER_PROGRAM (and TIMING_PROGR
 set to the built programs."""
 
 import csv
+import json
+import os
+import re
+import resource
 import signal
 import subprocess
 import sys
@@ -77,26 +81,28 @@ class TinySweep(unittest.TestCase):
         cls.finished = run_tool("--items", "3:6:3", "--per-count", cls.PER_COUNT,
                                 "--max-weight", 40, "--max-cost", 40, "--seed", 99,
                                 "--out", cls.out)
-        cls.columns, cls.rows = read_csv(cls.out / "results.csv")
-        cls.instance_columns, cls.instance_rows = read_csv(cls.out / "instances.csv")
+        cls.columns, cls.rows = read_csv(cls.out / "latest" / "results.csv")
+        cls.instance_columns, cls.instance_rows = read_csv(cls.out / "latest" / "instances.csv")
 
     @classmethod
     def tearDownClass(cls):
         cls.directory.cleanup()
 
     def reports(self, count, method, kind):
-        return report_columns(self.out / "reports" / f"items-{count}.method-{method}.{kind}")
+        return report_columns(self.out / "latest" / "reports" /
+                              f"items-{count}.method-{method}.{kind}")
 
     def test_the_run_succeeds_and_prints_the_seed_and_the_table(self):
         self.assertEqual(self.finished.returncode, 0, self.finished.stderr)
         lines = self.finished.stdout.splitlines()
-        self.assertEqual(lines[0], "Seed 99 (give --seed 99 to repeat this run)")
-        self.assertTrue(lines[1].startswith("items  method"))
+        self.assertEqual(lines[0], f"Run {self.out / 'run-0001'}")
+        self.assertEqual(lines[1], "Seed 99 (give --seed 99 to repeat this run)")
+        self.assertTrue(lines[2].startswith("items  method"))
         self.assertRegex(self.finished.stdout, r"\n\s+6  2 ratio greedy\s+4\s")
 
     def test_the_instance_files_are_kept(self):
         for count in self.ITEM_COUNTS:
-            lines = (self.out / "instances" / f"items-{count}.txt").read_text().splitlines()
+            lines = (self.out / "latest" / "instances" / f"items-{count}.txt").read_text().splitlines()
             self.assertEqual(len(lines), self.PER_COUNT)
             for line in lines:
                 self.assertEqual(len(line.split()), 3 + 2 * count)
@@ -160,17 +166,17 @@ class TinySweep(unittest.TestCase):
     def test_the_charts_are_png_files(self):
         for name in ("steps.png", "time.png", "error.png") if TIMING else ("steps.png",):
             with self.subTest(chart=name):
-                self.assertEqual((self.out / name).read_bytes()[:8], PNG_SIGNATURE)
+                self.assertEqual((self.out / "latest" / name).read_bytes()[:8], PNG_SIGNATURE)
 
     def test_the_kept_instance_files_reproduce_the_results(self):
-        files = [self.out / "instances" / f"items-{count}.txt" for count in self.ITEM_COUNTS]
+        files = [self.out / "latest" / "instances" / f"items-{count}.txt" for count in self.ITEM_COUNTS]
         again = Path(self.directory.name) / "again"
         finished = run_tool("--instances", *files, "--out", again, "--no-charts")
         self.assertEqual(finished.returncode, 0, finished.stderr)
-        _, rows = read_csv(again / "results.csv")
+        _, rows = read_csv(again / "latest" / "results.csv")
         self.assertEqual(columns(rows, EXACT_COLUMNS), columns(self.rows, EXACT_COLUMNS))
         self.assertEqual([(row["class"], row["seed"]) for row in rows], [("", "")] * len(rows))
-        self.assertFalse((again / "steps.png").exists())
+        self.assertFalse((again / "latest" / "steps.png").exists())
 
 
 @unittest.skipUnless(GENERATOR and SOLVER, "GENERATOR_PROGRAM and SOLVER_PROGRAM are not set")
@@ -191,17 +197,17 @@ class Seeds(unittest.TestCase):
         cls.directory.cleanup()
 
     def instance_files(self, out):
-        return {path.name: path.read_bytes() for path in (out / "instances").iterdir()}
+        return {path.name: path.read_bytes() for path in (out / "latest" / "instances").iterdir()}
 
     def test_the_same_seed_gives_the_same_instances_steps_and_costs(self):
         first, second, _ = self.runs
         self.assertEqual(self.instance_files(first), self.instance_files(second))
         seeded = EXACT_COLUMNS + ("seed", "file_seeds")
-        self.assertEqual(columns(read_csv(first / "results.csv")[1], seeded),
-                         columns(read_csv(second / "results.csv")[1], seeded))
+        self.assertEqual(columns(read_csv(first / "latest" / "results.csv")[1], seeded),
+                         columns(read_csv(second / "latest" / "results.csv")[1], seeded))
         exact = ("items", "id", "method", "steps", "cost", "optimum", "weight")
-        self.assertEqual(columns(read_csv(first / "instances.csv")[1], exact),
-                         columns(read_csv(second / "instances.csv")[1], exact))
+        self.assertEqual(columns(read_csv(first / "latest" / "instances.csv")[1], exact),
+                         columns(read_csv(second / "latest" / "instances.csv")[1], exact))
 
     def test_another_seed_gives_other_instances(self):
         first, _, other = self.runs
@@ -211,7 +217,7 @@ class Seeds(unittest.TestCase):
         """With one sequence for all files every file began with the same items; now no two
         instances of different files share even their first three items."""
         starts = {}
-        for path in sorted((self.runs[0] / "instances").iterdir()):
+        for path in sorted((self.runs[0] / "latest" / "instances").iterdir()):
             for line in path.read_text().splitlines():
                 start = tuple(line.split()[3:9])
                 self.assertNotIn(start, starts, f"{path.name} repeats {starts.get(start)}")
@@ -230,7 +236,7 @@ class UnfinishedRuns(unittest.TestCase):
         self.out = Path(self.directory.name) / "out"
 
     def check_kept(self, status, failure):
-        _, rows = read_csv(self.out / "results.csv")
+        _, rows = read_csv(self.out / "latest" / "results.csv")
         by_items = {(row["items"], row["method"]): row for row in rows}
         # Instances 1 (3 items), 2 (2 items) and 3 (4 items) finished; 4 (34 items) did not, and
         # 5 (1 item) was never reached.
@@ -243,11 +249,11 @@ class UnfinishedRuns(unittest.TestCase):
                 self.assertIn(failure, row["failure"])
                 self.assertIn("stopped after 3 of 5 instances", row["failure"])
         self.assertEqual(by_items["4", "1"]["max_steps"], "13")
-        _, records = read_csv(self.out / "instances.csv")
+        _, records = read_csv(self.out / "latest" / "instances.csv")
         self.assertEqual([(row["id"], row["steps"]) for row in records
                           if row["method"] == "1" and row["file"] == str(self.instances)],
                          [("1", "7"), ("2", "3"), ("3", "13")])
-        self.assertTrue(self.out.joinpath("steps.png").exists())
+        self.assertTrue(self.out.joinpath("latest", "steps.png").exists())
 
     def test_a_time_limit(self):
         finished = run_tool("--instances", self.instances, "--methods", "1,2", "--timeout", 1,
@@ -269,7 +275,8 @@ class UnfinishedRuns(unittest.TestCase):
                                                      "--methods", "1,2", "--out", self.out),
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                         text=True, start_new_session=True)
-                statistics = self.out / "reports" / "slow.method-1.statistics"
+                _wait_for((self.out / "latest").exists)
+                statistics = (self.out / "latest").resolve() / "reports" / "slow.method-1.statistics"
                 _wait_for(lambda: statistics.exists() and
                           statistics.read_text().count("\n") == 3)
                 self.assertEqual(len(_processes_naming(statistics)), 1)
@@ -320,20 +327,52 @@ class ParallelRuns(unittest.TestCase):
             finished = run_tool("--items", "4:14:2", "--per-count", 6, "--out", serial,
                                 "--no-charts")
             self.assertEqual(finished.returncode, 0, finished.stderr)
-            files = sorted((serial / "instances").iterdir())
+            files = sorted((serial / "latest" / "instances").iterdir())
             parallel = directory / "parallel"
             finished = run_tool("--instances", *files, "--jobs", 2, "--out", parallel,
                                 "--no-charts")
             self.assertEqual(finished.returncode, 0, finished.stderr)
-            self.assertEqual(columns(read_csv(serial / "instances.csv")[1], INSTANCE_COLUMNS),
-                             columns(read_csv(parallel / "instances.csv")[1], INSTANCE_COLUMNS))
-            self.assertEqual(columns(read_csv(serial / "results.csv")[1], EXACT_COLUMNS),
-                             columns(read_csv(parallel / "results.csv")[1], EXACT_COLUMNS))
+            self.assertEqual(columns(read_csv(serial / "latest" / "instances.csv")[1], INSTANCE_COLUMNS),
+                             columns(read_csv(parallel / "latest" / "instances.csv")[1], INSTANCE_COLUMNS))
+            self.assertEqual(columns(read_csv(serial / "latest" / "results.csv")[1], EXACT_COLUMNS),
+                             columns(read_csv(parallel / "latest" / "results.csv")[1], EXACT_COLUMNS))
+
+
+@unittest.skipUnless(GENERATOR and SOLVER, "GENERATOR_PROGRAM and SOLVER_PROGRAM are not set")
+class FullDisk(unittest.TestCase):
+    """A file size limit stands in for a full disk: writes beyond it fail as they would on one
+    (instances.csv, the largest file of this run, meets it)."""
+    LIMIT = 20000
+
+    def test_a_file_that_does_not_fit_is_one_line_exit_1_and_absent(self):
+        def limit_file_size():
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (self.LIMIT, self.LIMIT))
+
+        with tempfile.TemporaryDirectory() as directory:
+            out = Path(directory)
+            finished = subprocess.run(
+                tool_command("--items", 3, "--per-count", 200, "--methods", "1,2", "--seed", 3,
+                             "--no-charts", "--out", out),
+                capture_output=True, text=True, timeout=300, preexec_fn=limit_file_size)
+            self.assertEqual(finished.returncode, 1, finished.stderr)
+            self.assertNotIn("Traceback", finished.stderr)
+            errors = [line for line in finished.stderr.splitlines()
+                      if not line.startswith("experiment: no timing program")]
+            self.assertEqual(len(errors), 1, finished.stderr)
+            self.assertRegex(errors[0], r"^experiment: error: cannot write .*instances\.csv: ")
+            run = out / "latest"
+            self.assertEqual(sorted(path.name for path in run.iterdir()),
+                             ["instances", "reports", "results.csv", "run.json"])
+            _, rows = read_csv(run / "results.csv")
+            self.assertEqual(len(rows), 2)
 
 
 @unittest.skipUnless(GENERATOR and SOLVER, "GENERATOR_PROGRAM and SOLVER_PROGRAM are not set")
 class RepeatedRun(unittest.TestCase):
-    def test_the_files_of_an_earlier_run_in_the_same_folder_are_replaced(self):
+    RUN_FILES = ["instances", "instances.csv", "reports", "results.csv", "run.json"]
+
+    def test_a_second_run_keeps_the_first_and_latest_names_it(self):
         with tempfile.TemporaryDirectory() as directory:
             out = Path(directory)
             for items, charts in (("3,4", []), ("4", ["--no-charts"])):
@@ -341,12 +380,38 @@ class RepeatedRun(unittest.TestCase):
                                     "--max-weight", 20, "--out", out, *charts)
                 self.assertEqual(finished.returncode, 0, finished.stderr)
             self.assertEqual(sorted(path.name for path in out.iterdir()),
-                             ["instances", "instances.csv", "reports", "results.csv"])
-            self.assertEqual(sorted(path.name for path in (out / "instances").iterdir()),
-                             ["items-4.txt"])
-            self.assertEqual(sorted(path.name for path in (out / "reports").iterdir()),
+                             ["latest", "run-0001", "run-0002"])
+            self.assertEqual(os.readlink(out / "latest"), "run-0002")
+            self.assertEqual(sorted(path.name for path in (out / "run-0001").iterdir()),
+                             sorted(self.RUN_FILES + ["error.png", "steps.png", "time.png"]
+                                    if TIMING else self.RUN_FILES + ["steps.png"]))
+            self.assertEqual(sorted(path.name for path in (out / "run-0001" / "instances")
+                                    .iterdir()), ["items-3.txt", "items-4.txt"])
+            self.assertEqual(sorted(path.name for path in (out / "latest" / "reports").iterdir()),
                              [f"items-4.method-{method}.{kind}" for method in (1, 2)
                               for kind in ("cost", "solution", "statistics")])
+
+    def test_two_runs_at_once_into_one_folder_keep_apart(self):
+        """Both runs start before either has made its folder; each must end with the files of
+        its own seed."""
+        with tempfile.TemporaryDirectory() as directory:
+            out = Path(directory)
+            runs = [subprocess.Popen(tool_command("--items", "20:30:5", "--per-count", 30,
+                                                  "--methods", "2,4,5", "--seed", seed,
+                                                  "--no-charts", "--out", out),
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                    for seed in (1, 2)]
+            results = [run.communicate(timeout=300) for run in runs]
+            for run, (output, errors) in zip(runs, results):
+                self.assertEqual(run.returncode, 0, errors)
+            folders = [re.search(r"^Run (.+)$", output, re.M).group(1) for output, _ in results]
+            self.assertEqual(len(set(folders)), 2)
+            for seed, folder in zip((1, 2), folders):
+                _, rows = read_csv(Path(folder) / "results.csv")
+                self.assertEqual({row["seed"] for row in rows}, {str(seed)})
+                manifest = json.loads((Path(folder) / "run.json").read_text())
+                self.assertEqual((manifest["settings"]["seed"], manifest["exit_status"]),
+                                 (seed, 0))
 
 
 @unittest.skipUnless(GENERATOR and SOLVER, "GENERATOR_PROGRAM and SOLVER_PROGRAM are not set")
@@ -374,7 +439,7 @@ class FailingMethod(unittest.TestCase):
             self.assertEqual(finished.returncode, 1)
             self.assertIn(f"method 4 dynamic programming failed on {instances}: {message}",
                           finished.stderr)
-            _, rows = read_csv(directory / "out" / "results.csv")
+            _, rows = read_csv(directory / "out" / "latest" / "results.csv")
             by_method = {(row["items"], row["method"]): row for row in rows}
             for count in ("100023", "3"):
                 self.assertEqual(by_method[count, "4"]["status"], "failed")
@@ -408,7 +473,7 @@ class Installed(unittest.TestCase):
                  "1,4", "--seed", "1", "--out", "out", "--no-charts"],
                 capture_output=True, text=True, timeout=120, cwd=directory)
             self.assertEqual(finished.returncode, 0, finished.stderr)
-            _, rows = read_csv(Path(directory) / "out" / "results.csv")
+            _, rows = read_csv(Path(directory) / "out" / "latest" / "results.csv")
             self.assertEqual([(row["instances"], row["timed"]) for row in rows],
                              [("2", "2")] * 4)
 
@@ -423,10 +488,10 @@ class TotalsBeyond32Bits(unittest.TestCase):
             instances.write_text("1 2 10 1 2147483647 1 2\n")
             finished = run_tool("--instances", instances, "--out", directory / "out")
             self.assertEqual(finished.returncode, 0, finished.stderr)
-            _, rows = read_csv(directory / "out" / "results.csv")
+            _, rows = read_csv(directory / "out" / "latest" / "results.csv")
             self.assertEqual([(row["status"], row["mean_error"]) for row in rows],
                              [("ok", ""), ("ok", "0"), ("ok", ""), ("ok", ""), ("ok", "0")])
-            _, records = read_csv(directory / "out" / "instances.csv")
+            _, records = read_csv(directory / "out" / "latest" / "instances.csv")
             self.assertEqual({(row["cost"], row["optimum"], row["weight"]) for row in records},
                              {("2147483649", "2147483649", "2")})
 

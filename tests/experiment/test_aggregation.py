@@ -288,7 +288,8 @@ class TableAndCsv(unittest.TestCase):
     def read_csv(self, write, *arguments):
         with tempfile.TemporaryDirectory() as directory:
             path = Path(directory) / "out.csv"
-            write(path, *arguments)
+            with open(path, "w", newline="") as file:
+                write(file, *arguments)
             with open(path, newline="") as file:
                 return list(csv.DictReader(file))
 

@@ -158,12 +158,12 @@ class EveryMethodFails(unittest.TestCase):
                 self.assertIn(f"{method} failed on {ONE_ITEM}: killed by signal 11",
                               finished.stderr)
             self.assertRegex(finished.stdout, r"\n    1  1 exhaustive\s+0/1\s+failed\n")
-            with open(out / "results.csv", newline="") as file:
+            with open(out / "latest" / "results.csv", newline="") as file:
                 rows = list(csv.DictReader(file))
             self.assertEqual([(row["items"], row["method"], row["status"]) for row in rows],
                              [("1", "1", "failed"), ("1", "2", "failed")])
             self.assertIn("killed by signal 11", rows[0]["failure"])
-            self.assertFalse((out / "steps.png").exists())
+            self.assertFalse((out / "latest" / "steps.png").exists())
 
 
 if __name__ == "__main__":
