@@ -30,9 +30,9 @@ def new_run_folder(out: Path) -> Path:
     """Makes the next free run folder inside `out` (made if missing) and points `latest` at it."""
     try:
         out.mkdir(parents=True, exist_ok=True)
-        number = 1 + max((int(match.group(1)) for match in map(_RUN_NAME.fullmatch,
-                                                                   os.listdir(out)) if match),
-                         default=0)
+        taken = [int(match.group(1)) for match in map(_RUN_NAME.fullmatch, os.listdir(out))
+                 if match]
+        number = 1 + max(taken, default=0)
         while True:
             folder = out / f"{RUN_PREFIX}{number:04d}"
             try:

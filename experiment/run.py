@@ -127,8 +127,8 @@ def _executor(plan: Plan):
 def _run(plan: Plan, folder: Path, executor, progress: Progress, stop: StopRequest) -> int:
     for name in ("instances", "reports"):
         (folder / name).mkdir(exist_ok=True)
-    manifest = start_manifest(folder.name, settings_of(plan), [plan.programs.solver,
-                                                                plan.programs.timing])
+    manifest = start_manifest(folder.name, settings_of(plan),
+                              [plan.programs.solver, plan.programs.timing])
     write_manifest(folder, manifest)
     print(f"Run {folder}", flush=True)
     if plan.seed is not None:

@@ -168,8 +168,9 @@ class OnTheCluster(unittest.TestCase):
             with self.subTest(name):
                 finished, out = self.run_tool(name, *sweep, *options)
                 self.assertEqual(finished.returncode, 0, finished.stderr)
-                self.assertEqual(columns(read_csv(out / "latest" / "results.csv")[1], EXACT_COLUMNS),
-                                 columns(read_csv(local_out / "latest" / "results.csv")[1], EXACT_COLUMNS))
+                run, local_run = out / "latest", local_out / "latest"
+                self.assertEqual(columns(read_csv(run / "results.csv")[1], EXACT_COLUMNS),
+                                 columns(read_csv(local_run / "results.csv")[1], EXACT_COLUMNS))
                 rows = read_csv(out / "latest" / "instances.csv")[1]
                 self.assertEqual(columns(rows, INSTANCE_COLUMNS),
                                  columns(read_csv(local_out / "latest" / "instances.csv")[1],

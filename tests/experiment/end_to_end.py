@@ -102,7 +102,8 @@ class TinySweep(unittest.TestCase):
 
     def test_the_instance_files_are_kept(self):
         for count in self.ITEM_COUNTS:
-            lines = (self.out / "latest" / "instances" / f"items-{count}.txt").read_text().splitlines()
+            lines = (self.out / "latest" / "instances" / f"items-{count}.txt").read_text() \
+                .splitlines()
             self.assertEqual(len(lines), self.PER_COUNT)
             for line in lines:
                 self.assertEqual(len(line.split()), 3 + 2 * count)
@@ -169,7 +170,8 @@ class TinySweep(unittest.TestCase):
                 self.assertEqual((self.out / "latest" / name).read_bytes()[:8], PNG_SIGNATURE)
 
     def test_the_kept_instance_files_reproduce_the_results(self):
-        files = [self.out / "latest" / "instances" / f"items-{count}.txt" for count in self.ITEM_COUNTS]
+        files = [self.out / "latest" / "instances" / f"items-{count}.txt"
+                 for count in self.ITEM_COUNTS]
         again = Path(self.directory.name) / "again"
         finished = run_tool("--instances", *files, "--out", again, "--no-charts")
         self.assertEqual(finished.returncode, 0, finished.stderr)
@@ -276,7 +278,8 @@ class UnfinishedRuns(unittest.TestCase):
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                         text=True, start_new_session=True)
                 _wait_for((self.out / "latest").exists)
-                statistics = (self.out / "latest").resolve() / "reports" / "slow.method-1.statistics"
+                reports = (self.out / "latest").resolve() / "reports"
+                statistics = reports / "slow.method-1.statistics"
                 _wait_for(lambda: statistics.exists() and
                           statistics.read_text().count("\n") == 3)
                 self.assertEqual(len(_processes_naming(statistics)), 1)
@@ -332,10 +335,11 @@ class ParallelRuns(unittest.TestCase):
             finished = run_tool("--instances", *files, "--jobs", 2, "--out", parallel,
                                 "--no-charts")
             self.assertEqual(finished.returncode, 0, finished.stderr)
-            self.assertEqual(columns(read_csv(serial / "latest" / "instances.csv")[1], INSTANCE_COLUMNS),
-                             columns(read_csv(parallel / "latest" / "instances.csv")[1], INSTANCE_COLUMNS))
-            self.assertEqual(columns(read_csv(serial / "latest" / "results.csv")[1], EXACT_COLUMNS),
-                             columns(read_csv(parallel / "latest" / "results.csv")[1], EXACT_COLUMNS))
+            serial, parallel = serial / "latest", parallel / "latest"
+            self.assertEqual(columns(read_csv(serial / "instances.csv")[1], INSTANCE_COLUMNS),
+                             columns(read_csv(parallel / "instances.csv")[1], INSTANCE_COLUMNS))
+            self.assertEqual(columns(read_csv(serial / "results.csv")[1], EXACT_COLUMNS),
+                             columns(read_csv(parallel / "results.csv")[1], EXACT_COLUMNS))
 
 
 @unittest.skipUnless(GENERATOR and SOLVER, "GENERATOR_PROGRAM and SOLVER_PROGRAM are not set")

@@ -5,6 +5,7 @@ programs misbehave on purpose (tests/data/experiment/fake-solver and fake-timing
 import io
 import os
 import tempfile
+import threading
 import time
 import unittest
 from pathlib import Path
@@ -157,6 +158,47 @@ class Cancellation(unittest.TestCase):
                 self.assertEqual(sorted(result.task.method for result in results),
                                  [1, 2, 3, 4, 5])
                 self.assertTrue(all(result.solver.status == -11 for result in results))
+
+
+class WorkerFaults(unittest.TestCase):
+    def results_within(self, executor, seconds=60):
+        """The executor's results; a hang (the fault this guards against) fails the test."""
+        results = []
+        thread = threading.Thread(target=lambda: results.extend(executor.completed()),
+                                  daemon=True)
+        thread.start()
+        thread.join(seconds)
+        self.assertFalse(thread.is_alive(), "completed() waits for a task that died")
+        return results
+
+    def test_an_exception_in_a_worker_is_that_task_failing(self):
+        unexpected = ValueError("embedded null byte")  # as Popen raises for a bad path
+        with tempfile.TemporaryDirectory() as directory, \
+                mock.patch("experiment.execution.run_task", side_effect=unexpected):
+            executor = LocalExecutor(Programs(FAKE_SOLVER, None, 1), None, jobs=2)
+            for method in (1, 2):
+                executor.submit(Task(ONE_ITEM, method, 1, ReportPaths.with_stem(
+                    Path(directory) / f"reports-{method}")))
+            results = self.results_within(executor)
+            executor.close()
+        self.assertEqual(sorted(result.task.method for result in results), [1, 2])
+        for result in results:
+            self.assertIsNone(result.solver.status)
+            self.assertRegex(result.solver.failure(), "ValueError: .*null")
+
+    def test_close_drops_the_tasks_not_started(self):
+        with tempfile.TemporaryDirectory() as directory, \
+                mock.patch.dict(os.environ, {"FAKE_SOLVER_MODE": "hang-with-child"}):
+            reports = ReportPaths.with_stem(Path(directory) / "reports")
+            executor = LocalExecutor(Programs(FAKE_SOLVER, None, 1), 1.0, jobs=1)
+            executor.submit(Task(ONE_ITEM, 1, 1, reports))
+            for method in range(2, 6):  # each would hang for the whole time limit
+                executor.submit(Task(ONE_ITEM, method, 1, ReportPaths.with_stem(
+                    Path(directory) / f"later-{method}")))
+            _wait_for_pid(reports.solution)
+            executor.close()
+            self.assertEqual(sorted(path.name for path in Path(directory).iterdir()),
+                             ["reports.solution"])
 
 
 def _wait_for_pid(path: Path) -> int:
