@@ -4,7 +4,6 @@ finished."""
 
 import signal
 import sys
-import threading
 from dataclasses import asdict, dataclass, replace
 from pathlib import Path
 from typing import Optional
@@ -73,14 +72,22 @@ class StopRequest:
     Once set, further signals change nothing: the results are written whatever comes."""
 
     def __init__(self):
-        self._event = threading.Event()
+        # A plain flag: a handler that took a lock could be re-entered by the next signal while
+        # holding it.
+        self._requested = False
 
     def __bool__(self) -> bool:
-        return self._event.is_set()
+        return self._requested
 
     def install(self) -> None:
+        """Handles the stop signals from now until the process ends; the tool's entry leaves
+        with os._exit, as the interpreter's shutdown would restore their default action, which
+        kills the tool with its results written but its exit status lost."""
         for number in STOP_SIGNALS:
-            signal.signal(number, lambda _signal, _frame: self._event.set())
+            signal.signal(number, self._request)
+
+    def _request(self, _signal, _frame) -> None:
+        self._requested = True
 
 
 def run(plan: Plan, progress: Progress, stop: Optional[StopRequest] = None) -> int:

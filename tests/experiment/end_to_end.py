@@ -298,6 +298,60 @@ class UnfinishedRuns(unittest.TestCase):
                 _wait_for(lambda: not _processes_naming(statistics), seconds=10)
 
 
+@unittest.skipUnless(GENERATOR and SOLVER, "GENERATOR_PROGRAM and SOLVER_PROGRAM are not set")
+class ToolSignals(unittest.TestCase):
+    """Signals to the tool alone (as from `kill` or a closed terminal) while the exhaustive
+    search runs an instance of hours."""
+
+    def setUp(self):
+        self.directory = tempfile.TemporaryDirectory()
+        self.addCleanup(self.directory.cleanup)
+        self.instances = slow_instance_file(Path(self.directory.name))
+
+    def start(self, name):
+        out = Path(self.directory.name) / name
+        tool = subprocess.Popen(tool_command("--instances", self.instances, "--methods", "1",
+                                             "--out", out),
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                start_new_session=True)
+        self.addCleanup(lambda: tool.poll() is None and tool.kill())
+        _wait_for((out / "latest").exists)
+        statistics = (out / "latest").resolve() / "reports" / "slow.method-1.statistics"
+        _wait_for(lambda: statistics.exists() and statistics.read_text().count("\n") == 3)
+        solvers = _processes_naming(statistics)
+        self.assertEqual(len(solvers), 1)
+        return tool, out, statistics
+
+    def test_no_program_outlives_the_tool(self):
+        for stop, status in ((signal.SIGHUP, 130), (signal.SIGKILL, -signal.SIGKILL)):
+            with self.subTest(signal=stop.name):
+                tool, out, statistics = self.start(stop.name)
+                tool.send_signal(stop)
+                _, errors = tool.communicate(timeout=60)
+                self.assertEqual(tool.returncode, status, errors)
+                _wait_for(lambda: not _processes_naming(statistics), seconds=10)
+                if stop == signal.SIGHUP:
+                    _, rows = read_csv(out / "latest" / "results.csv")
+                    self.assertEqual([row["instances"] for row in rows], ["0", "1", "1", "1", "0"])
+                    self.assertEqual({row["status"] for row in rows}, {"stopped"})
+
+    def test_signals_while_the_results_are_written_change_nothing(self):
+        tool, out, _ = self.start("repeated")
+        tool.send_signal(signal.SIGTERM)
+        # Signals keep coming until the tool has ended, so some come while it writes.
+        while tool.poll() is None:
+            tool.send_signal(signal.SIGTERM)
+            tool.send_signal(signal.SIGINT)
+            time.sleep(0.01)
+        _, errors = tool.communicate(timeout=60)
+        self.assertEqual(tool.returncode, 130, errors)
+        self.assertNotIn("Traceback", errors)
+        self.assertEqual(json.loads((out / "latest" / "run.json").read_text())["exit_status"],
+                         130)
+        self.assertEqual(read_csv(out / "latest" / "instances.csv")[0], list(INSTANCE_CSV_COLUMNS))
+        self.assertEqual((out / "latest" / "steps.png").read_bytes()[:8], PNG_SIGNATURE)
+
+
 def _wait_for(condition, seconds=60):
     deadline = time.monotonic() + seconds
     while not condition():
