@@ -315,11 +315,21 @@ def _generator_settings(options: argparse.Namespace, generating: bool) -> Genera
 def _given_sources(files: list[Path]) -> list[Source]:
     sources = []
     stems: set[str] = set()
+    seen: dict[tuple[int, int], Path] = {}  # device and inode of each file taken
     for file in files:
         try:
             instances = read_instance_file(file)
+            status = file.stat()
         except InstanceFileError as error:
             raise UsageError(str(error)) from None
+        except OSError as error:
+            raise UsageError(f"cannot read instance file {file}: {error}") from None
+        identity = (status.st_dev, status.st_ino)
+        if identity in seen:
+            print(f"experiment: {file} is {seen[identity]} given again; its instances are "
+                  f"solved once", file=sys.stderr)
+            continue
+        seen[identity] = file
         stem = file.stem
         suffix = 2
         while stem in stems:  # files of the same name from different folders

@@ -14,7 +14,7 @@ from unittest import mock
 
 from support import ENTRY_SCRIPT, FIXTURES
 
-from experiment.cli import UsageError, main, parse_items
+from experiment.cli import UsageError, build_parser, main, make_plan, parse_items
 
 FAKE_SOLVER = FIXTURES / "fake-solver"
 FAKE_TIMING = FIXTURES / "fake-timing"
@@ -143,6 +143,22 @@ class WithoutTimingProgram(unittest.TestCase):
                            "--out", directory, "--methods", "1", "--no-charts"])
         self.assertEqual(status, 1)  # the stand-in solver crashes
         self.assertIn(f"no timing program at {missing}: the times are left out",
+                      errors.getvalue())
+
+
+class GivenFiles(unittest.TestCase):
+    def test_a_file_given_twice_is_solved_once(self):
+        with tempfile.TemporaryDirectory() as directory:
+            link = Path(directory) / "same.txt"
+            link.symlink_to(ONE_ITEM.resolve())
+            options = build_parser().parse_args(["--instances", str(ONE_ITEM), str(link),
+                                                 str(ONE_ITEM), "--solver", str(FAKE_SOLVER),
+                                                 "--timing", str(FAKE_TIMING)])
+            errors = io.StringIO()
+            with contextlib.redirect_stderr(errors):
+                plan = make_plan(options)
+        self.assertEqual([source.path for source in plan.sources], [ONE_ITEM])
+        self.assertIn(f"{link} is {ONE_ITEM} given again; its instances are solved once",
                       errors.getvalue())
 
 
