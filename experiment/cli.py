@@ -4,6 +4,7 @@ import argparse
 import math
 import os
 import sys
+from dataclasses import replace
 from pathlib import Path
 from typing import Optional
 
@@ -14,7 +15,9 @@ from .instances import InstanceFileError, read_instance_file
 from .methods import METHODS, Method
 from .programs import INSTANCE_CLASSES, GeneratorSettings
 from .progress import Progress
-from .run import INTERRUPTED, Plan, Source, run
+from .manifest import read_manifest
+from .resume import setting_differences
+from .run import INTERRUPTED, Plan, Source, run, settings_of
 from .seeds import LARGEST_SEED, file_seed, fresh_seed
 
 REPOSITORY = Path(__file__).resolve().parent.parent
@@ -144,23 +147,85 @@ def build_parser() -> argparse.ArgumentParser:
                          help="take the time figures of the table, the CSV and the time chart "
                               "only from the instances timed on this machine (instances.csv "
                               "names each instance's machine)")
+    _add_campaign_options(parser)
     return parser
 
 
 def main(argv: Optional[list[str]] = None) -> int:
     parser = build_parser()
-    options = parser.parse_args(argv)
+    arguments = sys.argv[1:] if argv is None else list(argv)
+    options = parser.parse_args(arguments)
+    resumed = None
     try:
-        plan = make_plan(options)
+        if options.resume is not None:
+            resumed, arguments = _resumed_run(options.resume, arguments)
+            options = parser.parse_args(arguments)
+        plan = replace(make_plan(options), arguments=tuple(arguments))
+        if resumed is not None:
+            _check_resumable(plan, resumed)
     except UsageError as error:
         parser.error(str(error))
+    except ResumeRefused as error:
+        print(f"experiment: error: --resume: {error}", file=sys.stderr)
+        return 2
     progress = Progress()
     try:
-        return run(plan, progress)
+        return run(plan, progress, resumed=resumed)
     except KeyboardInterrupt:
         progress.clear()
         print("experiment: interrupted", file=sys.stderr)
         return INTERRUPTED
+
+
+# --- Campaigns: resuming a run -------------------------------------------------------------------
+
+class ResumeRefused(Exception):
+    """A run that cannot be resumed, or not with these settings."""
+
+
+def _add_campaign_options(parser: argparse.ArgumentParser) -> None:
+    campaign = parser.add_argument_group("campaigns")
+    campaign.add_argument("--resume", metavar="RUN",
+                          help="continue the stopped, failed or timed-out run in the folder RUN "
+                               "(e.g. out/experiment/latest): what it finished is kept, the rest "
+                               "is run; its settings are taken from its run.json, and options "
+                               "given here may change only how the tasks run (--jobs, "
+                               "--cluster, ...)")
+
+
+def _resumed_run(run_folder: str, arguments: list[str]) -> tuple[Path, list[str]]:
+    """The run's folder and the arguments it was made with, followed by those given now
+    (--resume left out). The work goes on in the folder the run was started from, where its
+    relative paths lead."""
+    folder = Path(run_folder).resolve()
+    try:
+        manifest = read_manifest(folder)
+        os.chdir(manifest["directory"])
+        recorded = list(manifest["arguments"])
+        # Named as the run named it, so that its files keep their names in the CSV files.
+        inside = os.path.relpath(folder)
+        if not inside.startswith(os.pardir):
+            folder = Path(inside)
+    except (OSError, ValueError, KeyError, TypeError) as error:
+        raise ResumeRefused(f"{run_folder} is not a run of this tool that can be continued "
+                            f"({error})") from None
+    given = []
+    skip = False
+    for argument in arguments:
+        if skip:
+            skip = False
+        elif argument == "--resume":
+            skip = True
+        elif not argument.startswith("--resume="):
+            given.append(argument)
+    return folder, recorded + given
+
+
+def _check_resumable(plan: Plan, folder: Path) -> None:
+    differences = setting_differences(settings_of(plan), read_manifest(folder)["settings"])
+    if differences:
+        raise ResumeRefused(f"the settings differ from those of {folder}: "
+                            + "; ".join(differences))
 
 
 def make_plan(options: argparse.Namespace) -> Plan:

@@ -85,8 +85,11 @@ def read_manifest(folder: Path) -> dict:
     return json.loads((folder / MANIFEST).read_text(encoding="utf-8"))
 
 
-def start_manifest(run_name: str, settings: dict, programs: list[Path]) -> dict:
-    return {"run": run_name, "command": [sys.executable, *sys.argv], "settings": settings,
+def start_manifest(run_name: str, settings: dict, arguments: list[str],
+                   programs: list[Path]) -> dict:
+    """The manifest of a run as it starts; `arguments` make the run again from `directory`."""
+    return {"run": run_name, "command": [sys.executable, *sys.argv], "arguments": arguments,
+            "directory": os.getcwd(), "settings": settings,
             "started": now(), "ended": None, "exit_status": None, "toolkit": toolkit(programs),
             "machine": machine(), "load_average_end": None, "software": software(),
             "hosts": {}}

@@ -15,11 +15,12 @@ from .execution import LocalExecutor, Programs, Task, TaskResult
 from .files import OutputError, RunLock, new_run_folder, write_atomically
 from .instances import Instance, InstanceFileError, read_instance_file
 from .methods import Method
-from .manifest import MANIFEST, machine, now, start_manifest, write_manifest
+from .manifest import MANIFEST, machine, now, read_manifest, start_manifest, write_manifest
 from .outcomes import MethodOutcome, outcome_of
 from .output import format_table, write_csv, write_instance_csv
 from .programs import GeneratorError, GeneratorSettings, generate
 from .progress import Progress
+from .resume import Kept, keep_files, kept_part, merged, rest_task
 from .reports import ReportPaths, count_reported
 
 RESULTS_CSV = "results.csv"
@@ -64,6 +65,7 @@ class Plan:
     charts: bool
     cluster: Optional[ClusterSettings] = None  # None: the tasks run on this machine
     time_host: Optional[str] = None  # take the time figures from this machine's runs only
+    arguments: tuple[str, ...] = ()  # the command line's, as the manifest records them
 
 
 class StopRequest:
@@ -90,7 +92,10 @@ class StopRequest:
         self._requested = True
 
 
-def run(plan: Plan, progress: Progress, stop: Optional[StopRequest] = None) -> int:
+def run(plan: Plan, progress: Progress, stop: Optional[StopRequest] = None,
+        resumed: Optional[Path] = None) -> int:
+    """Runs the plan in a new run folder inside `plan.out`, or continues the run in the folder
+    `resumed`."""
     if stop is None:
         stop = StopRequest()
         stop.install()
@@ -100,7 +105,7 @@ def run(plan: Plan, progress: Progress, stop: Optional[StopRequest] = None) -> i
         print(f"experiment: error: {error}", file=sys.stderr)
         return CANNOT_START
     try:
-        folder = new_run_folder(plan.out)
+        folder = resumed or new_run_folder(plan.out)
         lock = RunLock(folder)
     except OutputError as error:
         executor.close()
@@ -134,10 +139,17 @@ def _executor(plan: Plan):
 def _run(plan: Plan, folder: Path, executor, progress: Progress, stop: StopRequest) -> int:
     for name in ("instances", "reports"):
         (folder / name).mkdir(exist_ok=True)
-    manifest = start_manifest(folder.name, settings_of(plan),
-                              [plan.programs.solver, plan.programs.timing])
+    session = start_manifest(folder.name, settings_of(plan), _recorded_arguments(plan),
+                             [plan.programs.solver, plan.programs.timing])
+    if (folder / MANIFEST).exists():  # a resumed run: its manifest lists each continuation
+        manifest = read_manifest(folder)
+        manifest.setdefault("resumes", []).append(
+            {key: session[key] for key in ("command", "started", "toolkit", "machine")})
+        print(f"Resuming run {folder}", flush=True)
+    else:
+        manifest = session
+        print(f"Run {folder}", flush=True)
     write_manifest(folder, manifest)
-    print(f"Run {folder}", flush=True)
     if plan.seed is not None:
         print(f"Seed {plan.seed} (give --seed {plan.seed} to repeat this run)", flush=True)
     files: dict[Path, list[Instance]] = {}
@@ -148,7 +160,7 @@ def _run(plan: Plan, folder: Path, executor, progress: Progress, stop: StopReque
                 break
             files[source.path] = _instances_of(plan, source, position, progress)
         if not stop:
-            _execute(plan, executor, files, outcomes, progress, stop)
+            _execute(plan, folder, executor, files, outcomes, progress, stop)
     except (GeneratorError, InstanceFileError) as error:
         progress.clear()
         print(f"experiment: error: {error}", file=sys.stderr)
@@ -168,6 +180,13 @@ def _run(plan: Plan, folder: Path, executor, progress: Progress, stop: StopReque
         print("experiment: interrupted; the results of the finished instances are written",
               file=sys.stderr)
     return status
+
+
+def _recorded_arguments(plan: Plan) -> list[str]:
+    """The command line's arguments with the seed drawn, so that they make this run again."""
+    if plan.seed is None:
+        return list(plan.arguments)
+    return [*plan.arguments, "--seed", str(plan.seed)]
 
 
 def _finish_manifest(folder: Path, manifest: dict, status: int) -> None:
@@ -195,28 +214,48 @@ def settings_of(plan: Plan) -> dict:
     }
 
 
-def _execute(plan: Plan, executor, files: dict[Path, list[Instance]],
+def _execute(plan: Plan, folder: Path, executor, files: dict[Path, list[Instance]],
              outcomes: dict[tuple[Path, int], MethodOutcome], progress: Progress,
              stop: StopRequest) -> None:
+    """Runs every task, or of a resumed run what its tasks had not finished, and keeps each
+    task's outcome, reports and timings."""
     tasks = [Task(source.path, method.number, len(files[source.path]),
                   source.report_paths(method.number))
              for source in plan.sources for method in plan.methods]
+    timed = plan.programs.timing is not None
+    continued: dict[Task, tuple[Task, Kept]] = {}  # a resumed task's rest -> the task, its kept
 
-    def keep(result: TaskResult, interrupted: bool = False) -> None:
-        task = result.task
+    def keep(result: Optional[TaskResult], task: Task, interrupted: bool = False) -> None:
+        rest = continued.get(task)
+        if rest is not None:
+            task, kept = rest
+            result = merged(task, kept, result)
+        keep_files(result, reports=rest is not None)
         outcomes[task.instance_file, task.method] = outcome_of(
             result, files[task.instance_file], plan.timeout, interrupted)
 
     for task in tasks:
-        executor.submit(task)
+        kept = kept_part(task, files[task.instance_file], timed)
+        if kept.count == task.instance_count:
+            keep(merged(task, kept, None), task)
+        elif kept.count:
+            rest = rest_task(task, kept, folder)
+            continued[rest] = (task, kept)
+            executor.submit(rest)
+        else:
+            executor.submit(task)
     for result in executor.completed(lambda: _show_progress(progress, executor, tasks, outcomes),
                                      stop=stop):
-        keep(result)
+        keep(result, result.task)
     if stop:
         progress.clear()
         print("experiment: stopping", file=sys.stderr)
         for result in executor.cancel():
-            keep(result, interrupted=True)
+            keep(result, result.task, interrupted=True)
+        # A resumed task that did not start again still has what it finished before.
+        for rest, (task, _) in continued.items():
+            if (task.instance_file, task.method) not in outcomes:
+                keep(None, rest, interrupted=True)
 
 
 def _show_progress(progress: Progress, executor, tasks: list[Task], outcomes: dict) -> None:
@@ -230,7 +269,8 @@ def _show_progress(progress: Progress, executor, tasks: list[Task], outcomes: di
 
 
 def _instances_of(plan: Plan, source: Source, position: int, progress: Progress) -> list[Instance]:
-    if source.item_count is not None:
+    """The source's instances; a generated file is generated unless a resumed run has it."""
+    if source.item_count is not None and not source.path.exists():
         progress.show(f"{source.label} ({position} of {len(plan.sources)}): generating "
                       f"{plan.per_count} instances")
         generate(plan.generator, source.path, source.item_count, plan.per_count,
