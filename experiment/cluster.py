@@ -98,14 +98,17 @@ class ClusterExecutor:
         are asked for."""
         self._tasks.append(task)
 
-    def completed(self, on_wait: Callable[[], None] = lambda: None) -> Iterator[TaskResult]:
-        """The result of every task as the last of its pieces comes back; `on_wait` is called
-        while none is ready."""
+    def completed(self, on_wait: Callable[[], None] = lambda: None,
+                  stop=False) -> Iterator[TaskResult]:
+        """The result of every task as the last of its pieces comes back, until `stop` turns
+        true; `on_wait` is called while none is ready."""
         from distributed import as_completed
 
+        if not self._tasks:  # a resumed run that had everything
+            return
         self._send()
         finished = as_completed(list(self._chunks), loop=self._client.loop)
-        while not finished.is_empty():
+        while not finished.is_empty() and not stop:
             ready = finished.next_batch(block=False)
             if not ready:
                 on_wait()

@@ -299,6 +299,77 @@ class UnfinishedRuns(unittest.TestCase):
 
 
 @unittest.skipUnless(GENERATOR and SOLVER, "GENERATOR_PROGRAM and SOLVER_PROGRAM are not set")
+class Resume(unittest.TestCase):
+    """A sweep stopped midway and resumed ends as the same sweep run without a stop."""
+    SWEEP = ("--items", "20:24:2", "--per-count", 5, "--methods", "1,2,4", "--seed", 8,
+             "--no-charts")
+
+    @classmethod
+    def setUpClass(cls):
+        cls.directory = tempfile.TemporaryDirectory()
+        cls.whole = Path(cls.directory.name) / "whole"
+        finished = run_tool(*cls.SWEEP, "--out", cls.whole)
+        assert finished.returncode == 0, finished.stderr
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.directory.cleanup()
+
+    def stopped_run(self, name):
+        """The sweep stopped while method 1 is in the middle of the second file."""
+        out = Path(self.directory.name) / name
+        tool = subprocess.Popen(tool_command(*self.SWEEP, "--out", out), stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, text=True, start_new_session=True)
+        _wait_for((out / "latest").exists)
+        statistics = out / "latest" / "reports" / "items-22.method-1.statistics"
+        _wait_for(lambda: statistics.exists() and statistics.read_text().count("\n") >= 2)
+        tool.send_signal(signal.SIGTERM)
+        _, errors = tool.communicate(timeout=60)
+        self.assertEqual(tool.returncode, 130, errors)
+        return out
+
+    def assert_same_results(self, run):
+        whole = self.whole / "latest"
+        self.assertEqual(columns(read_csv(run / "results.csv")[1], EXACT_COLUMNS),
+                         columns(read_csv(whole / "results.csv")[1], EXACT_COLUMNS))
+        same = [name for name in INSTANCE_CSV_COLUMNS if name not in ("time_ns", "ms", "host")]
+        self.assertEqual([[value.replace(str(run), "RUN") for value in row]
+                          for row in columns(read_csv(run / "instances.csv")[1], same)],
+                         [[value.replace(str(whole.resolve()), "RUN") for value in row]
+                          for row in columns(read_csv(whole / "instances.csv")[1], same)])
+        for report in sorted((whole / "reports").glob("*.cost")):
+            self.assertEqual((run / "reports" / report.name).read_text(), report.read_text())
+            solution = report.with_suffix(".solution")
+            self.assertEqual((run / "reports" / solution.name).read_text(),
+                             solution.read_text())
+
+    def test_a_resumed_run_ends_as_one_without_a_stop(self):
+        out = self.stopped_run("stopped")
+        run = out / "run-0001"
+        _, rows = read_csv(run / "results.csv")
+        self.assertIn("stopped", {row["status"] for row in rows})
+        # From another folder: the run goes on in the folder it was started from.
+        finished = subprocess.run(tool_command("--resume", run.absolute()), cwd="/",
+                                  capture_output=True, text=True, timeout=300)
+        self.assertEqual(finished.returncode, 0, finished.stderr)
+        self.assertIn(f"Resuming run {run}", finished.stdout)
+        self.assert_same_results(run)
+        manifest = json.loads((run / "run.json").read_text())
+        self.assertEqual((manifest["exit_status"], len(manifest["resumes"])), (0, 1))
+        self.assertEqual(sorted(path.name for path in out.iterdir()), ["latest", "run-0001"])
+
+    def test_a_resume_with_other_settings_is_refused_in_one_line(self):
+        out = self.stopped_run("refused")
+        before = (out / "latest" / "results.csv").read_bytes()
+        finished = run_tool("--resume", out / "latest", "--seed", 9, "--methods", "1,2,4")
+        self.assertEqual(finished.returncode, 2)
+        self.assertEqual(finished.stderr.splitlines(), [
+            f"experiment: error: --resume: the settings differ from those of "
+            f"{out / 'run-0001'}: seed 9 instead of 8"])
+        self.assertEqual((out / "latest" / "results.csv").read_bytes(), before)
+
+
+@unittest.skipUnless(GENERATOR and SOLVER, "GENERATOR_PROGRAM and SOLVER_PROGRAM are not set")
 class ToolSignals(unittest.TestCase):
     """Signals to the tool alone (as from `kill` or a closed terminal) while the exhaustive
     search runs an instance of hours."""
