@@ -168,6 +168,9 @@ class OnTheCluster(unittest.TestCase):
             with self.subTest(name):
                 finished, out = self.run_tool(name, *sweep, *options)
                 self.assertEqual(finished.returncode, 0, finished.stderr)
+                # The run ends quietly: nothing but the tool's own lines.
+                self.assertEqual([line for line in finished.stderr.splitlines()
+                                  if not line.startswith("experiment: ")], [])
                 run, local_run = out / "latest", local_out / "latest"
                 self.assertEqual(columns(read_csv(run / "results.csv")[1], EXACT_COLUMNS),
                                  columns(read_csv(local_run / "results.csv")[1], EXACT_COLUMNS))
@@ -293,6 +296,36 @@ class OnTheCluster(unittest.TestCase):
                 return
             time.sleep(0.05)
         self.fail("the campaign did not get going")
+
+    def test_a_stopped_campaign_resumed_on_the_cluster_ends_as_a_local_run(self):
+        sweep = ("--items", 26, "--per-count", 6, "--seed", 5, "--methods", "1,2",
+                 "--repetitions", 1)
+        local, local_out = self.run_tool("resume-local", *sweep, cluster=False)
+        self.assertEqual(local.returncode, 0, local.stderr)
+        out = self.folder / "resumed"
+        process = subprocess.Popen(
+            tool_command("--out", out, "--no-charts", "--cluster", self.cluster.address,
+                         "--chunk", 1, *sweep),
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        try:
+            self.wait_for_finished_and_running_tasks()
+            process.send_signal(signal.SIGINT)
+            _, errors = process.communicate(timeout=60)
+        finally:
+            if process.poll() is None:
+                process.kill()
+        self.assertEqual(process.returncode, 130, errors)
+        finished = subprocess.run(tool_command("--resume", out / "latest", "--cluster",
+                                               self.cluster.address),
+                                  capture_output=True, text=True, timeout=300)
+        self.assertEqual(finished.returncode, 0, finished.stderr)
+        self.assertNotIn("Traceback", finished.stderr)
+        self.assertNotIn("never retrieved", finished.stderr)
+        run, local_run = out / "latest", local_out / "latest"
+        self.assertEqual(columns(read_csv(run / "results.csv")[1], EXACT_COLUMNS),
+                         columns(read_csv(local_run / "results.csv")[1], EXACT_COLUMNS))
+        self.assertEqual(columns(read_csv(run / "instances.csv")[1], INSTANCE_COLUMNS),
+                         columns(read_csv(local_run / "instances.csv")[1], INSTANCE_COLUMNS))
 
     def test_an_unreachable_scheduler_is_one_line_and_exit_status_2(self):
         out = self.folder / "unreachable"
