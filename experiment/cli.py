@@ -14,7 +14,7 @@ from .execution import Programs
 from .instances import InstanceFileError, read_instance_file
 from .methods import METHODS, Method
 from .programs import INSTANCE_CLASSES, GeneratorSettings
-from .progress import Progress
+from .progress import DEFAULT_LOG_SECONDS, Progress
 from .manifest import read_manifest
 from .resume import setting_differences
 from .run import INTERRUPTED, Plan, Source, run, settings_of
@@ -161,6 +161,8 @@ def main(argv: Optional[list[str]] = None) -> int:
             resumed, arguments = _resumed_run(options.resume, arguments)
             options = parser.parse_args(arguments)
         plan = replace(make_plan(options), arguments=tuple(arguments))
+        if not options.progress_every > 0:
+            raise UsageError("--progress-every must be more than 0")
         if resumed is not None:
             _check_resumable(plan, resumed)
     except UsageError as error:
@@ -168,7 +170,8 @@ def main(argv: Optional[list[str]] = None) -> int:
     except ResumeRefused as error:
         print(f"experiment: error: --resume: {error}", file=sys.stderr)
         return 2
-    progress = Progress()
+    progress = Progress(log_seconds=options.progress_every)
+    progress.quiet = options.quiet
     try:
         return run(plan, progress, resumed=resumed)
     except KeyboardInterrupt:
@@ -191,6 +194,13 @@ def _add_campaign_options(parser: argparse.ArgumentParser) -> None:
                                "is run; its settings are taken from its run.json, and options "
                                "given here may change only how the tasks run (--jobs, "
                                "--cluster, ...)")
+    campaign.add_argument("--progress-every", metavar="SECONDS", type=_float_argument,
+                          default=DEFAULT_LOG_SECONDS,
+                          help="when standard error is not a terminal (a log file, | tee), write "
+                               "a progress line at most this often "
+                               f"(default {DEFAULT_LOG_SECONDS:g}); on a terminal one line "
+                               "updates itself")
+    campaign.add_argument("--quiet", action="store_true", help="show no progress")
 
 
 def _resumed_run(run_folder: str, arguments: list[str]) -> tuple[Path, list[str]]:

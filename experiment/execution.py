@@ -73,6 +73,7 @@ class TaskResult:
     # The machine of each finished instance, when they differ (parts of a file that ran on
     # different machines); empty when every instance ran on `host`.
     instance_hosts: tuple[str, ...] = ()
+    seconds: float = 0.0  # how long the task's programs took, 0 when not known
 
     @property
     def stopped(self) -> bool:
@@ -80,6 +81,9 @@ class TaskResult:
 
 
 _EXCEPTION = "Exception : "
+
+SOLVING = "solving"
+TIMING = "timing"
 
 # How often a waiting run looks at the clock and at a cancellation.
 POLL_SECONDS = 0.05
@@ -169,10 +173,13 @@ def run_program(arguments: list[str], deadline: Optional[float],
         watch.finished(process)
 
 
-def run_task(task: Task, programs: Programs, timeout: Optional[float],
-             watch: ProcessWatch) -> TaskResult:
+def run_task(task: Task, programs: Programs, timeout: Optional[float], watch: ProcessWatch,
+             on_phase: Callable[[str], None] = lambda phase: None) -> TaskResult:
     """Runs the solver over the task's file and then times the instances it finished; each of
-    the two runs may take `timeout` seconds (None: no limit)."""
+    the two runs may take `timeout` seconds (None: no limit). `on_phase` is told SOLVING and
+    TIMING as each starts."""
+    started = time.monotonic()
+    on_phase(SOLVING)
     reports = task.reports
     solver = run_program([str(programs.solver), str(task.instance_file), str(reports.solution),
                           str(reports.cost), str(reports.statistics), str(task.method)],
@@ -182,11 +189,12 @@ def run_task(task: Task, programs: Programs, timeout: Optional[float],
     timing = None
     # Even when the solver failed or was stopped, the instances it finished are timed.
     if finished and programs.timing is not None and not watch.cancelled:
+        on_phase(TIMING)
         timing = run_program([str(programs.timing), str(task.instance_file), str(task.method),
                               str(programs.repetitions), str(finished)],
                              _deadline(timeout), watch)
     return TaskResult(task, *texts, solver, timing.output if timing else "", timing,
-                      socket.gethostname())
+                      socket.gethostname(), seconds=time.monotonic() - started)
 
 
 def _deadline(timeout: Optional[float]) -> Optional[float]:
@@ -215,7 +223,7 @@ class LocalExecutor:
         self._watch = ProcessWatch()
         self._pending: "queue.Queue[Optional[Task]]" = queue.Queue()
         self._results: "queue.Queue[TaskResult]" = queue.Queue()
-        self._running: dict[int, Task] = {}
+        self._running: dict[int, tuple[Task, str]] = {}  # each with its phase
         self._submitted = 0
         self._delivered = 0
         self._lock = threading.Lock()
@@ -227,9 +235,15 @@ class LocalExecutor:
         self._submitted += 1
         self._pending.put(task)
 
-    def running(self) -> list[Task]:
+    def running(self) -> list[tuple[Task, str]]:
+        """The tasks that run, each with its phase (SOLVING or TIMING)."""
         with self._lock:
             return list(self._running.values())
+
+    def waiting(self) -> list[Task]:
+        """The tasks not started yet."""
+        with self._pending.mutex:
+            return [task for task in self._pending.queue if task is not None]
 
     def completed(self, on_wait: Callable[[], None] = lambda: None,
                   stop=False) -> Iterator[TaskResult]:
@@ -277,10 +291,12 @@ class LocalExecutor:
 
     def _work(self) -> None:
         while (task := self._pending.get()) is not None:
-            with self._lock:
-                self._running[id(task)] = task
+            def phase(name: str, task: Task = task) -> None:
+                with self._lock:
+                    self._running[id(task)] = (task, name)
+
             try:
-                result = run_task(task, self._programs, self._timeout, self._watch)
+                result = run_task(task, self._programs, self._timeout, self._watch, phase)
             except Cancelled:
                 result = None
             except Exception as error:  # noqa: B902 - any fault of a task is that task's failure
@@ -288,6 +304,6 @@ class LocalExecutor:
                     None, errors=f"the task failed in the tool: {type(error).__name__}: {error}"),
                     host=socket.gethostname())
             with self._lock:
-                del self._running[id(task)]
+                self._running.pop(id(task), None)
             if result is not None:
                 self._results.put(result)

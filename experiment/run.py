@@ -19,7 +19,7 @@ from .manifest import MANIFEST, machine, now, read_manifest, start_manifest, wri
 from .outcomes import MethodOutcome, outcome_of
 from .output import format_table, write_csv, write_instance_csv
 from .programs import GeneratorError, GeneratorSettings, generate
-from .progress import Progress
+from .progress import Estimate, Progress, Running
 from .resume import Kept, keep_files, kept_part, merged, rest_task
 from .reports import ReportPaths, count_reported
 
@@ -244,9 +244,19 @@ def _execute(plan: Plan, folder: Path, executor, files: dict[Path, list[Instance
             executor.submit(rest)
         else:
             executor.submit(task)
-    for result in executor.completed(lambda: _show_progress(progress, executor, tasks, outcomes),
+    counts = {path: max(instance.item_count for instance in instances)
+              for path, instances in files.items()}
+    estimate = Estimate(sum(task.instance_count for task in tasks), plan.jobs)
+    for task in tasks:
+        if (task.instance_file, task.method) in outcomes:  # kept whole by a resumed run
+            estimate.finished(task.method, counts[task.instance_file], task.instance_count, 0.0)
+    for result in executor.completed(lambda: _show_progress(progress, executor, estimate, counts,
+                                                            continued),
                                      stop=stop):
         keep(result, result.task)
+        original = continued.get(result.task, (result.task,))[0]
+        estimate.finished(original.method, counts[original.instance_file],
+                          result.task.instance_count, result.seconds)
     if stop:
         progress.clear()
         print("experiment: stopping", file=sys.stderr)
@@ -258,14 +268,20 @@ def _execute(plan: Plan, folder: Path, executor, files: dict[Path, list[Instance
                 keep(None, rest, interrupted=True)
 
 
-def _show_progress(progress: Progress, executor, tasks: list[Task], outcomes: dict) -> None:
+def _show_progress(progress: Progress, executor, estimate: Estimate, counts: dict[Path, int],
+                   continued: dict) -> None:
     if isinstance(executor, ClusterExecutor):
         progress.show(executor.status())
         return
-    running = ", ".join(f"{task.instance_file.stem} method {task.method} "
-                        f"({count_reported(task.reports.statistics)} of {task.instance_count})"
-                        for task in executor.running())
-    progress.show(f"{len(outcomes)} of {len(tasks)} done; running: {running}")
+    running = []
+    for task, phase in executor.running():
+        original = continued.get(task, (task,))[0]
+        running.append(Running(task.method, counts[original.instance_file],
+                               count_reported(task.reports.statistics), task.instance_count,
+                               phase))
+    waiting = [(task.method, counts[continued.get(task, (task,))[0].instance_file],
+                task.instance_count) for task in executor.waiting()]
+    progress.show(estimate.line(running, waiting))
 
 
 def _instances_of(plan: Plan, source: Source, position: int, progress: Progress) -> list[Instance]:

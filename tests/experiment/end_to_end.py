@@ -370,6 +370,34 @@ class Resume(unittest.TestCase):
 
 
 @unittest.skipUnless(GENERATOR and SOLVER, "GENERATOR_PROGRAM and SOLVER_PROGRAM are not set")
+class ProgressInALog(unittest.TestCase):
+    def test_standard_error_to_a_file_gets_plain_progress_lines(self):
+        with tempfile.TemporaryDirectory() as directory:
+            log = Path(directory) / "log"
+            with open(log, "w") as errors:
+                # About a second per instance of 26 items: the run waits for its tasks a while.
+                finished = subprocess.run(
+                    tool_command("--items", "26", "--per-count", 3, "--methods", "1",
+                                 "--seed", 3, "--no-charts", "--progress-every", 0.01,
+                                 "--out", Path(directory) / "out"),
+                    stdout=subprocess.PIPE, stderr=errors, text=True, timeout=300)
+            self.assertEqual(finished.returncode, 0)
+            lines = log.read_text().splitlines()
+            self.assertNotIn("\r", log.read_text())
+            progress = [line for line in lines if "elapsed" in line]
+            self.assertTrue(progress, lines)
+            for line in progress:
+                self.assertRegex(line, r"^experiment: progress: \d+:\d\d elapsed, \d of 3 "
+                                       r"instances, ETA (unknown|\d+:\d\d)(, method 1 at 26 "
+                                       r"items (solving \(\d of 3\)|timing \d solved "
+                                       r"instances))?$")
+            quiet = run_tool("--items", "26", "--per-count", 3, "--methods", "1", "--seed", 3,
+                             "--no-charts", "--progress-every", 0.01, "--quiet",
+                             "--out", Path(directory) / "out")
+            self.assertNotIn("progress", quiet.stderr)
+
+
+@unittest.skipUnless(GENERATOR and SOLVER, "GENERATOR_PROGRAM and SOLVER_PROGRAM are not set")
 class ToolSignals(unittest.TestCase):
     """Signals to the tool alone (as from `kill` or a closed terminal) while the exhaustive
     search runs an instance of hours."""
