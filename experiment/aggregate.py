@@ -92,6 +92,7 @@ def aggregate(batches: list[Batch], methods: list[Method],
     only from the instances timed on that machine."""
     problems: list[str] = []
     records: list[InstanceRecord] = []
+    by_row: dict[tuple[int, int], list[InstanceRecord]] = defaultdict(list)
     errors: dict[tuple[int, int], list[Optional[float]]] = defaultdict(list)
     failures: dict[tuple[int, int], list[str]] = defaultdict(list)
     statuses: dict[tuple[int, int], str] = defaultdict(lambda: OK)
@@ -131,21 +132,21 @@ def aggregate(batches: list[Batch], methods: list[Method],
                             f"instance {instance.id} of {batch.instance_file}, which cannot be "
                             f"measured against the optimum {optimum}")
                 errors[instance.item_count, method.number].append(error)
-                records.append(InstanceRecord(
+                record = InstanceRecord(
                     instance.item_count, batch.instance_file, instance.id, method,
                     solution.steps, nanoseconds, solution.milliseconds, solution.cost, optimum,
                     sum(w for w, taken in zip(instance.weights, solution.chosen) if taken),
-                    outcome.host_of(index)))
+                    outcome.host_of(index))
+                records.append(record)
+                by_row[instance.item_count, method.number].append(record)
 
     rows = []
     for count in sorted(totals):
         for method in methods:
             key = (count, method.number)
-            own = [record for record in records
-                   if record.item_count == count and record.method == method]
             rows.append(_row(Row(count, method, totals[count], seeds=tuple(seeds[count]),
                                  status=statuses[key], failures=tuple(failures[key])),
-                             own, errors[key], time_host))
+                             by_row[key], errors[key], time_host))
     return Summary(rows, records, problems, any(method.exact for method in methods), time_host)
 
 
