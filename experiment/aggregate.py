@@ -135,7 +135,7 @@ def aggregate(batches: list[Batch], methods: list[Method],
                 record = InstanceRecord(
                     instance.item_count, batch.instance_file, instance.id, method,
                     solution.steps, nanoseconds, solution.milliseconds, solution.cost, optimum,
-                    sum(w for w, taken in zip(instance.weights, solution.chosen) if taken),
+                    solution.weight,
                     outcome.host_of(index))
                 records.append(record)
                 by_row[instance.item_count, method.number].append(record)

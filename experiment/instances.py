@@ -10,12 +10,18 @@ are bytes, split at "\\n" only, as the solver splits them."""
 import re
 from dataclasses import dataclass
 from pathlib import Path
+from typing import Optional, Sequence
+
+from .integers import integer_table
 
 # White space as the C library's isspace, an optional sign, digits.
 _NUMBER = re.compile(rb"[ \t\n\v\f\r]*([+-]?[0-9]+)")
 _INT32 = range(-2**31, 2**31)
 # Every number after the capacity takes at least two characters, so a pair at least four.
 _SHORTEST_PAIR = 4
+# A line of nothing but white space, signs and digits: the common case, read by splitting at the
+# white space (bytes.split splits at exactly the C library's white space).
+_PLAIN = re.compile(rb"[0-9+\- \t\n\v\f\r]*")
 
 
 class InstanceFileError(Exception):
@@ -30,13 +36,15 @@ class NegativeWeightOrCost(ValueError):
     """A complete line with a negative weight or cost, which the solver refuses."""
 
 
-@dataclass(frozen=True)
+@dataclass(frozen=True, eq=False)
 class Instance:
     id: int
     item_count: int  # as written; a negative count means no items, as in the solver
     capacity: int
-    weights: tuple[int, ...]
-    costs: tuple[int, ...]
+    # A tuple, or for the instances of a regular file a row of one array of the whole file:
+    # a million instances then take a few arrays rather than a billion integer objects.
+    weights: Sequence[int]
+    costs: Sequence[int]
 
 
 class _Scanner:
@@ -64,6 +72,9 @@ def parse_instance_line(line) -> Instance:
     when the solver would not take it."""
     if isinstance(line, str):
         line = line.encode("latin-1")
+    plain = _plain_instance(line)
+    if plain is not None:
+        return plain
     scanner = _Scanner(line)
     instance_id = scanner.next("id")
     item_count = scanner.next("item count")
@@ -77,11 +88,54 @@ def parse_instance_line(line) -> Instance:
     return Instance(instance_id, item_count, capacity, tuple(numbers[0::2]), tuple(numbers[1::2]))
 
 
+def _regular_instances(data: bytes) -> Optional[list[Instance]]:
+    """The instances of a file whose lines are plain and all of one item count (a generated
+    file), read as one array; None for any other file, which is read line by line."""
+    lines = data.count(b"\n")
+    first = data[:data.find(b"\n") + 1]
+    head = first.split()[:2]
+    if not lines or not data.endswith(b"\n") or len(head) < 2 or not head[1].isdigit():
+        return None
+    table = integer_table(data, lines, 3 + 2 * int(head[1]))
+    if table is None:
+        return None
+    head_values, items = table[:, :3], table[:, 3:]
+    if (table[:, 1] != int(head[1])).any() or (head_values < -2**31).any() or \
+            (head_values >= 2**31).any() or (items < 0).any() or (items >= 2**31).any():
+        return None
+    weights, costs = items[:, 0::2], items[:, 1::2]
+    return [Instance(instance_id, item_count, capacity, weights[row], costs[row])
+            for row, (instance_id, item_count, capacity) in enumerate(head_values.tolist())]
+
+
+def _plain_instance(line: bytes):
+    """The instance of a line of whole numbers apart, as the scanner would read it, or None
+    when the line needs the scanner: other characters, a sign inside a field, too few numbers,
+    a number out of range or negative, all of which the scanner words precisely."""
+    if not _PLAIN.fullmatch(line):
+        return None
+    try:
+        numbers = [int(field) for field in line.split()]
+    except ValueError:  # "4-5", "+", "--1": the scanner reads these
+        return None
+    if len(numbers) < 3:
+        return None
+    instance_id, item_count, capacity = numbers[:3]
+    items = numbers[3:3 + 2 * max(item_count, 0)]
+    if len(items) < 2 * item_count or any(value not in _INT32 for value in numbers[:3]) or \
+            any(value < 0 or value >= 2**31 for value in items):
+        return None
+    return Instance(instance_id, item_count, capacity, tuple(items[0::2]), tuple(items[1::2]))
+
+
 def read_instance_file(path: Path) -> list[Instance]:
     try:
         data = Path(path).read_bytes()
     except OSError as error:
         raise InstanceFileError(f"cannot read instance file {path}: {error}") from error
+    regular = _regular_instances(data)
+    if regular is not None:
+        return regular
     instances = []
     lines = data.split(b"\n")
     last = lines.pop()  # "" after a line end, else a last line that lacks one

@@ -163,7 +163,7 @@ class CostsThatCannotBeMeasured(unittest.TestCase):
 
     def batch(self, optimum, greedy_cost):
         instances = read_instance_file(INSTANCE_FILE)[:1]
-        nothing_chosen = (False,) * 4
+        nothing_chosen = 0  # the weight of no items
         return Batch(INSTANCE_FILE, instances, {
             1: MethodOutcome(solutions=[Solution(1, optimum, 5, 0, nothing_chosen)]),
             2: MethodOutcome(solutions=[Solution(1, greedy_cost, 5, 0, nothing_chosen)]),

@@ -123,13 +123,13 @@ class ReportFiles(unittest.TestCase):
     def test_the_fixture_reports(self):
         solutions = read_reports(ReportPaths.with_stem(REPORTS / "method-2"), self.instances)
         self.assertEqual(solutions, [
-            Solution(1, 90, 15, 0, (False, True, False, True)),
-            Solution(2, 0, 5, 1, (False,) * 4),
-            Solution(3, 2, 6, 0, (True, False)),
+            Solution(1, 90, 15, 0, 7),
+            Solution(2, 0, 5, 1, 0),
+            Solution(3, 2, 6, 0, 1),
         ])
 
     def test_a_run_cut_short_gives_the_lines_written_so_far(self):
-        self.assertEqual(self.read(), [Solution(1, 90, 13, 0, (False, True, False, True))])
+        self.assertEqual(self.read(), [Solution(1, 90, 13, 0, 7)])
         self.assertEqual(self.read("", "", ""), [])
 
     def test_faulty_reports(self):
@@ -164,7 +164,7 @@ class ReportFiles(unittest.TestCase):
         heavy = [parse_instance_line("2 3 2147483647 1073741824 5 1073741824 5 1073741824 5")]
         true_cost = ("1 2 2147483649  1 1\n", "1 2147483649 3\n", "1 2 2147483649 0 3\n")
         self.assertEqual(self.read(*true_cost, instances=costly),
-                         [Solution(1, 2147483649, 3, 0, (True, True))])
+                         [Solution(1, 2147483649, 3, 0, 2)])
         cases = [
             (costly, ("1 2 -2147483647  1 1\n", "1 -2147483647 3\n", "1 2 -2147483647 0 3\n"),
              "the reported cost is -2147483647, but the chosen items cost 2147483649"),
