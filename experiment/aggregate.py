@@ -58,7 +58,7 @@ class Row:
         return self.status != OK
 
 
-@dataclass(frozen=True)
+@dataclass(frozen=True, slots=True)
 class InstanceRecord:
     """What one method gave for one instance."""
     item_count: int

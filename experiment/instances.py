@@ -12,6 +12,8 @@ from dataclasses import dataclass
 from pathlib import Path
 from typing import Optional, Sequence
 
+import numpy
+
 from .integers import integer_table
 
 # White space as the C library's isspace, an optional sign, digits.
@@ -36,7 +38,7 @@ class NegativeWeightOrCost(ValueError):
     """A complete line with a negative weight or cost, which the solver refuses."""
 
 
-@dataclass(frozen=True, eq=False)
+@dataclass(frozen=True, eq=False, slots=True)
 class Instance:
     id: int
     item_count: int  # as written; a negative count means no items, as in the solver
@@ -103,6 +105,8 @@ def _regular_instances(data: bytes) -> Optional[list[Instance]]:
     if (table[:, 1] != int(head[1])).any() or (head_values < -2**31).any() or \
             (head_values >= 2**31).any() or (items < 0).any() or (items >= 2**31).any():
         return None
+    # Kept as 32-bit numbers, which they are (checked above): half the memory.
+    items = items.astype(numpy.int32)
     weights, costs = items[:, 0::2], items[:, 1::2]
     return [Instance(instance_id, item_count, capacity, weights[row], costs[row])
             for row, (instance_id, item_count, capacity) in enumerate(head_values.tolist())]

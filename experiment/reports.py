@@ -36,7 +36,7 @@ class ReportPaths:
                      for kind in ("solution", "cost", "statistics")))
 
 
-@dataclass(frozen=True)
+@dataclass(frozen=True, slots=True)
 class Solution:
     """What one method reported for one instance."""
     instance_id: int
