@@ -65,13 +65,14 @@ class InstanceRecord:
     instance_file: Path
     instance_id: int
     method: Method
-    steps: int
+    steps: Optional[int]
     nanoseconds: Optional[int]
-    milliseconds: int
-    cost: int
+    milliseconds: Optional[int]
+    cost: Optional[int]
     optimum: Optional[int]
-    weight: int
+    weight: Optional[int]
     host: str
+    status: str = "ok"  # or TIMED_OUT, without steps, time and cost
 
 
 @dataclass
@@ -84,6 +85,7 @@ class Summary:
 
 
 _STATUS_ORDER = (OK, STOPPED, FAILED)
+TIMED_OUT = "timed out"
 
 
 def aggregate(batches: list[Batch], methods: list[Method],
@@ -123,6 +125,11 @@ def aggregate(batches: list[Batch], methods: list[Method],
                                                     len(outcome.nanoseconds))
             for index, (instance, solution, optimum, nanoseconds) in enumerate(zip(
                     batch.instances, outcome.solutions, optima, times)):
+                if solution is None:  # stopped at the limit per instance
+                    records.append(InstanceRecord(
+                        instance.item_count, batch.instance_file, instance.id, method, None,
+                        None, None, None, optimum, None, outcome.host_of(index), TIMED_OUT))
+                    continue
                 error = None
                 if not method.exact and optimum is not None:
                     error = _relative_error(optimum, solution.cost)
@@ -158,7 +165,8 @@ def _optima(batch: Batch, methods: list[Method], outcomes: dict[int, MethodOutco
     for index, instance in enumerate(batch.instances):
         costs = {method.number: outcomes[method.number].solutions[index].cost
                  for method in methods
-                 if method.exact and index < len(outcomes[method.number].solutions)}
+                 if method.exact and index < len(outcomes[method.number].solutions)
+                 and outcomes[method.number].solutions[index] is not None}
         if len(set(costs.values())) > 1:
             listed = ", ".join(f"method {number} {cost}" for number, cost in costs.items())
             problems.append(f"the exact methods disagree on the optimum of instance "

@@ -160,7 +160,10 @@ def main(argv: Optional[list[str]] = None) -> int:
         if options.resume is not None:
             resumed, arguments = _resumed_run(options.resume, arguments)
             options = parser.parse_args(arguments)
-        plan = replace(make_plan(options), arguments=tuple(arguments))
+        plan = make_plan(options)
+        plan = replace(plan, arguments=tuple(arguments),
+                       programs=replace(plan.programs,
+                                        instance_timeout=_instance_timeout(options)))
         if not options.progress_every > 0:
             raise UsageError("--progress-every must be more than 0")
         if resumed is not None:
@@ -201,6 +204,22 @@ def _add_campaign_options(parser: argparse.ArgumentParser) -> None:
                                f"(default {DEFAULT_LOG_SECONDS:g}); on a terminal one line "
                                "updates itself")
     campaign.add_argument("--quiet", action="store_true", help="show no progress")
+    campaign.add_argument("--instance-timeout", metavar="SECONDS", type=_float_argument,
+                          help="stop an instance that takes longer than this, record it as "
+                               "timed out, and go on with the file's other instances (default: "
+                               "no limit per instance; --timeout still limits a whole file)")
+
+
+def _instance_timeout(options: argparse.Namespace) -> Optional[float]:
+    limit = options.instance_timeout
+    if limit is None:
+        return None
+    if not limit > 0:
+        raise UsageError("--instance-timeout must be more than 0")
+    if options.cluster is not None:
+        raise UsageError("--instance-timeout is for runs on this machine; it does not work with "
+                         "--cluster yet")
+    return limit
 
 
 def _resumed_run(run_folder: str, arguments: list[str]) -> tuple[Path, list[str]]:

@@ -20,7 +20,7 @@ from dataclasses import dataclass
 from pathlib import Path
 from typing import Callable, Iterator, Optional
 
-from .reports import ReportPaths
+from .reports import ReportPaths, complete_lines, count_reported
 
 
 @dataclass(frozen=True)
@@ -28,6 +28,7 @@ class Programs:
     solver: Path
     timing: Optional[Path]  # None: no times are taken
     repetitions: int  # solves timed per instance; the timing program gives their median
+    instance_timeout: Optional[float] = None  # seconds an instance may take; None: no limit
 
 
 @dataclass(frozen=True)
@@ -45,6 +46,7 @@ class ProgramRun:
     output: str = ""
     errors: str = ""
     stopped: bool = False  # stopped at the time limit or by a cancellation
+    over_instance_limit: bool = False  # stopped as an instance took longer than its limit
 
     def failure(self) -> Optional[str]:
         """Why the run failed, or None when it ended normally; a run that was stopped is told
@@ -74,6 +76,9 @@ class TaskResult:
     # different machines); empty when every instance ran on `host`.
     instance_hosts: tuple[str, ...] = ()
     seconds: float = 0.0  # how long the task's programs took, 0 when not known
+    # The instances (indexes in the task's file) stopped at the limit per instance; the reports
+    # and timings hold the lines of the others.
+    timed_out: tuple[int, ...] = ()
 
     @property
     def stopped(self) -> bool:
@@ -147,10 +152,10 @@ def stop_group(process: subprocess.Popen) -> None:
         pass  # it has ended already
 
 
-def run_program(arguments: list[str], deadline: Optional[float],
-                watch: ProcessWatch) -> ProgramRun:
-    """Runs a program until it ends, the deadline (a time.monotonic() value) passes, or the watch
-    is cancelled."""
+def run_program(arguments: list[str], deadline: Optional[float], watch: ProcessWatch,
+                stalled: Callable[[], bool] = lambda: False) -> ProgramRun:
+    """Runs a program until it ends, the deadline (a time.monotonic() value) passes, `stalled`
+    says an instance takes too long, or the watch is cancelled."""
     try:
         process = watch.start(arguments)
     except OSError as error:
@@ -164,11 +169,14 @@ def run_program(arguments: list[str], deadline: Optional[float],
                 return ProgramRun(process.returncode, output.decode(errors="replace"),
                                   errors.decode(errors="replace"), watch.cancelled)
             except subprocess.TimeoutExpired:
-                if watch.cancelled or (deadline is not None and time.monotonic() >= deadline):
+                over = stalled()
+                if watch.cancelled or over or (deadline is not None and
+                                               time.monotonic() >= deadline):
                     stop_group(process)
                     output, errors = process.communicate()
                     return ProgramRun(process.returncode, output.decode(errors="replace"),
-                                      errors.decode(errors="replace"), stopped=True)
+                                      errors.decode(errors="replace"), stopped=True,
+                                      over_instance_limit=over and not watch.cancelled)
     finally:
         watch.finished(process)
 
@@ -177,24 +185,94 @@ def run_task(task: Task, programs: Programs, timeout: Optional[float], watch: Pr
              on_phase: Callable[[str], None] = lambda phase: None) -> TaskResult:
     """Runs the solver over the task's file and then times the instances it finished; each of
     the two runs may take `timeout` seconds (None: no limit). `on_phase` is told SOLVING and
-    TIMING as each starts."""
+    TIMING as each starts.
+
+    With a limit per instance, the solver is stopped when an instance takes longer, and started
+    again on the instances after it; the reports then hold the lines of the instances solved."""
     started = time.monotonic()
     on_phase(SOLVING)
-    reports = task.reports
-    solver = run_program([str(programs.solver), str(task.instance_file), str(reports.solution),
-                          str(reports.cost), str(reports.statistics), str(task.method)],
-                         _deadline(timeout), watch)
-    texts = [read_text(path) for path in (reports.solution, reports.cost, reports.statistics)]
+    solver, texts, timed_out = _solve(task, programs, _deadline(timeout), watch)
     finished = min(text.count("\n") for text in texts)
     timing = None
     # Even when the solver failed or was stopped, the instances it finished are timed.
     if finished and programs.timing is not None and not watch.cancelled:
         on_phase(TIMING)
-        timing = run_program([str(programs.timing), str(task.instance_file), str(task.method),
+        timed_file = task.instance_file
+        if timed_out:
+            timed_file = _instances_without(task, timed_out, ".solved.txt")
+        timing = run_program([str(programs.timing), str(timed_file), str(task.method),
                               str(programs.repetitions), str(finished)],
                              _deadline(timeout), watch)
     return TaskResult(task, *texts, solver, timing.output if timing else "", timing,
-                      socket.gethostname(), seconds=time.monotonic() - started)
+                      socket.gethostname(), seconds=time.monotonic() - started,
+                      timed_out=tuple(timed_out))
+
+
+def _solve(task: Task, programs: Programs, deadline: Optional[float],
+           watch: ProcessWatch) -> tuple[ProgramRun, list[str], list[int]]:
+    """The solver's run over the task's file (the last one, with a limit per instance), the
+    texts of the three reports, and the instances stopped at the limit."""
+    reports = task.reports
+    instance_file = task.instance_file
+    texts = ["", "", ""]
+    timed_out: list[int] = []
+    offset = 0  # of the instance file's first instance in the task's file
+    while True:
+        clock = _InstanceClock(reports.statistics, programs.instance_timeout)
+        solver = run_program([str(programs.solver), str(instance_file), str(reports.solution),
+                              str(reports.cost), str(reports.statistics), str(task.method)],
+                             deadline, watch, clock.stalled)
+        written = [read_text(path) for path in reports]
+        if not solver.over_instance_limit:
+            if not timed_out:
+                return solver, written, timed_out
+            texts = [whole + part for whole, part in zip(texts, written)]
+            break
+        solved = min(complete_lines(text).count("\n") for text in written)
+        texts = [whole + _first_lines(text, solved) for whole, text in zip(texts, written)]
+        timed_out.append(offset + solved)
+        offset += solved + 1
+        if offset >= task.instance_count:
+            solver = ProgramRun(0)
+            break
+        instance_file = _instances_without(task, list(range(offset)), ".rest.txt")
+    for path, text in zip(reports, texts):  # the reports of every instance solved
+        Path(path).write_bytes(text.encode("ascii", errors="replace"))
+    return solver, texts, timed_out
+
+
+class _InstanceClock:
+    """Tells when the solver has been on one instance longer than the limit: no new line came
+    to its statistics report for that long."""
+
+    def __init__(self, statistics: Path, limit: Optional[float]):
+        self._statistics = statistics
+        self._limit = limit
+        self._lines = 0
+        self._since = time.monotonic()
+
+    def stalled(self) -> bool:
+        if self._limit is None:
+            return False
+        lines = count_reported(self._statistics)
+        if lines != self._lines:
+            self._lines, self._since = lines, time.monotonic()
+        return time.monotonic() - self._since > self._limit
+
+
+def _instances_without(task: Task, left_out: list[int], suffix: str) -> Path:
+    """A file of the task's instances but those left out, beside the task's reports."""
+    lines = task.instance_file.read_bytes().split(b"\n")[:task.instance_count]
+    skipped = set(left_out)
+    path = task.reports.solution.with_name(task.reports.solution.name[:-len(".solution")] +
+                                           suffix)
+    path.write_bytes(b"".join(line + b"\n" for index, line in enumerate(lines)
+                              if index not in skipped))
+    return path
+
+
+def _first_lines(text: str, count: int) -> str:
+    return "".join(text.splitlines(keepends=True)[:count])
 
 
 def _deadline(timeout: Optional[float]) -> Optional[float]:

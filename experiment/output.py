@@ -11,7 +11,7 @@ CSV_COLUMNS = ("items", "method", "method_name", "exact", "instances", "total", 
                "status", "failure", "run")
 
 INSTANCE_CSV_COLUMNS = ("items", "file", "id", "method", "steps", "time_ns", "ms", "cost",
-                        "optimum", "weight", "host")
+                        "optimum", "weight", "host", "status")
 
 _HEADINGS = ("items", "method", "solved", "mean steps", "max steps", "median µs",
              "quartiles µs", "mean error", "max error", "optimal", "")
@@ -86,9 +86,10 @@ def write_instance_csv(file: TextIO, records: Iterable[InstanceRecord]) -> None:
     writer.writerow(INSTANCE_CSV_COLUMNS)
     for record in records:
         writer.writerow([record.item_count, record.instance_file, record.instance_id,
-                         record.method.number, record.steps, _number(record.nanoseconds),
-                         record.milliseconds, record.cost, _number(record.optimum),
-                         record.weight, record.host])
+                         record.method.number, _number(record.steps),
+                         _number(record.nanoseconds), _number(record.milliseconds),
+                         _number(record.cost), _number(record.optimum),
+                         _number(record.weight), record.host, record.status])
 
 
 def _csv_cells(row: Row, instance_class: Optional[str], seed: Optional[int]) -> list[str]:

@@ -208,7 +208,8 @@ def settings_of(plan: Plan) -> dict:
         "generator_settings": asdict(plan.generator_settings) if plan.seed is not None else None,
         "generator": str(plan.generator), "solver": str(plan.programs.solver),
         "timing": None if plan.programs.timing is None else str(plan.programs.timing),
-        "repetitions": plan.programs.repetitions, "timeout": plan.timeout, "jobs": plan.jobs,
+        "repetitions": plan.programs.repetitions, "timeout": plan.timeout,
+        "instance_timeout": plan.programs.instance_timeout, "jobs": plan.jobs,
         "charts": plan.charts, "cluster": None if plan.cluster is None else asdict(plan.cluster),
         "time_host": plan.time_host,
     }
@@ -232,7 +233,8 @@ def _execute(plan: Plan, folder: Path, executor, files: dict[Path, list[Instance
             result = merged(task, kept, result)
         keep_files(result, reports=rest is not None)
         outcomes[task.instance_file, task.method] = outcome_of(
-            result, files[task.instance_file], plan.timeout, interrupted)
+            result, files[task.instance_file], plan.timeout, interrupted,
+            plan.programs.instance_timeout)
 
     for task in tasks:
         kept = kept_part(task, files[task.instance_file], timed)

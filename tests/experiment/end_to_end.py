@@ -397,6 +397,43 @@ class ProgressInALog(unittest.TestCase):
             self.assertNotIn("progress", quiet.stderr)
 
 
+def hours_among_quick_ones(path: Path, count: int, slow: int) -> Path:
+    """Instances of 40 items of weight 1: capacity 0 fits none (40 steps of the exhaustive
+    search), capacity 100 fits all (2^40 steps, hours); the one at index `slow` is the latter."""
+    items = " ".join(["1 1"] * 40)
+    path.write_text("".join(f"{number + 1} 40 {100 if number == slow else 0} {items}\n"
+                            for number in range(count)))
+    return path
+
+
+@unittest.skipUnless(GENERATOR and SOLVER, "GENERATOR_PROGRAM and SOLVER_PROGRAM are not set")
+class InstanceTimeout(unittest.TestCase):
+    def test_an_instance_over_the_limit_is_timed_out_and_the_others_solved(self):
+        with tempfile.TemporaryDirectory() as directory:
+            instances = hours_among_quick_ones(Path(directory) / "hours.txt", 20, 7)
+            finished = run_tool("--instances", instances, "--methods", "1,2",
+                                "--instance-timeout", 1, "--out", Path(directory) / "out")
+            self.assertEqual(finished.returncode, 1, finished.stderr)
+            self.assertRegex(finished.stdout, r"\n\s+40  1 exhaustive\s+19/20\s")
+            self.assertIn("method 1 exhaustive stopped on", finished.stderr)
+            self.assertIn("1 of 20 instances over the limit of 1 s per instance",
+                          finished.stderr)
+            _, records = read_csv(Path(directory) / "out" / "latest" / "instances.csv")
+            exhaustive = [row for row in records if row["method"] == "1"]
+            self.assertEqual([row["id"] for row in exhaustive if row["status"] == "timed out"],
+                             ["8"])
+            self.assertEqual(len([row for row in exhaustive if row["status"] == "ok"
+                                  and row["steps"] == "40"]), 19)
+            if TIMING:
+                self.assertTrue(all(row["time_ns"] for row in exhaustive
+                                    if row["status"] == "ok"))
+            self.assertEqual(len([row for row in records if row["method"] == "2"
+                                  and row["status"] == "ok"]), 20)
+            reports = Path(directory) / "out" / "latest" / "reports"
+            self.assertEqual(len((reports / "hours.method-1.cost").read_text().splitlines()),
+                             19)
+
+
 @unittest.skipUnless(GENERATOR and SOLVER, "GENERATOR_PROGRAM and SOLVER_PROGRAM are not set")
 class ToolSignals(unittest.TestCase):
     """Signals to the tool alone (as from `kill` or a closed terminal) while the exhaustive

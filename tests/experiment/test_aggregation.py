@@ -312,7 +312,7 @@ class TableAndCsv(unittest.TestCase):
         self.assertEqual(by_key["1", "2"], {
             "items": "4", "file": str(INSTANCE_FILE), "id": "1", "method": "2", "steps": "15",
             "time_ns": "1234", "ms": "0", "cost": "90", "optimum": "90", "weight": "7",
-            "host": ""})
+            "host": "", "status": "ok"})
         self.assertEqual(by_key["2", "5"]["time_ns"], "")
         self.assertEqual((by_key["3", "2"]["cost"], by_key["3", "2"]["optimum"]), ("2", "15"))
 
