@@ -191,6 +191,15 @@ def run_task(task: Task, programs: Programs, timeout: Optional[float], watch: Pr
     again on the instances after it; the reports then hold the lines of the instances solved."""
     started = time.monotonic()
     on_phase(SOLVING)
+    try:
+        return _run_task(task, programs, timeout, watch, on_phase, started)
+    finally:  # the files of the instances left after a stop, or solved, at the limit
+        for suffix in (_REST, _SOLVED):
+            _beside_reports(task, suffix).unlink(missing_ok=True)
+
+
+def _run_task(task: Task, programs: Programs, timeout: Optional[float], watch: ProcessWatch,
+              on_phase: Callable[[str], None], started: float) -> TaskResult:
     solver, texts, timed_out = _solve(task, programs, _deadline(timeout), watch)
     finished = min(text.count("\n") for text in texts)
     timing = None
@@ -199,7 +208,7 @@ def run_task(task: Task, programs: Programs, timeout: Optional[float], watch: Pr
         on_phase(TIMING)
         timed_file = task.instance_file
         if timed_out:
-            timed_file = _instances_without(task, timed_out, ".solved.txt")
+            timed_file = _instances_without(task, timed_out, _SOLVED)
         timing = run_program([str(programs.timing), str(timed_file), str(task.method),
                               str(programs.repetitions), str(finished)],
                              _deadline(timeout), watch)
@@ -235,7 +244,7 @@ def _solve(task: Task, programs: Programs, deadline: Optional[float],
         if offset >= task.instance_count:
             solver = ProgramRun(0)
             break
-        instance_file = _instances_without(task, list(range(offset)), ".rest.txt")
+        instance_file = _instances_without(task, list(range(offset)), _REST)
     for path, text in zip(reports, texts):  # the reports of every instance solved
         Path(path).write_bytes(text.encode("ascii", errors="replace"))
     return solver, texts, timed_out
@@ -264,11 +273,19 @@ def _instances_without(task: Task, left_out: list[int], suffix: str) -> Path:
     """A file of the task's instances but those left out, beside the task's reports."""
     lines = task.instance_file.read_bytes().split(b"\n")[:task.instance_count]
     skipped = set(left_out)
-    path = task.reports.solution.with_name(task.reports.solution.name[:-len(".solution")] +
-                                           suffix)
+    path = _beside_reports(task, suffix)
     path.write_bytes(b"".join(line + b"\n" for index, line in enumerate(lines)
                               if index not in skipped))
     return path
+
+
+_REST = ".rest.txt"
+_SOLVED = ".solved.txt"
+
+
+def _beside_reports(task: Task, suffix: str) -> Path:
+    solution = task.reports.solution
+    return solution.with_name(solution.name[:-len(".solution")] + suffix)
 
 
 def _first_lines(text: str, count: int) -> str:

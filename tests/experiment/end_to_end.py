@@ -432,6 +432,9 @@ class InstanceTimeout(unittest.TestCase):
             reports = Path(directory) / "out" / "latest" / "reports"
             self.assertEqual(len((reports / "hours.method-1.cost").read_text().splitlines()),
                              19)
+            self.assertEqual(sorted(path.suffix for path in reports.iterdir()),
+                             [".cost"] * 2 + [".solution"] * 2 + [".statistics"] * 2 +
+                             [".timing"] * 2)
 
 
 @unittest.skipUnless(GENERATOR and SOLVER, "GENERATOR_PROGRAM and SOLVER_PROGRAM are not set")
