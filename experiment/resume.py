@@ -22,7 +22,8 @@ RESUME_FOLDER = "resume"
 # The settings a resumed run must share with the run it continues: those that decide its
 # instances, steps, costs and times. Where and how many tasks run at once may differ.
 SHARED_SETTINGS = ("items", "instance_files", "per_count", "methods", "class", "seed",
-                   "generator_settings", "repetitions", "timeout", "instance_timeout", "timing")
+                   "generator_settings", "varied", "values", "repetitions", "timeout",
+                   "instance_timeout", "timing")
 
 
 def setting_differences(settings: dict, recorded: dict) -> list[str]:

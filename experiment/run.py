@@ -22,6 +22,7 @@ from .programs import GeneratorError, GeneratorSettings, generate
 from .progress import Estimate, Progress, Running
 from .resume import Kept, keep_files, kept_part, merged, rest_task
 from .reports import ReportPaths, count_reported
+from .sweep import sweep_summary
 
 RESULTS_CSV = "results.csv"
 INSTANCES_CSV = "instances.csv"
@@ -43,6 +44,9 @@ class Source:
     item_count: Optional[int] = None
     seed: Optional[int] = None
     instances: Optional[list[Instance]] = None  # read up front for given files
+    # In a sweep of a setting (Plan.varied): the file's generator settings and the value's text.
+    settings: Optional[GeneratorSettings] = None
+    setting: Optional[str] = None
 
     def report_paths(self, method: int) -> ReportPaths:
         stem = self.report_stem
@@ -66,6 +70,7 @@ class Plan:
     cluster: Optional[ClusterSettings] = None  # None: the tasks run on this machine
     time_host: Optional[str] = None  # take the time figures from this machine's runs only
     arguments: tuple[str, ...] = ()  # the command line's, as the manifest records them
+    varied: Optional[str] = None  # the setting a sweep varies at one item count; None: the counts
 
 
 class StopRequest:
@@ -173,7 +178,7 @@ def _run(plan: Plan, folder: Path, executor, progress: Progress, stop: StopReque
                       for method in plan.methods if (source.path, method.number) in outcomes},
                      source.seed)
                for source in plan.sources if source.path in files]
-    failed = _report(plan, folder, aggregate(batches, plan.methods, plan.time_host))
+    failed = _report(plan, folder, _summary(plan, batches))
     status = INTERRUPTED if interrupted else 1 if failed else 0
     _finish_manifest(folder, manifest, status)
     if interrupted:
@@ -211,8 +216,18 @@ def settings_of(plan: Plan) -> dict:
         "repetitions": plan.programs.repetitions, "timeout": plan.timeout,
         "instance_timeout": plan.programs.instance_timeout, "jobs": plan.jobs,
         "charts": plan.charts, "cluster": None if plan.cluster is None else asdict(plan.cluster),
-        "time_host": plan.time_host,
+        "time_host": plan.time_host, "varied": plan.varied,
+        "values": [source.setting for source in plan.sources if source.setting is not None],
     }
+
+
+def _summary(plan: Plan, batches: list[Batch]) -> Summary:
+    if plan.varied is None:
+        return aggregate(batches, plan.methods, plan.time_host)
+    by_path = {batch.instance_file: batch for batch in batches}
+    groups = [(source.setting, [by_path[source.path]]) for source in plan.sources
+              if source.path in by_path]
+    return sweep_summary(groups, plan.methods, plan.time_host)
 
 
 def _execute(plan: Plan, folder: Path, executor, files: dict[Path, list[Instance]],
@@ -292,7 +307,7 @@ def _instances_of(plan: Plan, source: Source, position: int, progress: Progress)
         progress.show(f"{source.label} ({position} of {len(plan.sources)}): generating "
                       f"{plan.per_count} instances")
         generate(plan.generator, source.path, source.item_count, plan.per_count,
-                 plan.generator_settings, source.seed)
+                 source.settings or plan.generator_settings, source.seed)
     return source.instances or read_instance_file(source.path)
 
 
@@ -301,7 +316,7 @@ def _report(plan: Plan, folder: Path, summary: Summary) -> bool:
     sys.stdout.write(format_table(summary))
     results = folder / RESULTS_CSV
     write_atomically(results, lambda file: write_csv(file, summary, plan.class_name, plan.seed,
-                                                     folder.name))
+                                                     plan.varied, folder.name))
     write_atomically(folder / INSTANCES_CSV,
                      lambda file: write_instance_csv(file, summary.records))
     print(f"\nResults: {results}, {folder / INSTANCES_CSV}, {folder / MANIFEST}")
@@ -338,4 +353,4 @@ def _description(plan: Plan) -> RunDescription:
     if plan.seed is None:
         return RunDescription(given_files=len(plan.sources))
     return RunDescription(per_count=plan.per_count, settings=plan.generator_settings,
-                          class_name=plan.class_name, seed=plan.seed)
+                          class_name=plan.class_name, seed=plan.seed, varied=plan.varied)
