@@ -12,6 +12,7 @@ from pathlib import Path
 from typing import Callable, Optional
 
 from .aggregate import Row, Summary
+from .files import write_atomically
 from .programs import GeneratorSettings
 
 STEPS_CHART = "steps.png"
@@ -50,17 +51,31 @@ class RunDescription:
     class_name: Optional[str] = None
     seed: Optional[int] = None
     given_files: int = 0
+    varied: Optional[str] = None  # the setting a sweep varies, the x-axis
 
     def subtitle(self) -> str:
         if self.settings is None:
             return f"instances from {self.given_files} given file(s)"
         settings = self.settings
         bias = {-1: "light", 0: "none", 1: "heavy"}[settings.bias]
-        return (f"{self.per_count} instances per count, class {self.class_name}, weights up to "
-                f"{settings.max_weight}, costs up to {settings.max_cost}, capacity "
-                f"{settings.capacity_ratio:g} × total weight, bias {bias}"
-                + (f" (exponent {settings.exponent:g})" if settings.bias else "")
+        if settings.data_range is not None or self.varied == "range":
+            data = ("range varied" if self.varied == "range"
+                    else f"range {settings.data_range}")
+        else:
+            data = (f"weights up to {_or_varied(settings.max_weight, self.varied, 'max-weight')}, "
+                    f"costs up to {_or_varied(settings.max_cost, self.varied, 'max-cost')}")
+        ratio = _or_varied(f"{settings.capacity_ratio:g}", self.varied, "capacity-ratio")
+        exponent = _or_varied(f"{settings.exponent:g}", self.varied, "bias-exponent")
+        per = f"{self.varied} varied, {self.per_count} instances per value" if self.varied \
+            else f"{self.per_count} instances per count"
+        return (f"{per}, class {self.class_name or 'varied'}, {data}, capacity {ratio} × total "
+                f"weight, bias {bias}" + (f" (exponent {exponent})" if settings.bias else "")
                 + f", seed {self.seed}")
+
+
+def _or_varied(value, varied: Optional[str], name: str) -> str:
+    """A setting's value for the subtitle, or "varied" when the sweep varies it."""
+    return "varied" if varied == name else str(value)
 
 
 class ChartError(Exception):
@@ -92,7 +107,7 @@ def draw_charts(summary: Summary, directory: Path, description: RunDescription) 
         figure.subplots_adjust(left=0.09, right=0.98, bottom=0.1, top=0.87)
         draw(axes, chart, description)
         path = Path(directory) / chart.name
-        figure.savefig(path)
+        write_atomically(path, lambda file: figure.savefig(file, format="png"), binary=True)
         pyplot.close(figure)
         written.append(path)
     return written
@@ -127,26 +142,62 @@ def _pyplot():
     return pyplot
 
 
+@dataclass(frozen=True)
+class XAxis:
+    """Where each row stands on the x-axis: its item count, or in a sweep its value (a class, or
+    any value that is no number, by its place in the sweep)."""
+    label: str
+    positions: dict  # row key -> x
+    ticks: list[float]
+    tick_labels: Optional[list[str]] = None
+
+    def of(self, row: Row) -> float:
+        return self.positions[_x_key(row)]
+
+
+def _x_key(row: Row):
+    return row.item_count if row.setting is None else row.setting
+
+
+def x_axis(rows: list[Row], varied: Optional[str]) -> XAxis:
+    if varied is None:
+        counts = sorted({row.item_count for row in rows})
+        return XAxis("items per instance", {count: count for count in counts}, counts)
+    values = list(dict.fromkeys(row.setting for row in rows))
+    try:
+        positions = {value: float(value) for value in values}
+        return XAxis(varied, positions, sorted(positions.values()))
+    except ValueError:
+        return XAxis(varied, {value: index for index, value in enumerate(values)},
+                     list(range(len(values))), values)
+
+
 def draw(axes, chart: Chart, description: RunDescription) -> None:
     """Draws one chart on matplotlib axes."""
-    counts = sorted({row.item_count for row in chart.rows})
+    axis = x_axis(chart.rows, description.varied)
+    counts = axis.ticks
     gap = min((b - a for a, b in zip(counts, counts[1:])), default=1)
     methods = sorted({row.method for row in chart.rows}, key=lambda method: method.number)
     for method in methods:
         style = style_of(method.number)
         own = [row for row in chart.rows if row.method == method]
         shown = [row for row in own if _plottable(chart.middle(row), chart.logarithmic)]
-        x = [row.item_count + style.offset * gap for row in shown]
-        middle = [chart.middle(row) for row in shown]
-        below = [m - _or(chart.low(row), m) for m, row in zip(middle, shown)]
-        above = [_or(chart.high(row), m) - m for m, row in zip(middle, shown)]
+        # A point with unfinished instances is a lower bound (the slow instances are the ones
+        # missing): drawn hollow with a caret above, and not joined by the line.
+        partial = [row for row in shown if row.instances < row.total]
+        complete = [row for row in shown if row.instances >= row.total]
         incomplete = [row for row in own if row.failed]
-        axes.errorbar(x, middle, yerr=[below, above], color=style.colour, marker=style.marker,
-                      linestyle=style.line, linewidth=1.5, markersize=6, capsize=3,
-                      elinewidth=1, label=method.label + _incomplete_note(incomplete),
-                      markerfacecolor="none" if method.number == 5 else style.colour)
+        _points(axes, chart, axis, complete, gap, style, style.line,
+                "none" if method.number == 5 else style.colour,
+                label=method.label + _incomplete_note(incomplete))
+        if partial:
+            _points(axes, chart, axis, partial, gap, style, "none", "none",
+                    label=f"_{method.label}: lower bounds")  # "_": not in the legend
+            axes.plot([axis.of(row) + style.offset * gap for row in partial],
+                      [chart.middle(row) for row in partial], linestyle="none", marker=6,
+                      markersize=9, color=style.colour)
         # A cross on the bottom edge marks each count where the method did not finish.
-        axes.plot([row.item_count + style.offset * gap for row in incomplete],
+        axes.plot([axis.of(row) + style.offset * gap for row in incomplete],
                   [0.02] * len(incomplete), linestyle="none", marker="x", markersize=9,
                   markeredgewidth=2, color=style.colour, transform=axes.get_xaxis_transform(),
                   clip_on=False)
@@ -156,18 +207,33 @@ def draw(axes, chart: Chart, description: RunDescription) -> None:
         axes.set_ylim(bottom=0)
     axes.figure.suptitle(chart.title, fontsize=12)
     axes.set_title(description.subtitle(), fontsize=8)
-    axes.set_xlabel("items per instance")
+    axes.set_xlabel(axis.label)
     axes.set_ylabel(chart.label)
-    if len(counts) <= 12:
+    if axis.tick_labels is not None:
+        axes.set_xticks(counts, axis.tick_labels, rotation=30, fontsize="small")
+    elif len(counts) <= 12:
         axes.set_xticks(counts)
     axes.grid(True, which="major", alpha=0.3)
     axes.legend(fontsize="small")
+
+
+def _points(axes, chart: Chart, axis, rows: list[Row], gap: float, style, line: str, face: str,
+            label: Optional[str] = None) -> None:
+    x = [axis.of(row) + style.offset * gap for row in rows]
+    middle = [chart.middle(row) for row in rows]
+    below = [m - _or(chart.low(row), m) for m, row in zip(middle, rows)]
+    above = [_or(chart.high(row), m) - m for m, row in zip(middle, rows)]
+    axes.errorbar(x, middle, yerr=[below, above], color=style.colour, marker=style.marker,
+                  linestyle=line, linewidth=1.5, markersize=6, capsize=3, elinewidth=1,
+                  label=label, markerfacecolor=face)
 
 
 def _incomplete_note(rows: list[Row]) -> str:
     if not rows:
         return ""
     statuses = sorted({row.status for row in rows})
+    if rows[0].setting is not None:
+        return f" ({' or '.join(statuses)} at {', '.join(row.setting for row in rows)}: ×)"
     counts = ", ".join(str(row.item_count) for row in rows)
     return f" ({' or '.join(statuses)} at {counts} items: ×)"
 

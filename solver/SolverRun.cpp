@@ -1,11 +1,13 @@
 #include "solver/SolverRun.h"
 
+#include <cstdio>
 #include <exception>
 #include <memory>
 #include <optional>
 #include <string_view>
 
 #include "model/Instance.h"
+#include "platform/FileIdentity.h"
 #include "platform/LineReader.h"
 #include "platform/OpenFile.h"
 #include "solver/Clock.h"
@@ -28,11 +30,14 @@ std::optional<std::string_view> methodParameter(int argumentCount, const char* c
     return std::nullopt;
 }
 
-void solveEveryLine(int argumentCount, const char* const arguments[],
+// The run's failure line goes to `messages`, which may be a report file too when standard output
+// was redirected onto it.
+void solveEveryLine(int argumentCount, const char* const arguments[], std::FILE* messages,
                     const SolverSettings& settings) {
     OpenFile instanceFile = OpenFile::forReading(arguments[0]);
     ReportFiles reports =
-        ReportFiles::open(instanceFile.identity(), {arguments[1], arguments[2], arguments[3]});
+        ReportFiles::open(instanceFile.identity(), FileIdentity::ofDescriptor(fileno(messages)),
+                          {arguments[1], arguments[2], arguments[3]});
     const MethodChoice choice(arguments[4], methodParameter(argumentCount, arguments),
                               settings.runners);
 
@@ -63,7 +68,7 @@ int runSolver(int argc, const char* const argv[], std::FILE* messages,
         if (argc - 1 < kArgumentCount) {
             throw Failure(failure_text::kTooFewArguments);
         }
-        solveEveryLine(argc - 1, argv + 1, settings);
+        solveEveryLine(argc - 1, argv + 1, messages, settings);
         return 0;
     } catch (...) {
         reportFailure(messages, std::current_exception());

@@ -7,11 +7,13 @@ status 77 (skipped) when Dask's distributed package is not installed."""
 
 import json
 import os
+import pty
 import signal
 import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 from pathlib import Path
@@ -126,6 +128,51 @@ def _complete_lines(path: Path) -> int:
         return 0
 
 
+class Terminal:
+    """A pseudo-terminal for a process's standard error, as a user at a console would have it
+    (the tool shows its progress only there). A thread reads it all along, so that the process
+    never waits for its reader."""
+
+    def __init__(self):
+        self._reading, self.end = pty.openpty()
+        self._text = ""
+        self._closed = False
+        self._changed = threading.Condition()
+        self._reader = threading.Thread(target=self._read, daemon=True)
+
+    def started(self) -> None:
+        """To be called once the process has its end of the terminal."""
+        os.close(self.end)
+        self._reader.start()
+
+    def wait_for(self, text: str) -> None:
+        """Waits until `text` has been shown; fails when the process closes the terminal, or
+        nothing shows it within STARTUP_SECONDS."""
+        with self._changed:
+            self._changed.wait_for(lambda: text in self._text or self._closed, STARTUP_SECONDS)
+            if text not in self._text:
+                raise AssertionError(f"the tool never showed {text!r}; it showed:\n{self._text}")
+
+    def close(self) -> str:
+        """Everything shown, once the process has ended."""
+        self._reader.join(timeout=30)
+        os.close(self._reading)
+        return self._text
+
+    def _read(self) -> None:
+        while True:
+            try:
+                data = os.read(self._reading, 4096)
+            except OSError:  # EIO: every process has closed its end
+                data = b""
+            with self._changed:
+                self._text += data.decode(errors="replace")
+                self._closed = not data
+                self._changed.notify_all()
+            if not data:
+                return
+
+
 def closed_port() -> int:
     """A loopback port that nothing listens on."""
     with socket.socket() as probe:
@@ -168,16 +215,20 @@ class OnTheCluster(unittest.TestCase):
             with self.subTest(name):
                 finished, out = self.run_tool(name, *sweep, *options)
                 self.assertEqual(finished.returncode, 0, finished.stderr)
-                self.assertEqual(columns(read_csv(out / "results.csv")[1], EXACT_COLUMNS),
-                                 columns(read_csv(local_out / "results.csv")[1], EXACT_COLUMNS))
-                rows = read_csv(out / "instances.csv")[1]
+                # The run ends quietly: nothing but the tool's own lines.
+                self.assertEqual([line for line in finished.stderr.splitlines()
+                                  if not line.startswith("experiment: ")], [])
+                run, local_run = out / "latest", local_out / "latest"
+                self.assertEqual(columns(read_csv(run / "results.csv")[1], EXACT_COLUMNS),
+                                 columns(read_csv(local_run / "results.csv")[1], EXACT_COLUMNS))
+                rows = read_csv(out / "latest" / "instances.csv")[1]
                 self.assertEqual(columns(rows, INSTANCE_COLUMNS),
-                                 columns(read_csv(local_out / "instances.csv")[1],
+                                 columns(read_csv(local_out / "latest" / "instances.csv")[1],
                                          INSTANCE_COLUMNS))
                 self.assertEqual({row["host"] for row in rows}, {socket.gethostname()})
                 for kind in ("solution", "cost"):
-                    for report in sorted((local_out / "reports").glob(f"*.{kind}")):
-                        self.assertEqual((out / "reports" / report.name).read_bytes(),
+                    for report in sorted((local_out / "latest" / "reports").glob(f"*.{kind}")):
+                        self.assertEqual((out / "latest" / "reports" / report.name).read_bytes(),
                                          report.read_bytes(), report.name)
 
     def test_a_task_that_keeps_failing_is_reported_by_file_and_method(self):
@@ -190,7 +241,7 @@ class OnTheCluster(unittest.TestCase):
                 self.assertRegex(finished.stderr, f"method {method} failed on .*items-{count}"
                                                   r"\.txt: failed on the cluster, retries "
                                                   r"included: .*cannot start /nonexistent/solver")
-        rows = read_csv(out / "results.csv")[1]
+        rows = read_csv(out / "latest" / "results.csv")[1]
         self.assertEqual([(row["items"], row["method"], row["instances"], row["status"])
                           for row in rows],
                          [("3", "2", "0", "failed"), ("3", "4", "0", "failed"),
@@ -210,50 +261,57 @@ class OnTheCluster(unittest.TestCase):
             if process.poll() is None:
                 process.kill()
         self.assertEqual(process.returncode, 0, errors)
-        rows = read_csv(self.folder / "killed" / "results.csv")[1]
+        rows = read_csv(self.folder / "killed" / "latest" / "results.csv")[1]
         self.assertEqual([(row["method"], row["instances"], row["status"]) for row in rows],
                          [("1", "8", "ok"), ("4", "8", "ok")])
         self.assertEqual(self.cluster.solvers_running(), [])
 
     def interrupted_run(self, name, wait, *arguments):
-        """Runs an exhaustive search over generated instances, sends Ctrl-C once `wait` returns,
-        and returns the stopped run's row of results.csv after checking that the tool exited
-        with 130 and that no solver runs on the workers any more."""
+        """Runs an exhaustive search over generated instances with its standard error on a
+        terminal, sends Ctrl-C once `wait(terminal)` returns, and returns the stopped run's row
+        of results.csv after checking that the tool exited with 130 and that no solver runs on
+        the workers any more."""
+        terminal = Terminal()
         process = subprocess.Popen(
             tool_command("--out", self.folder / name, "--no-charts", "--cluster",
                          self.cluster.address, "--methods", 1, "--repetitions", 1, *arguments),
-            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+            stdout=subprocess.PIPE, stderr=terminal.end, text=True)
+        terminal.started()
         try:
-            wait()
+            wait(terminal)
             process.send_signal(signal.SIGINT)
-            _, errors = process.communicate(timeout=60)
+            process.communicate(timeout=60)
         finally:
             if process.poll() is None:
                 process.kill()
+        errors = terminal.close()
         self.assertEqual(process.returncode, 130, errors)
         deadline = time.monotonic() + 10
         while self.cluster.solvers_running() and time.monotonic() < deadline:
             time.sleep(0.1)
         self.assertEqual(self.cluster.solvers_running(), [])
         self.assertEqual(sum(map(len, self.cluster.client.processing().values())), 0)
-        row, = read_csv(self.folder / name / "results.csv")[1]
+        row, = read_csv(self.folder / name / "latest" / "results.csv")[1]
         self.assertEqual(row["status"], "stopped")
         return row
 
     def test_ctrl_c_keeps_what_finished_and_drops_what_did_not_start(self):
-        # One task per instance: four quick ones, then eight that would take hours; the stop
-        # comes once three have finished while others run.
+        # One task per instance: four quick ones, then eight that would take hours. The stop
+        # comes once the tool shows the four quick ones done, which are then all it has: the
+        # other tasks run or wait, and never finish by themselves.
         instances = self.quick_and_endless_instances("stopped", ["quick"] * 4 + ["endless"] * 8)
-        row = self.interrupted_run("stopped", self.wait_for_finished_and_running_tasks,
+        row = self.interrupted_run("stopped",
+                                   lambda terminal: terminal.wait_for("4 of 12 tasks done"),
                                    "--instances", instances, "--chunk", 1)
-        self.assertTrue(3 <= int(row["instances"]) <= 4, row)
+        self.assertEqual(row["instances"], "4")
+        self.assertIn("interrupted; stopped after 4 of 12 instances", row["failure"])
 
     def test_ctrl_c_while_every_chunk_runs_keeps_their_finished_instances(self):
         # Two chunks of two instances, one on each worker, each a quick instance and then one
         # that would take hours: each chunk has solved its first instance and works on its
         # second when Ctrl-C comes, however fast the machine.
         instances = self.quick_and_endless_instances("every-chunk", ["quick", "endless"] * 2)
-        row = self.interrupted_run("every-chunk", lambda: self.wait_for_solved_pieces(2),
+        row = self.interrupted_run("every-chunk", lambda _: self.wait_for_solved_pieces(2),
                                    "--instances", instances, "--chunk", 2)
         self.assertEqual(row["instances"], "1")
         self.assertIn("interrupted; stopped after 1 of 4 instances", row["failure"])
@@ -293,10 +351,41 @@ class OnTheCluster(unittest.TestCase):
             time.sleep(0.05)
         self.fail("the campaign did not get going")
 
+    def test_a_stopped_campaign_resumed_on_the_cluster_ends_as_a_local_run(self):
+        sweep = ("--items", 26, "--per-count", 6, "--seed", 5, "--methods", "1,2",
+                 "--repetitions", 1)
+        local, local_out = self.run_tool("resume-local", *sweep, cluster=False)
+        self.assertEqual(local.returncode, 0, local.stderr)
+        out = self.folder / "resumed"
+        process = subprocess.Popen(
+            tool_command("--out", out, "--no-charts", "--cluster", self.cluster.address,
+                         "--chunk", 1, *sweep),
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        try:
+            self.wait_for_finished_and_running_tasks()
+            process.send_signal(signal.SIGINT)
+            _, errors = process.communicate(timeout=60)
+        finally:
+            if process.poll() is None:
+                process.kill()
+        self.assertEqual(process.returncode, 130, errors)
+        finished = subprocess.run(tool_command("--resume", out / "latest", "--cluster",
+                                               self.cluster.address),
+                                  capture_output=True, text=True, timeout=300)
+        self.assertEqual(finished.returncode, 0, finished.stderr)
+        self.assertNotIn("Traceback", finished.stderr)
+        self.assertNotIn("never retrieved", finished.stderr)
+        run, local_run = out / "latest", local_out / "latest"
+        self.assertEqual(columns(read_csv(run / "results.csv")[1], EXACT_COLUMNS),
+                         columns(read_csv(local_run / "results.csv")[1], EXACT_COLUMNS))
+        self.assertEqual(columns(read_csv(run / "instances.csv")[1], INSTANCE_COLUMNS),
+                         columns(read_csv(local_run / "instances.csv")[1], INSTANCE_COLUMNS))
+
     def test_an_unreachable_scheduler_is_one_line_and_exit_status_2(self):
         out = self.folder / "unreachable"
         out.mkdir()
-        (out / "results.csv").write_text("an earlier run's results\n")
+        (out / "run-0001").mkdir()
+        (out / "run-0001" / "results.csv").write_text("an earlier run's results\n")
         started = time.monotonic()
         # The solver is the workers' business: a path that does not exist here is no error.
         finished = subprocess.run(tool_command("--out", out, "--cluster",
@@ -312,7 +401,9 @@ class OnTheCluster(unittest.TestCase):
                                     r"tcp://127\.0\.0\.1:\d+: .")
         self.assertEqual(finished.stdout, "")
         self.assertLess(elapsed, 30)  # a hang would run into the 60 s of subprocess.run
-        self.assertEqual((out / "results.csv").read_text(), "an earlier run's results\n")
+        self.assertEqual((out / "run-0001" / "results.csv").read_text(),
+                         "an earlier run's results\n")
+        self.assertEqual(sorted(path.name for path in out.iterdir()), ["run-0001"])
 
 
 if __name__ == "__main__":

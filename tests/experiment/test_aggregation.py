@@ -13,7 +13,7 @@ from support import FIXTURES
 from experiment.aggregate import Batch, aggregate
 from experiment.instances import read_instance_file
 from experiment.methods import METHODS
-from experiment.outcomes import FAILED, STOPPED, MethodOutcome
+from experiment.outcomes import FAILED, OK, STOPPED, MethodOutcome
 from experiment.output import format_table, write_csv, write_instance_csv
 from experiment.reports import ReportPaths, Solution, read_reports
 
@@ -163,7 +163,7 @@ class CostsThatCannotBeMeasured(unittest.TestCase):
 
     def batch(self, optimum, greedy_cost):
         instances = read_instance_file(INSTANCE_FILE)[:1]
-        nothing_chosen = (False,) * 4
+        nothing_chosen = 0  # the weight of no items
         return Batch(INSTANCE_FILE, instances, {
             1: MethodOutcome(solutions=[Solution(1, optimum, 5, 0, nothing_chosen)]),
             2: MethodOutcome(solutions=[Solution(1, greedy_cost, 5, 0, nothing_chosen)]),
@@ -179,6 +179,25 @@ class CostsThatCannotBeMeasured(unittest.TestCase):
                 self.assertEqual(row_of(summary, 4, 2).compared, compared)
                 if problem:
                     self.assertIn(f"cost {cost}", summary.problems[0])
+
+
+class StatusOverFiles(unittest.TestCase):
+    def test_the_worst_status_of_the_files_wins_in_any_order(self):
+        outcomes = {OK: None, STOPPED: MethodOutcome(failure="interrupted", stopped=True),
+                    FAILED: MethodOutcome(failure="Nedostatek pameti")}
+        cases = [((FAILED, STOPPED), FAILED), ((STOPPED, FAILED), FAILED),
+                 ((FAILED, OK), FAILED), ((OK, STOPPED), STOPPED), ((STOPPED, OK), STOPPED),
+                 ((OK, OK), OK)]
+        for statuses, worst in cases:
+            with self.subTest(statuses=statuses):
+                batches = []
+                for status in statuses:
+                    batch = fixture_batch([1])
+                    if outcomes[status] is not None:
+                        batch.outcomes[1] = outcomes[status]
+                    batches.append(batch)
+                summary = aggregate(batches, [METHODS[1]])
+                self.assertEqual([row.status for row in summary.rows], [worst, worst])
 
 
 class UnfinishedMethods(unittest.TestCase):
@@ -288,7 +307,8 @@ class TableAndCsv(unittest.TestCase):
     def read_csv(self, write, *arguments):
         with tempfile.TemporaryDirectory() as directory:
             path = Path(directory) / "out.csv"
-            write(path, *arguments)
+            with open(path, "w", newline="") as file:
+                write(file, *arguments)
             with open(path, newline="") as file:
                 return list(csv.DictReader(file))
 
@@ -311,7 +331,7 @@ class TableAndCsv(unittest.TestCase):
         self.assertEqual(by_key["1", "2"], {
             "items": "4", "file": str(INSTANCE_FILE), "id": "1", "method": "2", "steps": "15",
             "time_ns": "1234", "ms": "0", "cost": "90", "optimum": "90", "weight": "7",
-            "host": ""})
+            "host": "", "status": "ok"})
         self.assertEqual(by_key["2", "5"]["time_ns"], "")
         self.assertEqual((by_key["3", "2"]["cost"], by_key["3", "2"]["optimum"]), ("2", "15"))
 
