@@ -8,15 +8,18 @@ from pathlib import Path
 from typing import Optional
 
 from .chunks import TASKS_PER_THREAD
-from .cluster import ClusterSettings
+from .cluster import (ClusterSettings, SchedulerAddress, TlsFiles, check_tls_files,
+                      parse_address)
 from .execution import Programs
 from .instances import InstanceFileError, read_instance_file
-from .methods import METHODS, Method
+from .methods import METHODS, Method, number_list
 from .programs import INSTANCE_CLASSES, LARGEST_DATA_RANGE, GeneratorSettings
 from .progress import Progress
 from .run import INTERRUPTED, Plan, Source, run
 from .seeds import LARGEST_SEED, file_seed, fresh_seed
 from .sweep import SETTINGS, SweepError, Vary, parse_vary, settings_for, value_text
+from .validation import (INT32_MAX, UsageError, check_count, folder_argument, local_program,
+                         make_output_folder, note_values_not_drawn, program_argument)
 
 REPOSITORY = Path(__file__).resolve().parent.parent
 
@@ -39,7 +42,6 @@ DEFAULT_OUT = Path("out/experiment")
 DEFAULT_REPETITIONS = 5
 DEFAULT_CLASS = "uncorrelated"
 
-INT32_MAX = 2**31 - 1
 ALL_CLASSES = "all"
 # The option that fixes each setting --vary can sweep, and its attribute of the arguments.
 FIXING_OPTIONS = {"capacity-ratio": ("--capacity-ratio", "capacity_ratio"),
@@ -47,11 +49,10 @@ FIXING_OPTIONS = {"capacity-ratio": ("--capacity-ratio", "capacity_ratio"),
                   "max-cost": ("--max-cost", "max_cost"), "range": ("--range", "range"),
                   "bias-exponent": ("--exponent", "exponent"),
                   "class": ("--class", "instance_class")}
+# Weights within an instance are distinct and the generator draws them, and the costs of
+# uncorrelated instances, from 1..32768 at most.
+LARGEST_DRAWN_WEIGHT = 32768
 BIASES = {"light": -1, "none": 0, "heavy": 1}
-
-
-class UsageError(Exception):
-    """Arguments that do not make a run."""
 
 
 def build_parser() -> argparse.ArgumentParser:
@@ -75,19 +76,22 @@ def build_parser() -> argparse.ArgumentParser:
                             f"(default {DEFAULT_ITEMS})")
     sweep.add_argument("--per-count", metavar="N", type=_integer_argument,
                        help=f"instances per item count (default {DEFAULT_PER_COUNT})")
-    sweep.add_argument("--methods", metavar="LIST", default="1,2,3,4,5",
+    sweep.add_argument("--methods", metavar="LIST", default=number_list(),
                        help="methods to run, separated by commas: " +
                             ", ".join(f"{m.label}" for m in METHODS.values()) +
-                            " (default 1,2,3,4,5)")
+                            f" (default {number_list()})")
     sweep.add_argument("--instances", metavar="FILE", nargs="+", type=Path,
                        help="solve these instance files instead of generating; the results are "
                             "grouped by the item count of each instance")
 
     settings = parser.add_argument_group("generator settings")
     settings.add_argument("--max-weight", metavar="W", type=_integer_argument,
-                          help=f"largest weight (default {generator_defaults.max_weight})")
+                          help=f"largest weight, at most {LARGEST_DRAWN_WEIGHT} drawn "
+                               f"(default {generator_defaults.max_weight})")
     settings.add_argument("--max-cost", metavar="C", type=_integer_argument,
-                          help=f"largest cost (default {generator_defaults.max_cost})")
+                          help=f"largest cost of uncorrelated instances, at most "
+                               f"{LARGEST_DRAWN_WEIGHT} drawn (default "
+                               f"{generator_defaults.max_cost})")
     settings.add_argument("--capacity-ratio", metavar="M", type=_float_argument,
                           help="capacity as a fraction of the instance's total weight "
                                f"(default {generator_defaults.capacity_ratio})")
@@ -125,15 +129,17 @@ def build_parser() -> argparse.ArgumentParser:
                                f"(default {generator_defaults.exponent:g})")
 
     running = parser.add_argument_group("programs and output")
-    running.add_argument("--out", metavar="DIR", type=Path, default=DEFAULT_OUT,
+    running.add_argument("--out", metavar="DIR", type=folder_argument, default=DEFAULT_OUT,
                          help="folder for the instance files, report files, CSV and charts "
                               f"(default {DEFAULT_OUT})")
     programs = {name: default_program(name) for name in ("generator", "solver", "timing")}
-    running.add_argument("--generator", metavar="PATH", type=Path, default=programs["generator"],
+    running.add_argument("--generator", metavar="PATH", type=program_argument,
+                         default=programs["generator"],
                          help=f"the generator program (default {programs['generator']})")
-    running.add_argument("--solver", metavar="PATH", type=Path, default=programs["solver"],
+    running.add_argument("--solver", metavar="PATH", type=program_argument,
+                         default=programs["solver"],
                          help=f"the solver program (default {programs['solver']})")
-    running.add_argument("--timing", metavar="PATH", type=Path,
+    running.add_argument("--timing", metavar="PATH", type=program_argument,
                          help="the timing program, which measures each finished instance's solve "
                               f"(default {programs['timing']}; without it the times are left "
                               "out)")
@@ -159,7 +165,18 @@ def build_parser() -> argparse.ArgumentParser:
                    "then name the programs on the workers (a bare name is looked up on their "
                    "PATH).")
     cluster.add_argument("--cluster", metavar="ADDRESS",
-                         help="the scheduler's address, e.g. tcp://host:8786")
+                         help="the scheduler's address: tls://HOST:PORT with the three --tls "
+                              "options, or tcp://HOST:PORT, neither encrypted nor "
+                              "authenticated, for a scheduler on this machine")
+    cluster.add_argument("--tls-ca-file", metavar="FILE", type=Path,
+                         help="with a tls:// address: the certificate of the authority that "
+                              "signed the scheduler's and the workers' certificates (ca.pem of "
+                              "scripts/cluster-certs)")
+    cluster.add_argument("--tls-cert", metavar="FILE", type=Path,
+                         help="with a tls:// address: this client's certificate (client.pem)")
+    cluster.add_argument("--tls-key", metavar="FILE", type=Path,
+                         help="with a tls:// address: this client's private key "
+                              "(client-key.pem)")
     cluster.add_argument("--chunk", metavar="N", type=_integer_argument,
                          help="instances per cluster task, from one or more files (default: "
                               f"about {TASKS_PER_THREAD} tasks per method and worker thread)")
@@ -193,10 +210,10 @@ def make_plan(options: argparse.Namespace) -> Plan:
     settings = _generator_settings(options, generating)
     per_count = DEFAULT_PER_COUNT if options.per_count is None else options.per_count
     out = options.out
+    generator = options.generator
     if generating:
         items = parse_items(DEFAULT_ITEMS if options.items is None else options.items)
-        if per_count < 1:
-            raise UsageError("--per-count must be at least 1")
+        check_count("--per-count", per_count)
         vary = _vary_of(options, items)
         points = [(None, settings)] if vary is None else \
             [(value_text(value), settings_for(settings, vary, value)) for value in vary.values]
@@ -212,7 +229,7 @@ def make_plan(options: argparse.Namespace) -> Plan:
                    for text, point_settings in points for count in items]
         varied = None if vary is None else vary.name
         class_name = None if varied == "class" else (options.instance_class or DEFAULT_CLASS)
-        _require_program(options.generator, "generator", "--generator")
+        generator = local_program(generator, "generator", "--generator")
     else:
         sources = _given_sources(options.instances, out)
         seed = class_name = varied = None
@@ -224,20 +241,17 @@ def make_plan(options: argparse.Namespace) -> Plan:
                   f"(build it, or name it with --timing)", file=sys.stderr)
             timing = None
     cluster = _cluster_settings(options)
+    solver = options.solver
     if cluster is None:  # the programs on the workers cannot be checked from here
-        _require_program(options.solver, "solver", "--solver")
+        solver = local_program(solver, "solver", "--solver")
         if timing is not None:
-            _require_program(timing, "timing", "--timing")
+            timing = local_program(timing, "timing", "--timing")
     if options.timeout < 0:
         raise UsageError("--timeout must not be negative")
-    if options.repetitions < 1:
-        raise UsageError("--repetitions must be at least 1")
-    if options.jobs < 1:
-        raise UsageError("--jobs must be at least 1")
-    solver = options.solver
-    if cluster is not None:
-        solver, timing = _on_workers(solver), _on_workers(timing)
-    return Plan(sources, methods, per_count, settings, class_name, seed, options.generator,
+    check_count("--repetitions", options.repetitions)
+    check_count("--jobs", options.jobs)
+    make_output_folder(out)
+    return Plan(sources, methods, per_count, settings, class_name, seed, generator,
                 Programs(solver, timing, options.repetitions), out,
                 options.timeout or None, options.jobs, not options.no_charts, cluster,
                 options.time_host, varied)
@@ -296,25 +310,52 @@ def _check_generation(settings: GeneratorSettings, items: int, where: str) -> No
                          f"{largest}{where}")
 
 
-def _on_workers(path: Optional[Path]) -> Optional[Path]:
-    """A program's path for the workers: a path with folders means the same place as here, a bare
-    name is looked up on each worker's PATH."""
-    if path is None or len(path.parts) == 1:
-        return path
-    return path.absolute()
+TLS_OPTIONS = {"--tls-ca-file": "tls_ca_file", "--tls-cert": "tls_cert", "--tls-key": "tls_key"}
 
 
 def _cluster_settings(options: argparse.Namespace) -> Optional[ClusterSettings]:
+    tls_given = [name for name, field in TLS_OPTIONS.items() if getattr(options, field)]
     if options.cluster is None:
         if options.chunk is not None:
             raise UsageError("--chunk needs --cluster")
+        if tls_given:
+            raise UsageError(f"{', '.join(tls_given)}: only for --cluster with a tls:// address")
         return None
+    try:
+        address = parse_address(options.cluster)
+    except ValueError as error:
+        raise UsageError(f"--cluster: {error}") from None
     if options.jobs != 1:
         raise UsageError("--jobs is for runs on this machine; with --cluster the workers' "
                          "threads decide how many solver calls run at once")
     if options.chunk is not None and options.chunk < 1:
         raise UsageError("--chunk must be at least 1")
-    return ClusterSettings(options.cluster, options.chunk)
+    return ClusterSettings(str(address), options.chunk, _tls_files(options, address, tls_given))
+
+
+def _tls_files(options: argparse.Namespace, address: SchedulerAddress,
+               given: list[str]) -> Optional[TlsFiles]:
+    """The client's certificate files for a tls:// address; a warning for a tcp:// one that
+    leaves this machine."""
+    if address.scheme != "tls":
+        if given:
+            raise UsageError(f"{', '.join(given)}: only for --cluster with a tls:// address, "
+                             f"not {options.cluster}")
+        if address.unprotected_remote:
+            print(f"experiment: warning: the connection to {options.cluster} is neither "
+                  f"encrypted nor authenticated, and whoever reaches the scheduler can run code "
+                  f"on its workers; use tls:// (see docs/cluster.md)", file=sys.stderr)
+        return None
+    missing = [name for name in TLS_OPTIONS if name not in given]
+    if missing:
+        raise UsageError(f"--cluster {options.cluster} needs {', '.join(missing)} "
+                         f"(scripts/cluster-certs makes the files)")
+    tls = TlsFiles(options.tls_ca_file, options.tls_cert, options.tls_key)
+    try:
+        check_tls_files(tls)
+    except ValueError as error:
+        raise UsageError(str(error)) from None
+    return tls
 
 
 def parse_items(text: str) -> list[int]:
@@ -351,7 +392,8 @@ def parse_methods(text: str) -> list[Method]:
         except ValueError:
             number = None
         if number not in METHODS:
-            raise UsageError(f"--methods: '{piece.strip()}' is not a method number 1 to 5")
+            raise UsageError(f"--methods: '{piece.strip()}' is not a method number "
+                             f"{min(METHODS)} to {max(METHODS)}")
         numbers.add(number)
     return [METHODS[number] for number in sorted(numbers)]
 
@@ -385,6 +427,10 @@ def _generator_settings(options: argparse.Namespace, generating: bool) -> Genera
         raise UsageError("--capacity-ratio must not be negative")
     if settings.data_range is not None and not 1 <= settings.data_range <= LARGEST_DATA_RANGE:
         raise UsageError(f"--range must be from 1 to {LARGEST_DATA_RANGE}")
+    if settings.data_range is None:  # with --range, -W and -C bound no draw
+        note_values_not_drawn("--max-weight", settings.max_weight, LARGEST_DRAWN_WEIGHT)
+        if settings.instance_class == INSTANCE_CLASSES["uncorrelated"]:  # the others ignore it
+            note_values_not_drawn("--max-cost", settings.max_cost, LARGEST_DRAWN_WEIGHT)
     return settings
 
 
@@ -404,14 +450,6 @@ def _given_sources(files: list[Path], out: Path) -> list[Source]:
         stems.add(stem)
         sources.append(Source(str(file), file, out / "reports" / stem, instances=instances))
     return sources
-
-
-def _require_program(path: Path, name: str, option: str) -> None:
-    if not path.is_file():
-        raise UsageError(f"the {name} program {path} does not exist: build it with "
-                         f"'scripts/build build', or name it with {option}")
-    if not os.access(path, os.X_OK):
-        raise UsageError(f"the {name} program {path} is not executable")
 
 
 def _or_default(value, default):
