@@ -43,7 +43,7 @@ class DepthFirstSearch {
         // The items below the best's deepest level are left.
         for (int32_t i = 0; i <= bestDepth; ++i) {
             if (bestPath[static_cast<size_t>(i)] != 0) {
-                best.add(i);
+                best.add(instance, i);
             }
         }
         return Answer{std::move(best), steps};

@@ -462,7 +462,7 @@ Answer DynamicProgrammingSolver::solve(const Instance& instance) {
     int32_t c = capacity;
     for (int32_t item = itemCount - 1; item >= 0; --item) {
         if (takenAt(rows[static_cast<size_t>(item)], c)) {
-            best.add(item);
+            best.add(instance, item);
             c -= instance.weightOf(item);
         }
     }

@@ -74,7 +74,7 @@ Selection selectionOf(const Instance& instance, const std::vector<uint8_t>& chos
     Selection selection(instance);
     for (size_t i = 0; i < chosen.size(); ++i) {
         if (chosen[i] != 0) {
-            selection.add(static_cast<int32_t>(i));
+            selection.add(instance, static_cast<int32_t>(i));
         }
     }
     return selection;
