@@ -202,6 +202,11 @@ class ClusterExecutor:
             for future in ready:
                 yield from self._take(future)
 
+    def machines(self) -> dict:
+        """Each worker's machine (host, CPU, cores, memory, load), by the worker's address."""
+        from .remote import machine_of_worker
+        return self._ask(self._client.run, machine_of_worker, default={}) or {}
+
     def status(self) -> str:
         """The progress of the campaign in tasks done, running and failed."""
         if time.monotonic() - self._asked >= STATUS_SECONDS:

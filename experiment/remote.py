@@ -49,6 +49,12 @@ def solve_pieces(pieces: list[bytes], method: int, solver: str, timing: Optional
     return results
 
 
+def machine_of_worker() -> dict:
+    """The worker's machine, for the run's manifest."""
+    from .manifest import machine
+    return machine()
+
+
 def _plain(run: Optional[ProgramRun]) -> Optional[tuple]:
     return None if run is None else (run.status, run.output, run.errors, run.stopped)
 

@@ -154,6 +154,8 @@ def _run(plan: Plan, folder: Path, executor, progress: Progress, stop: StopReque
     else:
         manifest = session
         print(f"Run {folder}", flush=True)
+    if isinstance(executor, ClusterExecutor):
+        manifest["hosts"] = executor.machines()
     write_manifest(folder, manifest)
     if plan.seed is not None:
         print(f"Seed {plan.seed} (give --seed {plan.seed} to repeat this run)", flush=True)
