@@ -13,6 +13,7 @@ from typing import Optional
 from distributed import Event
 
 from .execution import Cancelled, ProcessWatch, ProgramRun, Programs, Task, run_task
+from .manifest import machine
 from .reports import ReportPaths
 
 # How often a running task asks the scheduler whether the campaign was stopped.
@@ -51,7 +52,6 @@ def solve_pieces(pieces: list[bytes], method: int, solver: str, timing: Optional
 
 def machine_of_worker() -> dict:
     """The worker's machine, for the run's manifest."""
-    from .manifest import machine
     return machine()
 
 
