@@ -452,6 +452,10 @@ def _tls_files(options: argparse.Namespace, address: SchedulerAddress,
     return tls
 
 
+# Item counts in one run at most: each is an instance file, solved by every method.
+LARGEST_SWEEP = 10_000
+
+
 def parse_items(text: str) -> list[int]:
     """Item counts from numbers and inclusive ranges START:STOP[:STEP], sorted, each once."""
     counts: set[int] = set()
@@ -462,6 +466,8 @@ def parse_items(text: str) -> list[int]:
         except ValueError:
             raise UsageError(f"--items: '{piece.strip()}' is not a number or a range "
                              f"START:STOP[:STEP]") from None
+        if max(numbers[:2]) > INT32_MAX:
+            raise UsageError(f"--items: item counts must be at most {INT32_MAX}")
         if len(numbers) == 1:
             counts.add(numbers[0])
         elif len(numbers) in (2, 3):
@@ -469,7 +475,10 @@ def parse_items(text: str) -> list[int]:
             if step < 1 or stop < start:
                 raise UsageError(f"--items: the range '{piece.strip()}' needs START <= STOP and "
                                  f"a STEP of at least 1")
-            counts.update(range(start, stop + 1, step))
+            spelled = range(start, stop + 1, step)
+            if len(counts) + len(spelled) > LARGEST_SWEEP:  # told before it is spelled out
+                raise UsageError(f"--items: more than {LARGEST_SWEEP} item counts")
+            counts.update(spelled)
         else:
             raise UsageError(f"--items: '{piece.strip()}' is not a number or a range "
                              f"START:STOP[:STEP]")

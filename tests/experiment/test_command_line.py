@@ -44,7 +44,8 @@ class ItemCounts(unittest.TestCase):
 
     def test_rejected(self):
         for text in ("", "0", "0:4", "-4", "4:2", "4:8:0", "4:8:-1", "a", "4:b", "1:2:3:4",
-                     "4,,8"):
+                     "4,,8", "2147483648", "1:99999999999", "99999999999:1", "1:10001",
+                     "5,1:10000"):
             with self.subTest(text=text):
                 with self.assertRaises(UsageError):
                     parse_items(text)
