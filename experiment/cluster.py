@@ -202,6 +202,14 @@ class ClusterExecutor:
             for future in ready:
                 yield from self._take(future)
 
+    def machines(self) -> dict:
+        """Each worker's machine (host, CPU, cores, memory, load), by the worker's address."""
+        from .remote import machine_of_worker
+        try:
+            return self._client.run(machine_of_worker)
+        except Exception as error:  # a detail of the manifest: the run goes on without it
+            return {"unknown": f"the workers could not be asked: {_error_text(error)}"}
+
     def status(self) -> str:
         """The progress of the campaign in tasks done, running and failed."""
         if time.monotonic() - self._asked >= STATUS_SECONDS:

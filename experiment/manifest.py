@@ -77,7 +77,7 @@ def _version(distribution: str) -> Optional[str]:
 
 
 def write_manifest(folder: Path, manifest: dict) -> None:
-    text = json.dumps(manifest, indent=2, sort_keys=False) + "\n"
+    text = json.dumps(manifest, indent=2, default=str) + "\n"  # paths as text
     write_atomically(folder / MANIFEST, lambda file: file.write(text))
 
 

@@ -13,6 +13,7 @@ from typing import Optional
 from distributed import Event
 
 from .execution import Cancelled, ProcessWatch, ProgramRun, Programs, Task, run_task
+from .manifest import machine
 from .reports import ReportPaths
 
 # How often a running task asks the scheduler whether the campaign was stopped.
@@ -47,6 +48,11 @@ def solve_pieces(pieces: list[bytes], method: int, solver: str, timing: Optional
             if watch.cancelled:
                 break
     return results
+
+
+def machine_of_worker() -> dict:
+    """The worker's machine, for the run's manifest."""
+    return machine()
 
 
 def _plain(run: Optional[ProgramRun]) -> Optional[tuple]:

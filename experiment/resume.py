@@ -28,7 +28,7 @@ SHARED_SETTINGS = ("items", "instance_files", "per_count", "methods", "class", "
 
 def setting_differences(settings: dict, recorded: dict) -> list[str]:
     """How the settings of a resumed run differ from those the run was made with."""
-    normal = json.loads(json.dumps(settings))
+    normal = json.loads(json.dumps(settings, default=str))
     differences = []
     for key in SHARED_SETTINGS:
         made, given = recorded.get(key), normal.get(key)

@@ -69,8 +69,8 @@ class Plan:
     charts: bool
     cluster: Optional[ClusterSettings] = None  # None: the tasks run on this machine
     time_host: Optional[str] = None  # take the time figures from this machine's runs only
-    arguments: tuple[str, ...] = ()  # the command line's, as the manifest records them
     varied: Optional[str] = None  # the setting a sweep varies at one item count; None: the counts
+    arguments: tuple[str, ...] = ()  # the command line's, as the manifest records them
 
 
 class StopRequest:
@@ -154,6 +154,8 @@ def _run(plan: Plan, folder: Path, executor, progress: Progress, stop: StopReque
     else:
         manifest = session
         print(f"Run {folder}", flush=True)
+    if isinstance(executor, ClusterExecutor):
+        manifest["hosts"] = executor.machines()
     write_manifest(folder, manifest)
     if plan.seed is not None:
         print(f"Seed {plan.seed} (give --seed {plan.seed} to repeat this run)", flush=True)

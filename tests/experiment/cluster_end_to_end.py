@@ -378,6 +378,11 @@ class OnTheCluster(unittest.TestCase):
         run, local_run = out / "latest", local_out / "latest"
         self.assertEqual(columns(read_csv(run / "results.csv")[1], EXACT_COLUMNS),
                          columns(read_csv(local_run / "results.csv")[1], EXACT_COLUMNS))
+        # The manifest names each worker's machine.
+        hosts = json.loads((run / "run.json").read_text())["hosts"]
+        self.assertEqual(len(hosts), len(self.cluster.workers))
+        self.assertTrue(all(host["host"] == socket.gethostname() and host["cpu"]
+                            for host in hosts.values()))
         self.assertEqual(columns(read_csv(run / "instances.csv")[1], INSTANCE_COLUMNS),
                          columns(read_csv(local_run / "instances.csv")[1], INSTANCE_COLUMNS))
 

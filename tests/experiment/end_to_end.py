@@ -550,7 +550,7 @@ class FullDisk(unittest.TestCase):
             out = Path(directory)
             finished = subprocess.run(
                 tool_command("--items", 3, "--per-count", 200, "--methods", "1,2", "--seed", 3,
-                             "--no-charts", "--out", out),
+                             "--no-charts", "--quiet", "--out", out),
                 capture_output=True, text=True, timeout=300, preexec_fn=limit_file_size)
             self.assertEqual(finished.returncode, 1, finished.stderr)
             self.assertNotIn("Traceback", finished.stderr)
@@ -584,9 +584,10 @@ class RepeatedRun(unittest.TestCase):
                                     if TIMING else self.RUN_FILES + ["steps.png"]))
             self.assertEqual(sorted(path.name for path in (out / "run-0001" / "instances")
                                     .iterdir()), ["items-3.txt", "items-4.txt"])
+            kinds = ("cost", "solution", "statistics", "timing")
             self.assertEqual(sorted(path.name for path in (out / "latest" / "reports").iterdir()),
                              [f"items-4.method-{method}.{kind}" for method in (1, 2)
-                              for kind in ("cost", "solution", "statistics")])
+                              for kind in kinds])
 
     def test_two_runs_at_once_into_one_folder_keep_apart(self):
         """Both runs start before either has made its folder; each must end with the files of
