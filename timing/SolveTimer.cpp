@@ -7,50 +7,80 @@
 
 namespace knapsack {
 
-SolveTimer::SolveTimer(int32_t repetitions, Clock clock, std::chrono::nanoseconds budget)
-    : repetitions_(repetitions), clock_(std::move(clock)), budget_(budget) {
-    if (repetitions < 1) {
-        throw std::invalid_argument("at least one repetition");
-    }
-}
+namespace {
 
-std::chrono::nanoseconds SolveTimer::steadyClock() {
-    return std::chrono::steady_clock::now().time_since_epoch();
+// A batch grows at least twice and at most a hundred times over the last trial.
+constexpr int64_t kLeastGrowth = 2;
+constexpr int64_t kMostGrowth = 100;
+// A clock that does not advance must not make the batches grow for ever.
+constexpr int64_t kLargestBatch = int64_t{1} << 32;
+
+}  // namespace
+
+SolveTimer::SolveTimer(TimingSettings settings, TimingClock clock)
+    : settings_(settings), clock_(std::move(clock)) {
+    if (settings.warmupSolves < 1 || settings.minBatches < 1) {
+        throw std::invalid_argument("at least one warm-up solve and one batch");
+    }
 }
 
 TimedSolve SolveTimer::time(Method& method, const Instance& instance) const {
-    std::vector<int64_t> durations;
-    durations.reserve(static_cast<size_t>(repetitions_));
     TimedSolve timed;
-    std::chrono::nanoseconds spent{0};
-    for (int32_t repetition = 0; repetition < repetitions_ && spent < budget_; ++repetition) {
-        const std::chrono::nanoseconds start = clock_();
-        const Answer answer = method.solve(instance);
-        const std::chrono::nanoseconds end = clock_();
-        spent += end - start;
-        durations.push_back((end - start).count());
-        if (repetition > 0 && (answer.best.cost() != timed.cost || answer.steps != timed.steps)) {
-            throw UnequalSolves();
+    const Answer first = method.solve(instance);
+    timed.cost = first.best.cost();
+    timed.steps = first.steps;
+    solveRepeatedly(method, instance, settings_.warmupSolves - 1, timed);
+
+    std::vector<double> wall;
+    std::vector<double> processor;
+    std::chrono::nanoseconds measured{0};
+    int64_t batch = 1;
+    while (!enough(static_cast<int64_t>(wall.size()), measured)) {
+        const ClockReading start = clock_();
+        solveRepeatedly(method, instance, batch, timed);
+        const ClockReading end = clock_();
+        const int64_t lasted = end.wall - start.wall;
+        if (lasted < settings_.minBatchTime.count() && batch < kLargestBatch) {
+            batch = nextBatchSize(batch, lasted);
+            continue;
         }
-        timed.cost = answer.best.cost();
-        timed.steps = answer.steps;
+        const int64_t used = end.processor - start.processor;
+        wall.push_back(static_cast<double>(lasted) / static_cast<double>(batch));
+        processor.push_back(static_cast<double>(used) / static_cast<double>(batch));
+        measured += std::chrono::nanoseconds(settings_.countProcessorTime ? used : lasted);
+        timed.solves += batch;
     }
-    timed.medianNanoseconds = medianOf(durations);
+    timed.batches = static_cast<int64_t>(wall.size());
+    timed.wall = statisticsOf(std::move(wall));
+    timed.processorMedian = statisticsOf(std::move(processor)).median;
     return timed;
 }
 
-int64_t medianOf(std::vector<int64_t>& durations) {
-    const size_t middle = durations.size() / 2;
-    std::nth_element(durations.begin(), durations.begin() + static_cast<std::ptrdiff_t>(middle),
-                     durations.end());
-    const int64_t upper = durations[middle];
-    if (durations.size() % 2 == 1) {
-        return upper;
+void SolveTimer::solveRepeatedly(Method& method, const Instance& instance, int64_t solves,
+                                 TimedSolve& timed) const {
+    for (int64_t solve = 0; solve < solves; ++solve) {
+        const Answer answer = method.solve(instance);
+        if (answer.best.cost() != timed.cost || answer.steps != timed.steps) {
+            throw UnequalSolves();
+        }
     }
-    const int64_t lower = *std::max_element(
-        durations.begin(), durations.begin() + static_cast<std::ptrdiff_t>(middle));
-    // Halves first, so that the sum of two large durations cannot overflow.
-    return lower / 2 + upper / 2 + (lower % 2 + upper % 2) / 2;
+}
+
+bool SolveTimer::enough(int64_t batches, std::chrono::nanoseconds measured) const {
+    if (batches == 0 || measured < settings_.minTime) {
+        return false;
+    }
+    return batches >= settings_.minBatches || measured >= TimingSettings::kSlowSolveBudget;
+}
+
+// Enough solves to pass the minimum batch time with half as much again to spare, judged by the
+// trial that fell short.
+int64_t SolveTimer::nextBatchSize(int64_t solves, int64_t lasted) const {
+    const int64_t target = settings_.minBatchTime.count() * 3 / 2;
+    const int64_t growth =
+        lasted <= 0 ? kMostGrowth
+                    : std::clamp((target + lasted - 1) / lasted, kLeastGrowth, kMostGrowth);
+    return std::min(solves * growth, kLargestBatch);
 }
 
 }  // namespace knapsack

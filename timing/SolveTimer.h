@@ -2,44 +2,65 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
-#include <vector>
+#include <exception>
 
 #include "methods/Method.h"
 #include "model/Instance.h"
+#include "timing/SampleStatistics.h"
+#include "timing/TimingClock.h"
 
 namespace knapsack {
 
-// What the repeated solves of one instance gave: the answer's cost and steps, and the median
-// time of one solve.
+// How long and how often the solves of one instance are measured.
+struct TimingSettings {
+    static constexpr std::chrono::nanoseconds kDefaultMinTime = std::chrono::milliseconds(2);
+    // Measured time after which the minimum of batches no longer holds: a solve that long is far
+    // above the clock's floor, and more batches of it would mostly time the machine's noise.
+    static constexpr std::chrono::nanoseconds kSlowSolveBudget = std::chrono::milliseconds(25);
+
+    std::chrono::nanoseconds minTime = kDefaultMinTime;  // measured time per instance
+    int32_t warmupSolves = 1;                            // untimed solves before the batches
+    int32_t minBatches = 5;
+    // A batch shorter than this is not recorded but repeated with more solves; 100 times the
+    // cost of a pair of clock readings keeps that cost below 1 % of a batch.
+    std::chrono::nanoseconds minBatchTime{0};
+    bool countProcessorTime = false;  // measured time counts the processor's, not the wall's
+};
+
+// What the measured solves of one instance gave: the answer's cost and steps, the figures of the
+// per-solve time of the batches, and how many solves were measured.
 struct TimedSolve {
     int64_t cost = 0;
     int64_t steps = 0;
-    int64_t medianNanoseconds = 0;
+    SampleStatistics wall;       // per-solve wall time, nanoseconds
+    double processorMedian = 0;  // per-solve processor time of the solving thread, median
+    int64_t solves = 0;          // in the recorded batches
+    int64_t batches = 0;
 };
 
-// Solves an instance a number of times with one method and takes the median of the times, each
-// measured around the solve alone. The repetitions stop early once they have taken the budget
-// together, so that a slow solve, which one measurement times well, costs little more than one
-// solve. Every solve starts from scratch, so each must give the same answer; one that does not is
-// a fault of the method and throws UnequalSolves.
+// Times the solves of an instance with one method. First the warm-up solves, untimed, so that
+// the first solve's cold caches and fresh memory are not measured. Then batches of solves, the
+// clock read before and after each batch only: a batch shorter than the minimum is a trial that
+// sizes the next one and is not recorded, so that the clock's cost and resolution stay out of the
+// figures. The per-solve time of a batch is its time over its solves. The batches go on until
+// the minimum measured time and the minimum of batches are reached (or the slow-solve budget is
+// spent). Every solve starts from scratch, so each must give the same answer; one that does not
+// is a fault of the method and throws UnequalSolves.
 class SolveTimer {
   public:
-    using Clock = std::function<std::chrono::nanoseconds()>;
-
-    static constexpr std::chrono::nanoseconds kDefaultBudget = std::chrono::milliseconds(25);
-
-    explicit SolveTimer(int32_t repetitions, Clock clock = steadyClock,
-                        std::chrono::nanoseconds budget = kDefaultBudget);
+    explicit SolveTimer(TimingSettings settings, TimingClock clock = readMachineClocks);
 
     TimedSolve time(Method& method, const Instance& instance) const;
 
-    static std::chrono::nanoseconds steadyClock();
-
   private:
-    int32_t repetitions_;
-    Clock clock_;
-    std::chrono::nanoseconds budget_;
+    // Solves the instance `solves` times; the first answer sets what every other must give.
+    void solveRepeatedly(Method& method, const Instance& instance, int64_t solves,
+                         TimedSolve& timed) const;
+    bool enough(int64_t batches, std::chrono::nanoseconds measured) const;
+    int64_t nextBatchSize(int64_t solves, int64_t lasted) const;
+
+    TimingSettings settings_;
+    TimingClock clock_;
 };
 
 class UnequalSolves : public std::exception {
@@ -48,9 +69,5 @@ class UnequalSolves : public std::exception {
         return "the repeated solves of one instance gave different answers";
     }
 };
-
-// The median of the durations: the middle one, or the mean of the two middle ones (rounded
-// down) when their count is even. The durations are reordered.
-int64_t medianOf(std::vector<int64_t>& durations);
 
 }  // namespace knapsack

@@ -1,10 +1,11 @@
-// The timing program: the median of repeated solves, its answers against the worked examples,
-// and the program's arguments, output and failures.
+// The timing program: the figures of a sample, the batched measurement against a fake clock, its
+// answers against the worked examples, and the program's arguments, output and failures.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,84 +14,181 @@
 #include "model/Instance.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
+#include "timing/SampleStatistics.h"
 #include "timing/SolveTimer.h"
 #include "timing/TimingRun.h"
 
 namespace knapsack {
 namespace {
 
-using testing_support::readFile;
+using std::chrono::milliseconds;
+using std::chrono::nanoseconds;
 using testing_support::TempDir;
 using testing_support::writeFile;
 
-constexpr int64_t kLargest = std::numeric_limits<int64_t>::max();
-
-TEST(Median, OfTheDurations) {
+TEST(SampleStatistics, AgainstHandComputedFigures) {
     struct Case {
-        std::vector<int64_t> durations;
-        int64_t median;
+        std::vector<double> sample;
+        SampleStatistics expected;  // median, mean, sd, min, max
     };
     const std::vector<Case> cases = {
-        {{5}, 5},
-        {{5, 1, 3}, 3},
-        {{9, 1, 8, 2, 7}, 7},
-        {{4, 1}, 2},  // 2.5 rounded down
-        {{1, 4, 3, 2}, 2},
-        {{kLargest, kLargest}, kLargest},  // no overflow on the way
-        {{kLargest - 1, kLargest}, kLargest - 1},
+        {{5}, {5, 5, 0, 5, 5}},
+        {{4, 1}, {2.5, 2.5, std::sqrt(4.5), 1, 4}},
+        // mean 4, squares 9 + 1 + 1 + 9 + 0 = 20 over 4
+        {{7, 1, 3, 5, 4}, {4, 4, std::sqrt(5.0), 1, 7}},
+        // sorted 10 20 30 1000: the median between 20 and 30; mean 265, deviations 735, -255,
+        // -235 and -245
+        {{1000, 10, 30, 20}, {25, 265, std::sqrt(720500.0 / 3), 10, 1000}},
     };
-    for (Case c : cases) {
-        EXPECT_EQ(medianOf(c.durations), c.median) << ::testing::PrintToString(c.durations);
+    for (const Case& c : cases) {
+        const SampleStatistics figures = statisticsOf(c.sample);
+        const std::string sample = ::testing::PrintToString(c.sample);
+        EXPECT_DOUBLE_EQ(figures.median, c.expected.median) << sample;
+        EXPECT_DOUBLE_EQ(figures.mean, c.expected.mean) << sample;
+        EXPECT_NEAR(figures.standardDeviation, c.expected.standardDeviation, 1e-9) << sample;
+        EXPECT_DOUBLE_EQ(figures.minimum, c.expected.minimum) << sample;
+        EXPECT_DOUBLE_EQ(figures.maximum, c.expected.maximum) << sample;
     }
-}
-
-// A clock that gives the readings it was made with, one per call.
-SolveTimer::Clock clockReading(std::vector<int64_t> readings) {
-    auto next = std::make_shared<size_t>(0);
-    return [readings, next] { return std::chrono::nanoseconds(readings.at((*next)++)); };
+    EXPECT_THROW(statisticsOf({}), std::invalid_argument);
 }
 
 // The worked example: items 1 and 3 fill the capacity 10 best.
 const Instance kWorkedExample("7 4 10 5 10 4 40 6 30 3 50");
 
-TEST(SolveTimer, TakesTheMedianOfTheSolvesAlone) {
-    const std::unique_ptr<Method> method = methodsOfThisProcess()(1);
-    // Three solves between the readings 0-10, 10-13 and 20-107: 10, 3 and 87 ns.
-    const SolveTimer timer(3, clockReading({0, 10, 10, 13, 20, 107}),
-                           std::chrono::nanoseconds(1000));
-    const TimedSolve timed = timer.time(*method, kWorkedExample);
-    EXPECT_EQ(timed.medianNanoseconds, 10);
-    EXPECT_EQ(timed.cost, 90);
-    EXPECT_EQ(timed.steps, 13);
+// A method that gives the same answer every time and counts its solves.
+class CountingMethod : public Method {
+  public:
+    Answer solve(const Instance& instance) override {
+        ++solves;
+        return Answer{Selection(instance), 3};
+    }
+
+    int64_t solves = 0;
+};
+
+// A fake machine: each solve takes `wallPerSolve` ns of wall time and `processorPerSolve` ns of
+// processor time, and every reading of the clock notes how many solves were done by then.
+struct FakeMachine {
+    CountingMethod method;
+    int64_t wallPerSolve = 10;
+    int64_t processorPerSolve = 10;
+    std::vector<int64_t> solvesAtReadings;
+
+    TimingClock clock() {
+        return [this] {
+            solvesAtReadings.push_back(method.solves);
+            return ClockReading{method.solves * wallPerSolve, method.solves * processorPerSolve};
+        };
+    }
+};
+
+TimingSettings settings(int64_t minTime, int32_t minBatches, int64_t minBatchTime,
+                        int32_t warmup = 1) {
+    TimingSettings settings;
+    settings.minTime = nanoseconds(minTime);
+    settings.minBatches = minBatches;
+    settings.minBatchTime = nanoseconds(minBatchTime);
+    settings.warmupSolves = warmup;
+    return settings;
 }
 
-TEST(SolveTimer, StopsRepeatingOnceTheBudgetIsSpent) {
-    const std::unique_ptr<Method> method = methodsOfThisProcess()(2);
-    // durations of the solves the clock would measure, repetitions, budget, median
+TEST(SolveTimer, ReadsTheClockOnlyAroundWholeBatches) {
+    FakeMachine machine;
+    // 10 ns a solve, batches of at least 1000 ns: a trial of one solve, then batches of 100.
+    const TimedSolve timed =
+        SolveTimer(settings(3000, 2, 1000), machine.clock()).time(machine.method, kWorkedExample);
+    const std::vector<int64_t> readings = {1, 2, 2, 102, 102, 202, 202, 302};
+    EXPECT_EQ(machine.solvesAtReadings, readings);
+    EXPECT_EQ(timed.batches, 3);
+    EXPECT_EQ(timed.solves, 300);
+    EXPECT_DOUBLE_EQ(timed.wall.median, 10);
+    EXPECT_DOUBLE_EQ(timed.processorMedian, 10);
+    EXPECT_EQ(timed.cost, 0);  // nothing chosen
+    EXPECT_EQ(timed.steps, 3);
+}
+
+TEST(SolveTimer, WarmsUpWithoutTheClock) {
+    for (int32_t warmup : {1, 4}) {
+        FakeMachine machine;
+        const TimedSolve timed = SolveTimer(settings(0, 2, 0, warmup), machine.clock())
+                                     .time(machine.method, kWorkedExample);
+        // Two batches of one solve each after the warm-up; only they are counted.
+        const std::vector<int64_t> readings = {warmup, warmup + 1, warmup + 1, warmup + 2};
+        EXPECT_EQ(machine.solvesAtReadings, readings) << "warm-up " << warmup;
+        EXPECT_EQ(timed.solves, 2);
+        EXPECT_EQ(machine.method.solves, warmup + 2);
+    }
+}
+
+TEST(SolveTimer, StopsAtTheMinimumTimeAndBatchesOrTheSlowSolveBudget) {
+    // wall ns per solve, min time, min batches, min batch time, batches expected, solves expected
     struct Case {
-        std::vector<int64_t> durations;
-        int32_t repetitions;
-        int64_t budget;
-        int64_t median;
+        int64_t perSolve, minTime;
+        int32_t minBatches;
+        int64_t minBatchTime, batches, solves;
     };
+    const int64_t slow = nanoseconds(milliseconds(30)).count();
+    const int64_t budget = nanoseconds(TimingSettings::kSlowSolveBudget).count();
     const std::vector<Case> cases = {
-        {{10, 20, 30, 40, 50}, 5, 1000, 30},  // all five within the budget
-        {{30, 30, 7, 7, 7}, 5, 50, 30},       // two solves spend the budget
-        {{80, 1, 1, 1, 1}, 5, 50, 80},        // one slow solve is timed once
-        {{10, 20, 30, 40, 50}, 3, 1000, 20},
+        {10, 5000, 2, 1000, 5, 500},   // the minimum time needs five batches of 100 solves
+        {10, 5000, 8, 1000, 8, 800},   // the minimum of batches needs eight
+        {10, 0, 1, 1000, 1, 100},      // one batch, once it is long enough
+        {1000, 2500, 1, 0, 3, 3},      // unbatched solves until 2500 ns are measured
+        {slow, 1000, 5, 1000, 1, 1},   // one solve spends the budget
+        {budget / 2, 0, 5, 0, 2, 2},   // two spend it
+        {slow, slow * 3, 5, 0, 3, 3},  // but the minimum time holds beyond it
     };
     for (const Case& c : cases) {
-        std::vector<int64_t> readings;
-        int64_t now = 0;
-        for (int64_t duration : c.durations) {
-            readings.push_back(now);
-            readings.push_back(now += duration);
-        }
-        const SolveTimer timer(c.repetitions, clockReading(readings),
-                               std::chrono::nanoseconds(c.budget));
-        EXPECT_EQ(timer.time(*method, kWorkedExample).medianNanoseconds, c.median)
-            << ::testing::PrintToString(c.durations);
+        FakeMachine machine;
+        machine.wallPerSolve = c.perSolve;
+        const TimedSolve timed =
+            SolveTimer(settings(c.minTime, c.minBatches, c.minBatchTime), machine.clock())
+                .time(machine.method, kWorkedExample);
+        EXPECT_EQ(timed.batches, c.batches) << "per solve " << c.perSolve << ", min time "
+                                            << c.minTime << ", min batches " << c.minBatches;
+        EXPECT_EQ(timed.solves, c.solves) << "per solve " << c.perSolve;
     }
+}
+
+TEST(SolveTimer, CountsProcessorTimeWhenAsked) {
+    // The wall clock runs four times as fast as the processor time: a busy machine.
+    for (const auto& [countProcessorTime, batches] : {std::pair{false, 3}, std::pair{true, 12}}) {
+        FakeMachine machine;
+        machine.wallPerSolve = 400;
+        machine.processorPerSolve = 100;
+        TimingSettings wanted = settings(1200, 1, 0);
+        wanted.countProcessorTime = countProcessorTime;
+        const TimedSolve timed =
+            SolveTimer(wanted, machine.clock()).time(machine.method, kWorkedExample);
+        EXPECT_EQ(timed.batches, batches) << "processor time " << countProcessorTime;
+        EXPECT_DOUBLE_EQ(timed.wall.median, 400);
+        EXPECT_DOUBLE_EQ(timed.processorMedian, 100);
+    }
+}
+
+// A clock that gives the readings it was made with, one per call.
+TimingClock clockReading(std::vector<ClockReading> readings) {
+    auto next = std::make_shared<size_t>(0);
+    return [readings, next] { return readings.at((*next)++); };
+}
+
+TEST(SolveTimer, TakesTheFiguresOfTheBatches) {
+    CountingMethod method;
+    // Batches of one solve each (no minimum batch time): 10, 3 and 87 ns of wall time, 8, 2
+    // and 50 of processor time.
+    const TimedSolve timed =
+        SolveTimer(settings(0, 3, 0),
+                   clockReading({{0, 0}, {10, 8}, {10, 8}, {13, 10}, {20, 20}, {107, 70}}))
+            .time(method, kWorkedExample);
+    EXPECT_DOUBLE_EQ(timed.wall.median, 10);
+    EXPECT_DOUBLE_EQ(timed.wall.mean, 100.0 / 3);
+    // deviations -70/3, -91/3 and 161/3
+    EXPECT_NEAR(timed.wall.standardDeviation, std::sqrt((70.0 * 70 + 91 * 91 + 161 * 161) / 18),
+                1e-9);
+    EXPECT_DOUBLE_EQ(timed.wall.minimum, 3);
+    EXPECT_DOUBLE_EQ(timed.wall.maximum, 87);
+    EXPECT_DOUBLE_EQ(timed.processorMedian, 8);
+    EXPECT_EQ(timed.solves, 3);
 }
 
 TEST(SolveTimer, GivesEachMethodsAnswer) {
@@ -100,10 +198,11 @@ TEST(SolveTimer, GivesEachMethodsAnswer) {
     const MethodMaker methods = methodsOfThisProcess();
     for (const auto& [number, cost, steps] : cases) {
         const std::unique_ptr<Method> method = methods(static_cast<int32_t>(number));
-        const TimedSolve timed = SolveTimer(3).time(*method, kWorkedExample);
+        const TimedSolve timed = SolveTimer(settings(0, 3, 0)).time(*method, kWorkedExample);
         EXPECT_EQ(timed.cost, cost) << "method " << number;
         EXPECT_EQ(timed.steps, steps) << "method " << number;
-        EXPECT_GE(timed.medianNanoseconds, 0);
+        EXPECT_EQ(timed.batches, 3) << "method " << number;
+        EXPECT_GE(timed.wall.minimum, 0);
     }
 }
 
@@ -121,29 +220,61 @@ class ForgetfulMethod : public Method {
 };
 
 TEST(SolveTimer, RefusesSolvesThatDisagree) {
-    ForgetfulMethod method;
-    EXPECT_THROW(SolveTimer(2).time(method, kWorkedExample), UnequalSolves);
-    EXPECT_NO_THROW(SolveTimer(1).time(method, kWorkedExample));
+    ForgetfulMethod inBatches;
+    EXPECT_THROW(SolveTimer(settings(0, 1, 0)).time(inBatches, kWorkedExample), UnequalSolves);
+    ForgetfulMethod inWarmUp;
+    EXPECT_THROW(SolveTimer(settings(0, 1, 0, 2)).time(inWarmUp, kWorkedExample), UnequalSolves);
 }
 
-// Runs the timing program in this process with a clock that advances 100 ns per reading.
+// The program's methods, each solve counted, and a clock on which a solve takes 100 ns of wall
+// time and 60 of processor time.
+struct FakeTimes {
+    std::shared_ptr<int64_t> solves = std::make_shared<int64_t>(0);
+
+    class Counted : public Method {
+      public:
+        Counted(std::unique_ptr<Method> method, std::shared_ptr<int64_t> solves)
+            : method_(std::move(method)), solves_(std::move(solves)) {}
+        Answer solve(const Instance& instance) override {
+            ++*solves_;
+            return method_->solve(instance);
+        }
+
+      private:
+        std::unique_ptr<Method> method_;
+        std::shared_ptr<int64_t> solves_;
+    };
+
+    MethodMaker methods() const {
+        return [solves = solves](int32_t number) -> std::unique_ptr<Method> {
+            std::unique_ptr<Method> method = methodsOfThisProcess()(number);
+            return method ? std::make_unique<Counted>(std::move(method), solves) : nullptr;
+        };
+    }
+
+    TimingClock clock() const {
+        return [solves = solves] { return ClockReading{*solves * 100, *solves * 60}; };
+    }
+};
+
 struct TimingResult {
     int status;
     std::string out;
     std::string messages;
 };
 
-TimingResult runWith(const std::vector<std::string>& arguments) {
+// Runs the timing program in this process on the fake times, or on the given clock.
+TimingResult runWith(const std::vector<std::string>& arguments,
+                     std::optional<TimingClock> clock = std::nullopt) {
     std::vector<const char*> argv = {"timing"};
     for (const std::string& argument : arguments) {
         argv.push_back(argument.c_str());
     }
-    auto ticks = std::make_shared<int64_t>(0);
-    const SolveTimer::Clock clock = [ticks] { return std::chrono::nanoseconds(*ticks += 100); };
+    const FakeTimes times;
     std::FILE* out = std::tmpfile();
     std::FILE* messages = std::tmpfile();
     const int status = runTiming(static_cast<int>(argv.size()), argv.data(), out, messages,
-                                 methodsOfThisProcess(), clock);
+                                 times.methods(), clock.value_or(times.clock()));
     auto contents = [](std::FILE* file) {
         std::string text(static_cast<size_t>(std::ftell(file)), '\0');
         std::rewind(file);
@@ -166,40 +297,70 @@ class TimingProgram : public ::testing::Test {
 };
 
 TEST_F(TimingProgram, WritesOneLinePerInstance) {
-    const TimingResult result = runWith({instances, "1", "3"});
+    const TimingResult result = runWith({instances, "1", "3", "--min-time", "0"});
     EXPECT_EQ(result.status, 0) << result.messages;
-    EXPECT_EQ(result.out, "7 90 13 100\n8 0 0 100\n9 6 3 100\n");
+    // id cost steps median mean sd min max cpu solves
+    EXPECT_EQ(result.out,
+              "7 90 13 100 100 0 100 100 60 3\n"
+              "8 0 0 100 100 0 100 100 60 3\n"
+              "9 6 3 100 100 0 100 100 60 3\n");
     EXPECT_EQ(result.messages, "");
 }
 
 TEST_F(TimingProgram, TimesOnlyTheFirstCountInstances) {
+    const std::string first = "7 90 13 100 100 0 100 100 60 1\n";
     for (const auto& [count, lines] : std::vector<std::pair<std::string, std::string>>{
-             {"0", ""}, {"1", "7 90 13 100\n"}, {"2", "7 90 13 100\n8 0 0 100\n"}}) {
-        const TimingResult result = runWith({instances, "1", "1", count});
+             {"0", ""}, {"1", first}, {"2", first + "8 0 0 100 100 0 100 100 60 1\n"}}) {
+        const TimingResult result = runWith({"--min-time", "0", instances, "1", "1", count});
         EXPECT_EQ(result.status, 0) << result.messages;
         EXPECT_EQ(result.out, lines) << "count " << count;
     }
 }
 
-TEST_F(TimingProgram, RefusesBadArgumentsWithItsUsage) {
-    const std::vector<std::vector<std::string>> cases = {
-        {},
-        {instances},
-        {instances, "1"},
-        {instances, "0", "3"},
-        {instances, "6", "3"},
-        {instances, "1x", "3"},
-        {instances, "1", "0"},
-        {instances, "1", "-2"},
-        {instances, "1", "3", "-1"},
-        {instances, "1", "3", "2", "extra"},
+TEST_F(TimingProgram, TakesTheOptionsAnywhere) {
+    // 2000 ns of measured time at 100 ns a solve are 20 solves; 60 ns at the processor: 34.
+    for (const auto& [arguments, solves] : std::vector<std::pair<std::vector<std::string>, int>>{
+             {{"--min-time", "2e-6", instances, "2", "1", "1"}, 20},
+             {{instances, "2", "--min-time", "0.000002", "1", "1", "--warmup", "3"}, 20},
+             {{"--cpu-time", instances, "2", "1", "1", "--min-time", "0.000002"}, 34}}) {
+        const TimingResult result = runWith(arguments);
+        EXPECT_EQ(result.status, 0) << result.messages;
+        EXPECT_EQ(result.out, "7 90 15 100 100 0 100 100 60 " + std::to_string(solves) + "\n")
+            << ::testing::PrintToString(arguments);
+    }
+}
+
+TEST_F(TimingProgram, NamesTheBadArgumentAfterItsSynopsis) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{}, "INSTANCES, METHOD and REPETITIONS are needed"},
+        {{instances, "1"}, "INSTANCES, METHOD and REPETITIONS are needed"},
+        {{instances, "0", "3"}, "METHOD '0' is not a method's number"},
+        {{instances, "6", "3"}, "METHOD '6' is not a method's number"},
+        {{instances, "1x", "3"}, "METHOD '1x' is not a method's number"},
+        {{instances, "1", "0"}, "REPETITIONS '0' is not a whole number from 1 to 1000000"},
+        {{instances, "1", "-2"}, "REPETITIONS '-2' is not a whole number from 1 to 1000000"},
+        {{instances, "1", "3", "-1"}, "COUNT '-1' is not a whole number of at least 0"},
+        {{instances, "1", "3", "2", "extra"}, "unexpected argument 'extra'"},
+        {{instances, "1", "3", "--min-time"}, "--min-time needs a value"},
+        {{instances, "1", "3", "--min-time", "-1"},
+         "--min-time '-1' is not a number of seconds from 0 to 3600"},
+        {{instances, "1", "3", "--min-time", "nan"},
+         "--min-time 'nan' is not a number of seconds from 0 to 3600"},
+        {{instances, "1", "3", "--warmup", "0"},
+         "--warmup '0' is not a whole number from 1 to 1000000"},
+        {{instances, "1", "3", "--fast"}, "unknown option '--fast'"},
+        {{"--help", instances}, "--help stands alone"},
     };
-    for (const std::vector<std::string>& arguments : cases) {
+    for (const auto& [arguments, complaint] : cases) {
         const TimingResult result = runWith(arguments);
         EXPECT_EQ(result.status, 2) << ::testing::PrintToString(arguments);
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.messages.rfind("usage: timing INSTANCES METHOD REPETITIONS [COUNT]\n", 0),
                   0u);
+        const std::string last = "timing: " + complaint + "\n";
+        ASSERT_GE(result.messages.size(), last.size());
+        EXPECT_EQ(result.messages.substr(result.messages.size() - last.size()), last)
+            << result.messages;
     }
 }
 
@@ -207,14 +368,23 @@ TEST_F(TimingProgram, HelpIsTheUsageOnStandardOutput) {
     const TimingResult help = runWith({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("usage: timing INSTANCES METHOD REPETITIONS [COUNT]\n", 0), 0u);
+    EXPECT_NE(help.out.find("--min-time SECONDS"), std::string::npos);
     EXPECT_EQ(help.messages, "");
+}
+
+TEST_F(TimingProgram, TellsTheCostOfAPairOfClockReadings) {
+    auto ticks = std::make_shared<int64_t>(0);
+    const TimingClock clock = [ticks] { return ClockReading{*ticks += 15, 0}; };
+    const TimingResult cost = runWith({"--timer-cost"}, clock);
+    EXPECT_EQ(cost.status, 0) << cost.messages;
+    EXPECT_EQ(cost.out, "30.0\n");
 }
 
 TEST_F(TimingProgram, ReportsAFailureAfterTheLinesBeforeIt) {
     writeFile(instances, "7 4 10 5 10 4 40 6 30 3 50\n8 2 5 3\n9 0 5\n");
-    const TimingResult malformed = runWith({instances, "2", "1"});
+    const TimingResult malformed = runWith({instances, "2", "1", "--min-time", "0"});
     EXPECT_EQ(malformed.status, 1);
-    EXPECT_EQ(malformed.out, "7 90 15 100\n");
+    EXPECT_EQ(malformed.out, "7 90 15 100 100 0 100 100 60 1\n");
     EXPECT_EQ(malformed.messages, "timing: a line is not an instance\n");
 
     const TimingResult missing = runWith({directory.file("missing.txt"), "2", "1"});
