@@ -34,25 +34,37 @@ TimedSolve SolveTimer::time(Method& method, const Instance& instance) const {
     std::vector<double> wall;
     std::vector<double> processor;
     std::chrono::nanoseconds measured{0};
+    const bool processorEveryBatch = settings_.countProcessorTime;
+    int64_t processorStart = 0;
     int64_t batch = 1;
     while (!enough(static_cast<int64_t>(wall.size()), measured)) {
-        const ClockReading start = clock_();
+        if (wall.empty() || processorEveryBatch) {
+            processorStart = clock_.processor();
+        }
+        // The wall clock is read innermost, so that the processor clock's cost stays outside.
+        const int64_t start = clock_.wall();
         solveRepeatedly(method, instance, batch, timed);
-        const ClockReading end = clock_();
-        const int64_t lasted = end.wall - start.wall;
-        if (lasted < settings_.minBatchTime.count() && batch < kLargestBatch) {
+        const int64_t lasted = clock_.wall() - start;
+        if (wall.empty() && lasted < settings_.minBatchTime.count() && batch < kLargestBatch) {
             batch = nextBatchSize(batch, lasted);
             continue;
         }
-        const int64_t used = end.processor - start.processor;
         wall.push_back(static_cast<double>(lasted) / static_cast<double>(batch));
-        processor.push_back(static_cast<double>(used) / static_cast<double>(batch));
-        measured += std::chrono::nanoseconds(settings_.countProcessorTime ? used : lasted);
         timed.solves += batch;
+        if (processorEveryBatch) {
+            const int64_t used = clock_.processor() - processorStart;
+            processor.push_back(static_cast<double>(used) / static_cast<double>(batch));
+            measured += std::chrono::nanoseconds(used);
+        } else {
+            measured += std::chrono::nanoseconds(lasted);
+        }
     }
     timed.batches = static_cast<int64_t>(wall.size());
     timed.wall = statisticsOf(std::move(wall));
-    timed.processorMedian = statisticsOf(std::move(processor)).median;
+    timed.processorPerSolve = processorEveryBatch
+                                  ? statisticsOf(std::move(processor)).median
+                                  : static_cast<double>(clock_.processor() - processorStart) /
+                                        static_cast<double>(timed.solves);
     return timed;
 }
 

@@ -21,10 +21,12 @@ struct TimingSettings {
     std::chrono::nanoseconds minTime = kDefaultMinTime;  // measured time per instance
     int32_t warmupSolves = 1;                            // untimed solves before the batches
     int32_t minBatches = 5;
-    // A batch shorter than this is not recorded but repeated with more solves; 100 times the
-    // cost of a pair of clock readings keeps that cost below 1 % of a batch.
+    // A trial batch shorter than this is not recorded but repeated with more solves; 100 times
+    // the cost of a pair of clock readings keeps that cost below 1 % of a batch.
     std::chrono::nanoseconds minBatchTime{0};
-    bool countProcessorTime = false;  // measured time counts the processor's, not the wall's
+    // Processor time is the figure: the processor clock is read around every batch too (and
+    // `minBatchTime` must then cover its cost), and the measured time counts it.
+    bool countProcessorTime = false;
 };
 
 // What the measured solves of one instance gave: the answer's cost and steps, the figures of the
@@ -32,9 +34,12 @@ struct TimingSettings {
 struct TimedSolve {
     int64_t cost = 0;
     int64_t steps = 0;
-    SampleStatistics wall;       // per-solve wall time, nanoseconds
-    double processorMedian = 0;  // per-solve processor time of the solving thread, median
-    int64_t solves = 0;          // in the recorded batches
+    SampleStatistics wall;  // per-solve wall time, nanoseconds
+    // Per-solve processor time of the solving thread: the median of the batches when it is
+    // counted, else the mean over all of them (the clock read before the first and after the
+    // last, since each reading costs as much as a few fast solves).
+    double processorPerSolve = 0;
+    int64_t solves = 0;  // in the recorded batches
     int64_t batches = 0;
 };
 
@@ -48,7 +53,7 @@ struct TimedSolve {
 // is a fault of the method and throws UnequalSolves.
 class SolveTimer {
   public:
-    explicit SolveTimer(TimingSettings settings, TimingClock clock = readMachineClocks);
+    explicit SolveTimer(TimingSettings settings, TimingClock clock = TimingClock::ofMachine());
 
     TimedSolve time(Method& method, const Instance& instance) const;
 

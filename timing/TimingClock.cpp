@@ -6,19 +6,22 @@
 
 namespace knapsack {
 
-ClockReading readMachineClocks() {
-    const auto wall = std::chrono::steady_clock::now().time_since_epoch();
-    return {std::chrono::duration_cast<std::chrono::nanoseconds>(wall).count(),
-            threadProcessorNanoseconds()};
+TimingClock TimingClock::ofMachine() {
+    return {[] {
+                return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                    .count();
+            },
+            threadProcessorNanoseconds};
 }
 
-double clockPairCost(const TimingClock& clock) {
-    constexpr int kReadings = 2000;
-    const int64_t start = clock().wall;
-    for (int reading = 1; reading < kReadings; ++reading) {
-        clock();
+double readingPairCost(const TimingClock& clock, const std::function<int64_t()>& reading) {
+    constexpr int kReadings = 1000;
+    const int64_t start = clock.wall();
+    for (int count = 0; count < kReadings; ++count) {
+        reading();
     }
-    const int64_t end = clock().wall;
+    const int64_t end = clock.wall();
     return 2.0 * static_cast<double>(end - start) / kReadings;
 }
 

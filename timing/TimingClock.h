@@ -5,21 +5,19 @@
 
 namespace knapsack {
 
-// One reading of both clocks a solve is timed with, in nanoseconds from an arbitrary start: the
-// wall clock (steady, never set back) and the processor time of the reading thread.
-struct ClockReading {
-    int64_t wall = 0;
-    int64_t processor = 0;
+// The two clocks a solve is timed with, in nanoseconds from an arbitrary start: the wall clock
+// (steady, never set back) and the processor time of the reading thread. The tests give fake ones.
+struct TimingClock {
+    std::function<int64_t()> wall;
+    std::function<int64_t()> processor;
+
+    // The machine's clocks. The processor clock is a system call, far dearer than the wall clock
+    // (microseconds against tens of nanoseconds on a virtual machine).
+    static TimingClock ofMachine();
 };
 
-// Where the timing takes its readings from; the tests give a fake one.
-using TimingClock = std::function<ClockReading()>;
-
-// The machine's clocks, read on the calling thread.
-ClockReading readMachineClocks();
-
-// The wall time of a pair of readings of the clock, the cost that timing a batch adds to it:
-// measured over many readings back to back, so that the clock's own resolution does not count.
-double clockPairCost(const TimingClock& clock);
+// The wall time of reading a clock twice, the cost that timing a batch with it adds: measured
+// over many readings back to back, so that the wall clock's own resolution does not count.
+double readingPairCost(const TimingClock& clock, const std::function<int64_t()>& reading);
 
 }  // namespace knapsack

@@ -38,19 +38,23 @@ constexpr const char* kDescription =
     "COUNT) with METHOD, and writes one line per instance:\n"
     "  id cost steps median mean sd min max cpu solves\n"
     "the answer's cost and steps, then the median, mean, standard deviation, minimum and\n"
-    "maximum of the wall time of one solve, the median processor time of one solve, all in\n"
-    "whole nanoseconds, and how many solves were timed.\n"
+    "maximum of the wall time of one solve, the processor time of one solve, all in\n"
+    "whole nanoseconds, and how many solves were timed. The processor time is the mean over\n"
+    "the batches; with --cpu-time, the median of the batches.\n"
     "\n"
     "An instance is first solved untimed (the warm-up), then in batches: the clock is read\n"
     "before and after a batch only, each batch has as many solves as make it last at least\n"
-    "100 times the cost of reading the clock twice, and the time of one solve is the batch's\n"
+    "100 times the cost of reading the clock twice (the wall clock's, and with --cpu-time the\n"
+    "processor clock's too), and the time of one solve is the batch's\n"
     "time over its solves. Batches go on until they took the minimum time and numbered at\n"
     "least REPETITIONS (once they took 25 ms, the minimum time is enough).\n"
     "  --min-time SECONDS  minimum measured time per instance (default 0.002)\n"
     "  --warmup N          untimed solves before the batches (default 1, at least 1)\n"
-    "  --cpu-time          count the solving thread's processor time towards the minimum\n"
-    "                      instead of the wall time (on a busy machine)\n"
-    "  --timer-cost        write the nanoseconds of reading the clock twice, and nothing else\n"
+    "  --cpu-time          read the solving thread's processor time around every batch and\n"
+    "                      count it towards the minimum instead of the wall time (on a busy\n"
+    "                      machine)\n"
+    "  --timer-cost        write the nanoseconds of reading the wall clock twice and of\n"
+    "                      reading the processor clock twice, and nothing else\n"
     "Exit status 0 when every line was written, 1 after a failure (a line \"timing: ...\"),\n"
     "2 for a bad argument.\n";
 
@@ -177,7 +181,7 @@ void writeLine(std::FILE* out, const Instance& instance, const TimedSolve& solve
                      " %" PRId64 " %" PRId64 " %" PRId64 " %" PRId64 "\n",
                      instance.id(), solve.cost, solve.steps, whole(wall.median), whole(wall.mean),
                      whole(wall.standardDeviation), whole(wall.minimum), whole(wall.maximum),
-                     whole(solve.processorMedian), solve.solves) < 0 ||
+                     whole(solve.processorPerSolve), solve.solves) < 0 ||
         std::fflush(out) != 0) {
         throw std::runtime_error("cannot write the times");
     }
@@ -225,12 +229,16 @@ int runTiming(int argc, const char* const argv[], std::FILE* out, std::FILE* mes
                 std::fputs(kDescription, out);
                 return std::fflush(out) == 0 ? 0 : 1;
             case Request::timerCost:
-                std::fprintf(out, "%.1f\n", clockPairCost(clock));
+                std::fprintf(out, "%.1f %.1f\n", readingPairCost(clock, clock.wall),
+                             readingPairCost(clock, clock.processor));
                 return std::fflush(out) == 0 ? 0 : 1;
             case Request::timeInstances:
                 break;
         }
-        const double pairCost = clockPairCost(clock);
+        double pairCost = readingPairCost(clock, clock.wall);
+        if (arguments.settings.countProcessorTime) {
+            pairCost += readingPairCost(clock, clock.processor);
+        }
         arguments.settings.minBatchTime =
             std::chrono::nanoseconds(std::llround(kBatchOverClockCost * pairCost));
         timeInstances(arguments, out, methods, SolveTimer(arguments.settings, clock));

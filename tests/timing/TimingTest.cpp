@@ -67,7 +67,7 @@ class CountingMethod : public Method {
 };
 
 // A fake machine: each solve takes `wallPerSolve` ns of wall time and `processorPerSolve` ns of
-// processor time, and every reading of the clock notes how many solves were done by then.
+// processor time, and every reading of the wall clock notes how many solves were done by then.
 struct FakeMachine {
     CountingMethod method;
     int64_t wallPerSolve = 10;
@@ -75,10 +75,11 @@ struct FakeMachine {
     std::vector<int64_t> solvesAtReadings;
 
     TimingClock clock() {
-        return [this] {
-            solvesAtReadings.push_back(method.solves);
-            return ClockReading{method.solves * wallPerSolve, method.solves * processorPerSolve};
-        };
+        return {[this] {
+                    solvesAtReadings.push_back(method.solves);
+                    return method.solves * wallPerSolve;
+                },
+                [this] { return method.solves * processorPerSolve; }};
     }
 };
 
@@ -102,7 +103,7 @@ TEST(SolveTimer, ReadsTheClockOnlyAroundWholeBatches) {
     EXPECT_EQ(timed.batches, 3);
     EXPECT_EQ(timed.solves, 300);
     EXPECT_DOUBLE_EQ(timed.wall.median, 10);
-    EXPECT_DOUBLE_EQ(timed.processorMedian, 10);
+    EXPECT_DOUBLE_EQ(timed.processorPerSolve, 10);
     EXPECT_EQ(timed.cost, 0);  // nothing chosen
     EXPECT_EQ(timed.steps, 3);
 }
@@ -162,24 +163,23 @@ TEST(SolveTimer, CountsProcessorTimeWhenAsked) {
             SolveTimer(wanted, machine.clock()).time(machine.method, kWorkedExample);
         EXPECT_EQ(timed.batches, batches) << "processor time " << countProcessorTime;
         EXPECT_DOUBLE_EQ(timed.wall.median, 400);
-        EXPECT_DOUBLE_EQ(timed.processorMedian, 100);
+        EXPECT_DOUBLE_EQ(timed.processorPerSolve, 100);
     }
 }
 
 // A clock that gives the readings it was made with, one per call.
-TimingClock clockReading(std::vector<ClockReading> readings) {
+std::function<int64_t()> readings(std::vector<int64_t> values) {
     auto next = std::make_shared<size_t>(0);
-    return [readings, next] { return readings.at((*next)++); };
+    return [values, next] { return values.at((*next)++); };
 }
 
 TEST(SolveTimer, TakesTheFiguresOfTheBatches) {
+    // Batches of one solve each (no minimum batch time) of 10, 3 and 87 ns of wall time.
+    const std::vector<int64_t> wall = {0, 10, 10, 13, 20, 107};
     CountingMethod method;
-    // Batches of one solve each (no minimum batch time): 10, 3 and 87 ns of wall time, 8, 2
-    // and 50 of processor time.
-    const TimedSolve timed =
-        SolveTimer(settings(0, 3, 0),
-                   clockReading({{0, 0}, {10, 8}, {10, 8}, {13, 10}, {20, 20}, {107, 70}}))
-            .time(method, kWorkedExample);
+    // The processor clock read before the first batch and after the last: 60 ns in 3 solves.
+    const TimedSolve timed = SolveTimer(settings(0, 3, 0), {readings(wall), readings({0, 60})})
+                                 .time(method, kWorkedExample);
     EXPECT_DOUBLE_EQ(timed.wall.median, 10);
     EXPECT_DOUBLE_EQ(timed.wall.mean, 100.0 / 3);
     // deviations -70/3, -91/3 and 161/3
@@ -187,8 +187,16 @@ TEST(SolveTimer, TakesTheFiguresOfTheBatches) {
                 1e-9);
     EXPECT_DOUBLE_EQ(timed.wall.minimum, 3);
     EXPECT_DOUBLE_EQ(timed.wall.maximum, 87);
-    EXPECT_DOUBLE_EQ(timed.processorMedian, 8);
+    EXPECT_DOUBLE_EQ(timed.processorPerSolve, 20);
     EXPECT_EQ(timed.solves, 3);
+
+    // Counted, it is read around each batch: 8, 2 and 50 ns, of which the median.
+    TimingSettings counted = settings(0, 3, 0);
+    counted.countProcessorTime = true;
+    const TimedSolve perBatch =
+        SolveTimer(counted, {readings(wall), readings({0, 8, 8, 10, 20, 70})})
+            .time(method, kWorkedExample);
+    EXPECT_DOUBLE_EQ(perBatch.processorPerSolve, 8);
 }
 
 TEST(SolveTimer, GivesEachMethodsAnswer) {
@@ -253,7 +261,8 @@ struct FakeTimes {
     }
 
     TimingClock clock() const {
-        return [solves = solves] { return ClockReading{*solves * 100, *solves * 60}; };
+        return {[solves = solves] { return *solves * 100; },
+                [solves = solves] { return *solves * 60; }};
     }
 };
 
@@ -373,11 +382,16 @@ TEST_F(TimingProgram, HelpIsTheUsageOnStandardOutput) {
 }
 
 TEST_F(TimingProgram, TellsTheCostOfAPairOfClockReadings) {
+    // Every reading of either clock takes 15 ns of wall time, of the processor clock 500 more.
     auto ticks = std::make_shared<int64_t>(0);
-    const TimingClock clock = [ticks] { return ClockReading{*ticks += 15, 0}; };
+    const TimingClock clock = {[ticks] { return *ticks += 15; },
+                               [ticks] {
+                                   *ticks += 515;
+                                   return 0;
+                               }};
     const TimingResult cost = runWith({"--timer-cost"}, clock);
     EXPECT_EQ(cost.status, 0) << cost.messages;
-    EXPECT_EQ(cost.out, "30.0\n");
+    EXPECT_EQ(cost.out, "30.0 1030.0\n");
 }
 
 TEST_F(TimingProgram, ReportsAFailureAfterTheLinesBeforeIt) {
