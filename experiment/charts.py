@@ -45,6 +45,7 @@ class RunDescription:
     class_name: Optional[str] = None
     seed: Optional[int] = None
     given_files: int = 0
+    timing: str = ""  # for the time chart: the figure, the machine and its load
 
     def subtitle(self) -> str:
         if self.settings is None:
@@ -72,6 +73,9 @@ class Chart:
     middle: Callable[[Row], Optional[float]]  # the point
     low: Callable[[Row], Optional[float]]  # the ends of its bar
     high: Callable[[Row], Optional[float]]
+    # The ends of a shaded band around the line (the time's confidence interval), if any.
+    band: Optional[tuple[Callable[[Row], Optional[float]], Callable[[Row], Optional[float]]]] = None
+    about_timing: bool = False  # the subtitle also tells how the times were taken
 
 
 def draw_charts(summary: Summary, directory: Path, description: RunDescription) -> list[Path]:
@@ -99,10 +103,13 @@ def charts_of(summary: Summary) -> list[Chart]:
               summary.rows, lambda row: row.mean_steps, lambda row: row.mean_steps,
               lambda row: row.max_steps),
         Chart(TIME_CHART, "Solve time" + (f" on {summary.time_host}" if summary.time_host else "")
-              + ": median, bar over the middle half of the instances",
+              + ": median, bar over the middle half of the instances, band: 95% confidence "
+                "interval of the median",
               "microseconds (log scale)", True, summary.rows,
               lambda row: _micro(row.median_ns), lambda row: _micro(row.q1_ns),
-              lambda row: _micro(row.q3_ns)),
+              lambda row: _micro(row.q3_ns),
+              band=(lambda row: _micro(row.ci_low_ns), lambda row: _micro(row.ci_high_ns)),
+              about_timing=True),
         Chart(ERROR_CHART, "Relative error of the greedy methods: mean, bar up to the largest",
               "relative error (%)", False, [row for row in summary.rows if not row.method.exact],
               lambda row: _percent(row.mean_error), lambda row: _percent(row.mean_error),
@@ -135,6 +142,13 @@ def draw(axes, chart: Chart, description: RunDescription) -> None:
         middle = [chart.middle(row) for row in shown]
         below = [m - _or(chart.low(row), m) for m, row in zip(middle, shown)]
         above = [_or(chart.high(row), m) - m for m, row in zip(middle, shown)]
+        if chart.band is not None:
+            low, high = chart.band
+            banded = [(x_of, row) for x_of, row in zip(x, shown)
+                      if low(row) is not None and high(row) is not None]
+            axes.fill_between([x_of for x_of, _ in banded], [low(row) for _, row in banded],
+                              [high(row) for _, row in banded], color=style.colour, alpha=0.15,
+                              linewidth=0)
         incomplete = [row for row in own if row.failed]
         axes.errorbar(x, middle, yerr=[below, above], color=style.colour, marker=style.marker,
                       linestyle=style.line, linewidth=1.5, markersize=6, capsize=3,
@@ -150,7 +164,10 @@ def draw(axes, chart: Chart, description: RunDescription) -> None:
     else:
         axes.set_ylim(bottom=0)
     axes.figure.suptitle(chart.title, fontsize=12)
-    axes.set_title(description.subtitle(), fontsize=8)
+    subtitle = description.subtitle()
+    if chart.about_timing and description.timing:
+        subtitle += "\n" + description.timing
+    axes.set_title(subtitle, fontsize=8)
     axes.set_xlabel("items per instance")
     axes.set_ylabel(chart.label)
     if len(counts) <= 12:

@@ -36,6 +36,8 @@ DEFAULT_GENERATOR_SETTINGS = GeneratorSettings(max_weight=1000, max_cost=1000, c
 DEFAULT_TIMEOUT = 300.0
 DEFAULT_OUT = Path("out/experiment")
 DEFAULT_REPETITIONS = 5
+DEFAULT_MIN_TIME = 0.0005
+DEFAULT_WARMUP = 1
 DEFAULT_CLASS = "uncorrelated"
 
 # Weights within an instance are distinct and the generator draws them from 1..32768 at most.
@@ -114,10 +116,6 @@ def build_parser() -> argparse.ArgumentParser:
                          help="the timing program, which measures each finished instance's solve "
                               f"(default {programs['timing']}; without it the times are left "
                               "out)")
-    running.add_argument("--repetitions", metavar="R", type=_integer_argument,
-                         default=DEFAULT_REPETITIONS,
-                         help="solves timed per instance and method; the time is their median "
-                              f"(default {DEFAULT_REPETITIONS})")
     running.add_argument("--jobs", metavar="N", type=_integer_argument, default=1,
                          help="run up to N solver and timing programs at once; the steps and "
                               "costs are the same for any N, the times are not comparable "
@@ -129,6 +127,27 @@ def build_parser() -> argparse.ArgumentParser:
                               f"finished; 0 waits for ever "
                               f"(default {DEFAULT_TIMEOUT:g})")
     running.add_argument("--no-charts", action="store_true", help="write no charts")
+
+    timing = parser.add_argument_group(
+        "timing", "How the timing program measures each solve: warm-up solves first, untimed; then "
+                  "batches of solves, each long enough that reading the clock costs under 1 % of "
+                  "it, until the minimum time and the minimum of batches are reached. An "
+                  "instance's time is the median of its batches' time per solve.")
+    timing.add_argument("--min-time", metavar="SECONDS", type=_float_argument,
+                        default=DEFAULT_MIN_TIME,
+                        help="minimum measured time per instance and method "
+                             f"(default {DEFAULT_MIN_TIME:g})")
+    timing.add_argument("--warmup", metavar="N", type=_integer_argument, default=DEFAULT_WARMUP,
+                        help=f"untimed solves before the batches (default {DEFAULT_WARMUP})")
+    timing.add_argument("--repetitions", metavar="R", type=_integer_argument,
+                        default=DEFAULT_REPETITIONS,
+                        help="minimum of batches per instance and method, unless they took 25 ms "
+                             f"(default {DEFAULT_REPETITIONS})")
+    timing.add_argument("--cpu-time", action="store_true",
+                        help="make the solving thread's processor time, not the wall time, the "
+                             "figure of the table, results.csv and the time chart, and count it "
+                             "towards the minimum time; on a busy machine it leaves out the time "
+                             "a solve waits for a processor")
 
     cluster = parser.add_argument_group(
         "cluster", "Run the solver calls on the workers of a Dask distributed scheduler instead "
@@ -210,17 +229,28 @@ def make_plan(options: argparse.Namespace) -> Plan:
             _require_program(timing, "timing", "--timing")
     if options.timeout < 0:
         raise UsageError("--timeout must not be negative")
-    if options.repetitions < 1:
-        raise UsageError("--repetitions must be at least 1")
+    timing_options = _timing_options(options)
     if options.jobs < 1:
         raise UsageError("--jobs must be at least 1")
     solver = options.solver
     if cluster is not None:
         solver, timing = _on_workers(solver), _on_workers(timing)
     return Plan(sources, methods, per_count, settings, class_name, seed, options.generator,
-                Programs(solver, timing, options.repetitions), out,
+                Programs(solver, timing, options.repetitions, timing_options), out,
                 options.timeout or None, options.jobs, not options.no_charts, cluster,
-                options.time_host)
+                options.time_host, options.cpu_time)
+
+
+def _timing_options(options: argparse.Namespace) -> tuple[str, ...]:
+    """The timing program's options, checked."""
+    if options.repetitions < 1:
+        raise UsageError("--repetitions must be at least 1")
+    if not 0 <= options.min_time <= 3600:
+        raise UsageError("--min-time must be from 0 to 3600 seconds")
+    if options.warmup < 1:
+        raise UsageError("--warmup must be at least 1")
+    return (("--min-time", repr(options.min_time), "--warmup", str(options.warmup))
+            + (("--cpu-time",) if options.cpu_time else ()))
 
 
 def _on_workers(path: Optional[Path]) -> Optional[Path]:

@@ -26,7 +26,8 @@ from .reports import ReportPaths
 class Programs:
     solver: Path
     timing: Optional[Path]  # None: no times are taken
-    repetitions: int  # solves timed per instance; the timing program gives their median
+    repetitions: int  # the least number of batches timed per instance
+    timing_options: tuple[str, ...] = ()  # the timing program's options (--min-time and others)
 
 
 @dataclass(frozen=True)
@@ -172,7 +173,8 @@ def run_task(task: Task, programs: Programs, timeout: Optional[float],
     timing = None
     # Even when the solver failed or was stopped, the instances it finished are timed.
     if finished and programs.timing is not None and not watch.cancelled:
-        timing = run_program([str(programs.timing), str(task.instance_file), str(task.method),
+        timing = run_program([str(programs.timing), *programs.timing_options,
+                              str(task.instance_file), str(task.method),
                               str(programs.repetitions), str(finished)],
                              _deadline(timeout), watch)
     return TaskResult(task, *texts, solver, timing.output if timing else "", timing,

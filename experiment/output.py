@@ -1,18 +1,21 @@
 """The results as an aligned table for people and as CSV files for other programs."""
 
 import csv
+from dataclasses import fields
 from pathlib import Path
 from typing import Optional
 
-from .aggregate import InstanceRecord, Row, Summary
+from .aggregate import CPU, InstanceRecord, Row, Summary
+from .reports import Timing
 
 CSV_COLUMNS = ("items", "method", "method_name", "exact", "instances", "total", "mean_steps",
-               "max_steps", "timed", "median_ns", "q1_ns", "q3_ns", "mean_ms", "max_ms",
-               "compared", "mean_error", "max_error", "optimal", "class", "seed", "file_seeds",
-               "status", "failure")
+               "max_steps", "timed", "median_ns", "q1_ns", "q3_ns", "ci_low_ns", "ci_high_ns",
+               "time_figure", "median_cv", "mean_ms", "max_ms", "compared", "mean_error",
+               "max_error", "optimal", "class", "seed", "file_seeds", "status", "failure")
 
-INSTANCE_CSV_COLUMNS = ("items", "file", "id", "method", "steps", "time_ns", "ms", "cost",
-                        "optimum", "weight", "host")
+INSTANCE_CSV_COLUMNS = ("items", "file", "id", "method", "steps", "time_ns", "time_mean_ns",
+                        "time_sd_ns", "time_min_ns", "time_max_ns", "cpu_ns", "repetitions", "ms",
+                        "cost", "optimum", "weight", "host")
 
 _HEADINGS = ("items", "method", "solved", "mean steps", "max steps", "median µs",
              "quartiles µs", "mean error", "max error", "optimal", "")
@@ -23,7 +26,10 @@ NO_EXACT_METHOD = ("No exact method (1, 3 or 4) was run, so the errors of the gr
 
 def format_table(summary: Summary) -> str:
     """The table: one line per item count and method, a blank line between item counts."""
-    lines = [_HEADINGS]
+    headings = _HEADINGS
+    if summary.time_figure == CPU:
+        headings = tuple(heading.replace(" µs", " cpu µs") for heading in headings)
+    lines = [headings]
     previous_count = None
     for row in summary.rows:
         if previous_count is not None and row.item_count != previous_count:
@@ -80,7 +86,7 @@ def write_csv(path: Path, summary: Summary, instance_class: Optional[str],
         writer = csv.writer(file)
         writer.writerow(CSV_COLUMNS)
         for row in summary.rows:
-            writer.writerow(_csv_cells(row, instance_class, seed))
+            writer.writerow(_csv_cells(row, summary, instance_class, seed))
 
 
 def write_instance_csv(path: Path, records: list[InstanceRecord]) -> None:
@@ -88,19 +94,23 @@ def write_instance_csv(path: Path, records: list[InstanceRecord]) -> None:
         writer = csv.writer(file)
         writer.writerow(INSTANCE_CSV_COLUMNS)
         for record in records:
+            timing = record.timing or Timing(None)
             writer.writerow([record.item_count, record.instance_file, record.instance_id,
-                             record.method.number, record.steps, _number(record.nanoseconds),
+                             record.method.number, record.steps,
+                             *(_number(getattr(timing, figure.name)) for figure in fields(timing)),
                              record.milliseconds, record.cost, _number(record.optimum),
                              record.weight, record.host])
 
 
-def _csv_cells(row: Row, instance_class: Optional[str], seed: Optional[int]) -> list[str]:
+def _csv_cells(row: Row, summary: Summary, instance_class: Optional[str],
+               seed: Optional[int]) -> list[str]:
     return [
         str(row.item_count), str(row.method.number), row.method.name,
         "yes" if row.method.exact else "no", str(row.instances), str(row.total),
         _number(row.mean_steps), _number(row.max_steps), str(row.timed),
-        _number(row.median_ns), _number(row.q1_ns), _number(row.q3_ns),
-        _number(row.mean_milliseconds), _number(row.max_milliseconds),
+        _number(row.median_ns), _number(row.q1_ns), _number(row.q3_ns), _number(row.ci_low_ns),
+        _number(row.ci_high_ns), summary.time_figure if row.timed else "",
+        _number(row.variation), _number(row.mean_milliseconds), _number(row.max_milliseconds),
         _number(row.compared), _number(row.mean_error), _number(row.max_error),
         _number(row.optimal), instance_class or "", _number(seed),
         " ".join(str(seed) for seed in row.seeds), row.status, "; ".join(row.failures),

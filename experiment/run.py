@@ -8,20 +8,23 @@ from dataclasses import dataclass
 from pathlib import Path
 from typing import Optional
 
-from .aggregate import Batch, Summary, aggregate
+from .aggregate import CPU, WALL, Batch, Summary, aggregate
 from .charts import CHARTS, ChartError, RunDescription, draw_charts
 from .cluster import ClusterError, ClusterExecutor, ClusterSettings
 from .execution import LocalExecutor, Programs, Task, TaskResult
 from .instances import Instance, InstanceFileError, read_instance_file
+from .machine import Machine, observe_machine, write_machine
 from .methods import Method
 from .outcomes import MethodOutcome, outcome_of
 from .output import format_table, write_csv, write_instance_csv
 from .programs import GeneratorError, GeneratorSettings, generate
 from .progress import Progress
 from .reports import ReportPaths, count_reported
+from .spread import noisy_rows
 
 RESULTS_CSV = "results.csv"
 INSTANCES_CSV = "instances.csv"
+MACHINE_JSON = "machine.json"
 INTERRUPTED = 130
 CANNOT_START = 2
 
@@ -57,6 +60,7 @@ class Plan:
     charts: bool
     cluster: Optional[ClusterSettings] = None  # None: the tasks run on this machine
     time_host: Optional[str] = None  # take the time figures from this machine's runs only
+    cpu_time: bool = False  # the time figures are of the processor time, not the wall time
 
 
 class Stop(Exception):
@@ -83,6 +87,8 @@ def _executor(plan: Plan):
 
 def _run(plan: Plan, executor, progress: Progress) -> int:
     _prepare_out(plan)
+    # The times of a cluster run come from its workers; only a local run's machine is this one.
+    machine = observe_machine(plan.programs.timing) if plan.cluster is None else None
     if plan.seed is not None:
         print(f"Seed {plan.seed} (give --seed {plan.seed} to repeat this run)", flush=True)
     files: dict[Path, list[Instance]] = {}
@@ -105,7 +111,8 @@ def _run(plan: Plan, executor, progress: Progress) -> int:
                       for method in plan.methods if (source.path, method.number) in outcomes},
                      source.seed)
                for source in plan.sources if source.path in files]
-    failed = _report(plan, aggregate(batches, plan.methods, plan.time_host))
+    summary = aggregate(batches, plan.methods, plan.time_host, CPU if plan.cpu_time else WALL)
+    failed = _report(plan, summary, machine and machine.finished())
     if interrupted:
         print("experiment: interrupted; the results of the finished instances are written",
               file=sys.stderr)
@@ -162,17 +169,21 @@ def _instances_of(plan: Plan, source: Source, position: int, progress: Progress)
     return source.instances or read_instance_file(source.path)
 
 
-def _report(plan: Plan, summary: Summary) -> bool:
+def _report(plan: Plan, summary: Summary, machine: Optional[Machine]) -> bool:
     """Prints the table, writes the CSV files and charts, and tells whether anything failed."""
     sys.stdout.write(format_table(summary))
     results = plan.out / RESULTS_CSV
     write_csv(results, summary, plan.class_name, plan.seed)
     write_instance_csv(plan.out / INSTANCES_CSV, summary.records)
-    print(f"\nResults: {results}, {plan.out / INSTANCES_CSV}")
+    written = [results, plan.out / INSTANCES_CSV]
+    if machine is not None:
+        write_machine(plan.out / MACHINE_JSON, machine)
+        written.append(plan.out / MACHINE_JSON)
+    print(f"\nResults: {', '.join(str(path) for path in written)}")
     failed = bool(summary.problems)
     if plan.charts:
         try:
-            charts = draw_charts(summary, plan.out, _description(plan))
+            charts = draw_charts(summary, plan.out, _description(plan, summary, machine))
             if charts:
                 print("Charts: " + ", ".join(str(path) for path in charts))
         except ChartError as error:
@@ -180,9 +191,22 @@ def _report(plan: Plan, summary: Summary) -> bool:
             failed = True
     sys.stdout.flush()
     _note_time_hosts(plan, summary)
+    _warn_of_noise(summary, machine)
     for problem in summary.problems:
         print(f"experiment: {problem}", file=sys.stderr)
     return failed
+
+
+def _warn_of_noise(summary: Summary, machine: Optional[Machine]) -> None:
+    """Warns when the machine was busier than its cores, and of every item count and method whose
+    instances' times varied by more than 10 % from batch to batch."""
+    busy = machine and machine.busy_warning()
+    if busy:
+        print(f"experiment: {busy}", file=sys.stderr)
+    for row in noisy_rows(summary.rows):
+        print(f"experiment: warning: {row.item_count} items, method {row.method.label}: the "
+              f"batches of an instance vary by {row.variation:.0%} (median coefficient of "
+              f"variation over the instances), so its times are unreliable", file=sys.stderr)
 
 
 def _note_time_hosts(plan: Plan, summary: Summary) -> None:
@@ -198,11 +222,13 @@ def _note_time_hosts(plan: Plan, summary: Summary) -> None:
               f"figures (timed on: {', '.join(hosts) or 'none'})", file=sys.stderr)
 
 
-def _description(plan: Plan) -> RunDescription:
+def _description(plan: Plan, summary: Summary, machine: Optional[Machine]) -> RunDescription:
+    timing = (f"{'processor' if summary.time_figure == CPU else 'wall'} time of one solve; "
+              + (machine.describe() if machine else "times from the cluster's workers"))
     if plan.seed is None:
-        return RunDescription(given_files=len(plan.sources))
+        return RunDescription(given_files=len(plan.sources), timing=timing)
     return RunDescription(per_count=plan.per_count, settings=plan.generator_settings,
-                          class_name=plan.class_name, seed=plan.seed)
+                          class_name=plan.class_name, seed=plan.seed, timing=timing)
 
 
 def _prepare_out(plan: Plan) -> None:
@@ -213,7 +239,8 @@ def _prepare_out(plan: Plan) -> None:
     instances.mkdir(parents=True, exist_ok=True)
     reports.mkdir(parents=True, exist_ok=True)
     stale = [*reports.glob("*.method-[1-5].*"), plan.out / RESULTS_CSV,
-             plan.out / INSTANCES_CSV, *(plan.out / name for name in CHARTS)]
+             plan.out / INSTANCES_CSV, plan.out / MACHINE_JSON,
+             *(plan.out / name for name in CHARTS)]
     if any(source.item_count is not None for source in plan.sources):
         stale += instances.glob("items-*.txt")
     for path in stale:
