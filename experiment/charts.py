@@ -103,8 +103,8 @@ def charts_of(summary: Summary) -> list[Chart]:
               summary.rows, lambda row: row.mean_steps, lambda row: row.mean_steps,
               lambda row: row.max_steps),
         Chart(TIME_CHART, "Solve time" + (f" on {summary.time_host}" if summary.time_host else "")
-              + ": median, bar over the middle half of the instances, band: 95% confidence "
-                "interval of the median",
+              + ": median, bar over the middle half of the instances, band: 95% CI of the "
+                "median",
               "microseconds (log scale)", True, summary.rows,
               lambda row: _micro(row.median_ns), lambda row: _micro(row.q1_ns),
               lambda row: _micro(row.q3_ns),

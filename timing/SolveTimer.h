@@ -13,7 +13,7 @@ namespace knapsack {
 
 // How long and how often the solves of one instance are measured.
 struct TimingSettings {
-    static constexpr std::chrono::nanoseconds kDefaultMinTime = std::chrono::milliseconds(2);
+    static constexpr std::chrono::nanoseconds kDefaultMinTime = std::chrono::microseconds(500);
     // Measured time after which the minimum of batches no longer holds: a solve that long is far
     // above the clock's floor, and more batches of it would mostly time the machine's noise.
     static constexpr std::chrono::nanoseconds kSlowSolveBudget = std::chrono::milliseconds(25);

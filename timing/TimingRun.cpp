@@ -48,7 +48,7 @@ constexpr const char* kDescription =
     "processor clock's too), and the time of one solve is the batch's\n"
     "time over its solves. Batches go on until they took the minimum time and numbered at\n"
     "least REPETITIONS (once they took 25 ms, the minimum time is enough).\n"
-    "  --min-time SECONDS  minimum measured time per instance (default 0.002)\n"
+    "  --min-time SECONDS  minimum measured time per instance (default 0.0005)\n"
     "  --warmup N          untimed solves before the batches (default 1, at least 1)\n"
     "  --cpu-time          read the solving thread's processor time around every batch and\n"
     "                      count it towards the minimum instead of the wall time (on a busy\n"
