@@ -59,11 +59,13 @@ TimedSolve SolveTimer::time(Method& method, const Instance& instance) const {
             measured += std::chrono::nanoseconds(lasted);
         }
     }
+    // Read before the figures are worked out, which take a while for thousands of batches.
+    const int64_t processorEnd = processorEveryBatch ? 0 : clock_.processor();
     timed.batches = static_cast<int64_t>(wall.size());
     timed.wall = statisticsOf(std::move(wall));
     timed.processorPerSolve = processorEveryBatch
                                   ? statisticsOf(std::move(processor)).median
-                                  : static_cast<double>(clock_.processor() - processorStart) /
+                                  : static_cast<double>(processorEnd - processorStart) /
                                         static_cast<double>(timed.solves);
     return timed;
 }
