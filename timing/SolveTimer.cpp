@@ -13,7 +13,7 @@ namespace {
 constexpr int64_t kLeastGrowth = 2;
 constexpr int64_t kMostGrowth = 100;
 // A clock that does not advance must not make the batches grow for ever.
-constexpr int64_t kLargestBatch = int64_t{1} << 32;
+constexpr int64_t kLargestBatch = int64_t{1} << 24;
 
 }  // namespace
 

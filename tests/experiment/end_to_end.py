@@ -4,6 +4,7 @@ parallel runs keep. Needs GENERATOR_PROGRAM and SOLVER_PROGRAM (and TIMING_PROGR
 set to the built programs."""
 
 import csv
+import json
 import signal
 import subprocess
 import sys
@@ -151,11 +152,29 @@ class TinySweep(unittest.TestCase):
     @unittest.skipUnless(TIMING, "TIMING_PROGRAM is not set")
     def test_every_instance_is_timed(self):
         for row in self.instance_rows:
-            self.assertGreater(int(row["time_ns"]), 0)
+            with self.subTest(items=row["items"], id=row["id"], method=row["method"]):
+                self.assertGreater(int(row["time_ns"]), 0)
+                self.assertLessEqual(int(row["time_min_ns"]), int(row["time_ns"]))
+                self.assertLessEqual(int(row["time_ns"]), int(row["time_max_ns"]))
+                self.assertGreaterEqual(int(row["time_sd_ns"]), 0)
+                self.assertGreater(int(row["cpu_ns"]), 0)
+                # at least one solve in each of the five batches (the default --repetitions)
+                self.assertGreaterEqual(int(row["repetitions"]), 5)
         for row in self.rows:
             self.assertEqual(row["timed"], str(self.PER_COUNT))
             self.assertLessEqual(float(row["q1_ns"]), float(row["median_ns"]))
             self.assertLessEqual(float(row["median_ns"]), float(row["q3_ns"]))
+            self.assertLessEqual(float(row["ci_low_ns"]), float(row["median_ns"]))
+            self.assertLessEqual(float(row["median_ns"]), float(row["ci_high_ns"]))
+            self.assertEqual(row["time_figure"], "wall")
+
+    @unittest.skipUnless(TIMING, "TIMING_PROGRAM is not set")
+    def test_the_machine_is_recorded(self):
+        machine = json.loads((self.out / "machine.json").read_text())
+        self.assertGreaterEqual(machine["cores"], 1)
+        self.assertGreater(machine["timer_wall_ns"], 0)
+        self.assertEqual(len(machine["load_start"]), 3)
+        self.assertEqual(len(machine["load_end"]), 3)
 
     def test_the_charts_are_png_files(self):
         for name in ("steps.png", "time.png", "error.png") if TIMING else ("steps.png",):
@@ -256,7 +275,9 @@ class UnfinishedRuns(unittest.TestCase):
         self.check_kept("stopped", "no answer within 1 s")
         self.assertRegex(finished.stdout, r"\n\s+4  1 exhaustive\s+1\s+13\.0\s+13\s")
         self.assertRegex(finished.stdout, r"\n\s+34  1 exhaustive\s+0/1\s+stopped\n")
-        self.assertNotIn("method 2", finished.stderr)
+        # No problem of method 2 (a warning of noisy times on a busy machine is no problem).
+        self.assertNotIn("method 2", "".join(line for line in finished.stderr.splitlines(True)
+                                             if "warning:" not in line))
 
     def test_an_interruption(self):
         quick = Path(self.directory.name) / "quick.txt"
@@ -341,7 +362,8 @@ class RepeatedRun(unittest.TestCase):
                                     "--max-weight", 20, "--out", out, *charts)
                 self.assertEqual(finished.returncode, 0, finished.stderr)
             self.assertEqual(sorted(path.name for path in out.iterdir()),
-                             ["instances", "instances.csv", "reports", "results.csv"])
+                             ["instances", "instances.csv", "machine.json", "reports",
+                              "results.csv"])
             self.assertEqual(sorted(path.name for path in (out / "instances").iterdir()),
                              ["items-4.txt"])
             self.assertEqual(sorted(path.name for path in (out / "reports").iterdir()),
