@@ -27,14 +27,17 @@ class Machine:
         """The machine with its load at the end of the run."""
         return replace(self, load_end=os.getloadavg())
 
-    def busy_warning(self) -> Optional[str]:
-        """A warning when the load exceeded the cores at the start or at the end."""
+    def busy_warning(self, processor_time: bool = False) -> Optional[str]:
+        """A warning when the load exceeded the cores at the start or at the end; the advice
+        depends on whether the figures are of the processor time already."""
         loads = [self.load_start[0]] + ([self.load_end[0]] if self.load_end else [])
         if max(loads) <= self.cores:
             return None
+        advice = ("the processor times are less affected, but not free of it" if processor_time
+                  else "--cpu-time gives the processor time instead")
         return (f"warning: the load average was {self._loads()} on {self.cores} cores: the "
                 f"solves waited for a processor, so the wall times are high and noisy "
-                f"(--cpu-time gives the processor time instead)")
+                f"({advice})")
 
     def describe(self) -> str:
         """One line for a chart: the processor, the cores, the load and the timer's cost."""

@@ -200,13 +200,14 @@ def _report(plan: Plan, summary: Summary, machine: Optional[Machine]) -> bool:
 def _warn_of_noise(summary: Summary, machine: Optional[Machine]) -> None:
     """Warns when the machine was busier than its cores, and of every item count and method whose
     instances' times varied by more than 10 % from batch to batch."""
-    busy = machine and machine.busy_warning()
+    busy = machine and machine.busy_warning(summary.time_figure == CPU)
     if busy:
         print(f"experiment: {busy}", file=sys.stderr)
     for row in noisy_rows(summary.rows):
         print(f"experiment: warning: {row.item_count} items, method {row.method.label}: the "
-              f"batches of an instance vary by {row.variation:.0%} (median coefficient of "
-              f"variation over the instances), so its times are unreliable", file=sys.stderr)
+              f"wall times of an instance's batches vary by {row.variation:.0%} (median "
+              f"coefficient of variation over the instances), so its times are unreliable",
+              file=sys.stderr)
 
 
 def _note_time_hosts(plan: Plan, summary: Summary) -> None:

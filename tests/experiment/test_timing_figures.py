@@ -4,6 +4,8 @@ the machine the times come from with its warnings."""
 import unittest
 from unittest import mock
 
+from support import FIXTURES  # noqa: F401 (puts the tool on the import path)
+
 from experiment.machine import Machine
 from experiment.reports import ReportError, Solution, Timing, parse_timings
 from experiment.spread import median_interval, typical_variation
@@ -60,6 +62,8 @@ class MachineFigures(unittest.TestCase):
                 self.assertEqual(warning is not None, warned, warning)
         self.assertIn("was 0.5 at the start, 3.1 at the end on 2 cores",
                       self.machine(0.5, 3.1).busy_warning())
+        self.assertIn("--cpu-time gives", self.machine(3.0).busy_warning())
+        self.assertNotIn("--cpu-time", self.machine(3.0).busy_warning(processor_time=True))
 
     def test_the_description_names_processor_cores_load_and_timer(self):
         self.assertEqual(self.machine(0.5, 0.7).describe(),
