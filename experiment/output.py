@@ -11,7 +11,8 @@ from .reports import Timing
 CSV_COLUMNS = ("items", "method", "method_name", "exact", "instances", "total", "mean_steps",
                "max_steps", "timed", "median_ns", "q1_ns", "q3_ns", "ci_low_ns", "ci_high_ns",
                "time_figure", "median_cv", "mean_ms", "max_ms", "compared", "mean_error",
-               "max_error", "optimal", "class", "seed", "file_seeds", "status", "failure")
+               "max_error", "optimal", "class", "seed", "file_seeds", "status", "failure",
+               "varied", "value")
 
 INSTANCE_CSV_COLUMNS = ("items", "file", "id", "method", "steps", "time_ns", "time_mean_ns",
                         "time_sd_ns", "time_min_ns", "time_max_ns", "cpu_ns", "repetitions", "ms",
@@ -29,12 +30,14 @@ def format_table(summary: Summary) -> str:
     headings = _HEADINGS
     if summary.time_figure == CPU:
         headings = tuple(heading.replace(" µs", " cpu µs") for heading in headings)
-    lines = [headings]
+    swept = any(row.setting is not None for row in summary.rows)
+    lines = [("value (items)",) + headings[1:] if swept else headings]
     previous_count = None
     for row in summary.rows:
-        if previous_count is not None and row.item_count != previous_count:
+        group = (row.setting, row.item_count)
+        if previous_count is not None and group != previous_count:
             lines.append(None)
-        previous_count = row.item_count
+        previous_count = group
         lines.append(_table_cells(row))
     widths = [max(len(cells[column]) for cells in lines if cells)
               for column in range(len(_HEADINGS))]
@@ -55,8 +58,10 @@ def format_table(summary: Summary) -> str:
 def _table_cells(row: Row) -> tuple[str, ...]:
     solved = str(row.instances) if row.instances == row.total else f"{row.instances}/{row.total}"
     status = "" if not row.failed else row.status
+    # In a sweep of a setting the first column is the row's value, with its item count.
+    first = str(row.item_count) if row.setting is None else f"{row.setting} ({row.item_count})"
     if not row.instances:
-        return (str(row.item_count), row.method.label, solved) + ("",) * 7 + (status,)
+        return (first, row.method.label, solved) + ("",) * 7 + (status,)
     if row.method.exact:
         errors = ("", "", "")
     elif not row.compared:
@@ -67,7 +72,7 @@ def _table_cells(row: Row) -> tuple[str, ...]:
     if row.timed:
         times = (_microseconds(row.median_ns),
                  f"{_microseconds(row.q1_ns)}–{_microseconds(row.q3_ns)}")
-    return (str(row.item_count), row.method.label, solved, f"{row.mean_steps:.1f}",
+    return (first, row.method.label, solved, f"{row.mean_steps:.1f}",
             str(row.max_steps)) + times + errors + (status,)
 
 
@@ -79,14 +84,16 @@ def _microseconds(nanoseconds: float) -> str:
 
 
 def write_csv(path: Path, summary: Summary, instance_class: Optional[str],
-              seed: Optional[int]) -> None:
-    """One row per item count and method; the class and seed are the run's (empty for given
-    instance files)."""
+              seed: Optional[int], varied: Optional[str] = None) -> None:
+    """One row per item count (or value of the varied setting) and method; the class and seed are
+    the run's (empty for given instance files), the class the row's own in a sweep of classes."""
     with open(path, "w", newline="", encoding="utf-8") as file:
         writer = csv.writer(file)
         writer.writerow(CSV_COLUMNS)
         for row in summary.rows:
-            writer.writerow(_csv_cells(row, summary, instance_class, seed))
+            row_class = row.setting if varied == "class" else instance_class
+            writer.writerow(_csv_cells(row, summary, row_class, seed) +
+                            [varied or "", row.setting or ""])
 
 
 def write_instance_csv(path: Path, records: list[InstanceRecord]) -> None:

@@ -21,6 +21,7 @@ from .programs import GeneratorError, GeneratorSettings, generate
 from .progress import Progress
 from .reports import ReportPaths, count_reported
 from .spread import noisy_rows
+from .sweep import sweep_summary
 
 RESULTS_CSV = "results.csv"
 INSTANCES_CSV = "instances.csv"
@@ -38,6 +39,9 @@ class Source:
     item_count: Optional[int] = None
     seed: Optional[int] = None
     instances: Optional[list[Instance]] = None  # read up front for given files
+    # In a sweep of a setting (Plan.varied): the file's generator settings and the value's text.
+    settings: Optional[GeneratorSettings] = None
+    setting: Optional[str] = None
 
     def report_paths(self, method: int) -> ReportPaths:
         stem = self.report_stem
@@ -60,6 +64,7 @@ class Plan:
     charts: bool
     cluster: Optional[ClusterSettings] = None  # None: the tasks run on this machine
     time_host: Optional[str] = None  # take the time figures from this machine's runs only
+    varied: Optional[str] = None  # the setting a sweep varies at one item count; None: the counts
     cpu_time: bool = False  # the time figures are of the processor time, not the wall time
 
 
@@ -111,13 +116,22 @@ def _run(plan: Plan, executor, progress: Progress) -> int:
                       for method in plan.methods if (source.path, method.number) in outcomes},
                      source.seed)
                for source in plan.sources if source.path in files]
-    summary = aggregate(batches, plan.methods, plan.time_host, CPU if plan.cpu_time else WALL)
-    failed = _report(plan, summary, machine and machine.finished())
+    failed = _report(plan, _summary(plan, batches), machine and machine.finished())
     if interrupted:
         print("experiment: interrupted; the results of the finished instances are written",
               file=sys.stderr)
         return INTERRUPTED
     return 1 if failed else 0
+
+
+def _summary(plan: Plan, batches: list[Batch]) -> Summary:
+    figure = CPU if plan.cpu_time else WALL
+    if plan.varied is None:
+        return aggregate(batches, plan.methods, plan.time_host, figure)
+    by_path = {batch.instance_file: batch for batch in batches}
+    groups = [(source.setting, [by_path[source.path]]) for source in plan.sources
+              if source.path in by_path]
+    return sweep_summary(groups, plan.methods, plan.time_host, figure)
 
 
 def _execute(plan: Plan, executor, files: dict[Path, list[Instance]],
@@ -165,7 +179,7 @@ def _instances_of(plan: Plan, source: Source, position: int, progress: Progress)
         progress.show(f"{source.label} ({position} of {len(plan.sources)}): generating "
                       f"{plan.per_count} instances")
         generate(plan.generator, source.path, source.item_count, plan.per_count,
-                 plan.generator_settings, source.seed)
+                 source.settings or plan.generator_settings, source.seed)
     return source.instances or read_instance_file(source.path)
 
 
@@ -173,7 +187,7 @@ def _report(plan: Plan, summary: Summary, machine: Optional[Machine]) -> bool:
     """Prints the table, writes the CSV files and charts, and tells whether anything failed."""
     sys.stdout.write(format_table(summary))
     results = plan.out / RESULTS_CSV
-    write_csv(results, summary, plan.class_name, plan.seed)
+    write_csv(results, summary, plan.class_name, plan.seed, plan.varied)
     write_instance_csv(plan.out / INSTANCES_CSV, summary.records)
     written = [results, plan.out / INSTANCES_CSV]
     if machine is not None:
@@ -229,7 +243,8 @@ def _description(plan: Plan, summary: Summary, machine: Optional[Machine]) -> Ru
     if plan.seed is None:
         return RunDescription(given_files=len(plan.sources), timing=timing)
     return RunDescription(per_count=plan.per_count, settings=plan.generator_settings,
-                          class_name=plan.class_name, seed=plan.seed, timing=timing)
+                          class_name=plan.class_name, seed=plan.seed, varied=plan.varied,
+                          timing=timing)
 
 
 def _prepare_out(plan: Plan) -> None:

@@ -36,8 +36,8 @@ TEST(SampleStatistics, AgainstHandComputedFigures) {
         {{4, 1}, {2.5, 2.5, std::sqrt(4.5), 1, 4}},
         // mean 4, squares 9 + 1 + 1 + 9 + 0 = 20 over 4
         {{7, 1, 3, 5, 4}, {4, 4, std::sqrt(5.0), 1, 7}},
-        // sorted 10 20 30 1000: the median between 20 and 30; mean 265, deviations 735, -255,
-        // -235 and -245
+        // sorted 10 20 30 1000: the median is the mean of the two middle ones, not either of
+        // them; mean 265, deviations 735, -255, -235 and -245
         {{1000, 10, 30, 20}, {25, 265, std::sqrt(720500.0 / 3), 10, 1000}},
     };
     for (const Case& c : cases) {
