@@ -37,6 +37,11 @@ METHOD_STYLES = {
 }
 
 
+def style_of(number: int) -> MethodStyle:
+    """The style of a method; a method without one of its own is drawn in a plain one."""
+    return METHOD_STYLES.get(number, MethodStyle(f"C{number % 10}", "x", "-", 0.0))
+
+
 @dataclass(frozen=True)
 class RunDescription:
     """What the charts' subtitle says about the instances."""
@@ -180,7 +185,7 @@ def draw(axes, chart: Chart, description: RunDescription) -> None:
     gap = min((b - a for a, b in zip(counts, counts[1:])), default=1)
     methods = sorted({row.method for row in chart.rows}, key=lambda method: method.number)
     for method in methods:
-        style = METHOD_STYLES[method.number]
+        style = style_of(method.number)
         own = [row for row in chart.rows if row.method == method]
         shown = [row for row in own if _plottable(chart.middle(row), chart.logarithmic)]
         x = [axis.of(row) + style.offset * gap for row in shown]

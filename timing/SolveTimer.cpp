@@ -24,12 +24,19 @@ SolveTimer::SolveTimer(TimingSettings settings, TimingClock clock)
     }
 }
 
-TimedSolve SolveTimer::time(Method& method, const Instance& instance) const {
+TimedSolve SolveTimer::time(MethodRunner& runner, const Instance& instance) const {
     TimedSolve timed;
-    const Answer first = method.solve(instance);
+    runner.runSolves(instance,
+                     [&](const MethodRunner::PreparedSolve& solve) { timed = measure(solve); });
+    return timed;
+}
+
+TimedSolve SolveTimer::measure(const MethodRunner::PreparedSolve& solve) const {
+    TimedSolve timed;
+    const Answer first = solve();
     timed.cost = first.best.cost();
     timed.steps = first.steps;
-    solveRepeatedly(method, instance, settings_.warmupSolves - 1, timed);
+    solveRepeatedly(solve, settings_.warmupSolves - 1, timed);
 
     std::vector<double> wall;
     std::vector<double> processor;
@@ -43,7 +50,7 @@ TimedSolve SolveTimer::time(Method& method, const Instance& instance) const {
         }
         // The wall clock is read innermost, so that the processor clock's cost stays outside.
         const int64_t start = clock_.wall();
-        solveRepeatedly(method, instance, batch, timed);
+        solveRepeatedly(solve, batch, timed);
         const int64_t lasted = clock_.wall() - start;
         if (wall.empty() && lasted < settings_.minBatchTime.count() && batch < kLargestBatch) {
             batch = nextBatchSize(batch, lasted);
@@ -70,10 +77,10 @@ TimedSolve SolveTimer::time(Method& method, const Instance& instance) const {
     return timed;
 }
 
-void SolveTimer::solveRepeatedly(Method& method, const Instance& instance, int64_t solves,
-                                 TimedSolve& timed) const {
-    for (int64_t solve = 0; solve < solves; ++solve) {
-        const Answer answer = method.solve(instance);
+void SolveTimer::solveRepeatedly(const MethodRunner::PreparedSolve& solve, int64_t solves,
+                                 const TimedSolve& timed) {
+    for (int64_t count = 0; count < solves; ++count) {
+        const Answer answer = solve();
         if (answer.best.cost() != timed.cost || answer.steps != timed.steps) {
             throw UnequalSolves();
         }

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <exception>
 
-#include "methods/Method.h"
 #include "model/Instance.h"
+#include "running/MethodRunner.h"
 #include "timing/SampleStatistics.h"
 #include "timing/TimingClock.h"
 
@@ -55,12 +55,17 @@ class SolveTimer {
   public:
     explicit SolveTimer(TimingSettings settings, TimingClock clock = TimingClock::ofMachine());
 
-    TimedSolve time(Method& method, const Instance& instance) const;
+    // Times the solves of the instance by the runner's method, on the stack and with the memory
+    // it needs; the clocks are read on the solving thread.
+    TimedSolve time(MethodRunner& runner, const Instance& instance) const;
+
+    // Times the given solve, whatever it solves.
+    TimedSolve measure(const MethodRunner::PreparedSolve& solve) const;
 
   private:
-    // Solves the instance `solves` times; the first answer sets what every other must give.
-    void solveRepeatedly(Method& method, const Instance& instance, int64_t solves,
-                         TimedSolve& timed) const;
+    // Solves `solves` times; the first answer sets what every other must give.
+    static void solveRepeatedly(const MethodRunner::PreparedSolve& solve, int64_t solves,
+                                const TimedSolve& timed);
     bool enough(int64_t batches, std::chrono::nanoseconds measured) const;
     int64_t nextBatchSize(int64_t solves, int64_t lasted) const;
 

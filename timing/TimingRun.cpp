@@ -6,71 +6,100 @@
 #include <cinttypes>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "methods/MethodTable.h"
 #include "model/Instance.h"
 #include "model/ModelErrors.h"
-#include "platform/LargeStackRunner.h"
 #include "platform/LineReader.h"
-#include "platform/MachineMemory.h"
 #include "platform/OpenFile.h"
 #include "platform/PlatformErrors.h"
+#include "timing/SolveTimer.h"
 
 namespace knapsack {
 
 namespace {
-
-constexpr const char* kSynopsis =
-    "usage: timing INSTANCES METHOD REPETITIONS [COUNT]\n"
-    "       timing [--min-time SECONDS] [--warmup N] [--cpu-time] INSTANCES METHOD REPETITIONS "
-    "[COUNT]\n"
-    "       timing --timer-cost\n"
-    "       timing --help\n";
-
-constexpr const char* kDescription =
-    "Times the solves of each of the first COUNT instances of the file INSTANCES (all without\n"
-    "COUNT) with METHOD, and writes one line per instance:\n"
-    "  id cost steps median mean sd min max cpu solves\n"
-    "the answer's cost and steps, then the median, mean, standard deviation, minimum and\n"
-    "maximum of the wall time of one solve, the processor time of one solve, all in\n"
-    "whole nanoseconds, and how many solves were timed. The processor time is the mean over\n"
-    "the batches; with --cpu-time, the median of the batches.\n"
-    "\n"
-    "An instance is first solved untimed (the warm-up), then in batches: the clock is read\n"
-    "before and after a batch only, each batch has as many solves as make it last at least\n"
-    "100 times the cost of reading the clock twice (the wall clock's, and with --cpu-time the\n"
-    "processor clock's too), and the time of one solve is the batch's\n"
-    "time over its solves. Batches go on until they took the minimum time and numbered at\n"
-    "least REPETITIONS (once they took 25 ms, the minimum time is enough).\n"
-    "  --min-time SECONDS  minimum measured time per instance (default 0.0005)\n"
-    "  --warmup N          untimed solves before the batches (default 1, at least 1)\n"
-    "  --cpu-time          read the solving thread's processor time around every batch and\n"
-    "                      count it towards the minimum instead of the wall time (on a busy\n"
-    "                      machine)\n"
-    "  --timer-cost        write the nanoseconds of reading the wall clock twice and of\n"
-    "                      reading the processor clock twice, and nothing else\n"
-    "Exit status 0 when every line was written, 1 after a failure (a line \"timing: ...\"),\n"
-    "2 for a bad argument.\n";
 
 constexpr int32_t kLargestRepetitions = 1000000;
 constexpr double kLargestMinTime = 3600;  // seconds
 // A batch lasts at least this many times the cost of its two clock readings.
 constexpr double kBatchOverClockCost = 100;
 
+// The methods of the table, one line each, as the usage lists them.
+std::string methodLines() {
+    std::string lines;
+    for (const MethodRow& row : MethodTable::rows()) {
+        lines += "  " + std::to_string(row.number) + "  " + row.description + "\n";
+    }
+    return lines;
+}
+
+std::string methodNumbers() {
+    std::string numbers;
+    for (const MethodRow& row : MethodTable::rows()) {
+        numbers += (numbers.empty() ? "" : ", ") + std::to_string(row.number);
+    }
+    return numbers;
+}
+
+void writeUsage(std::FILE* stream) {
+    std::fputs(
+        "usage: timing INSTANCES METHOD REPETITIONS [COUNT]\n"
+        "       timing [--min-time SECONDS] [--warmup N] [--cpu-time] INSTANCES METHOD\n"
+        "              REPETITIONS [COUNT]\n"
+        "       timing --timer-cost\n"
+        "       timing --help\n"
+        "Times the solves of each of the first COUNT instances of the file INSTANCES (all\n"
+        "without COUNT) with METHOD, and writes one line per instance:\n"
+        "  id cost steps median mean sd min max cpu solves\n"
+        "the answer's cost and steps, then the median, mean, standard deviation, minimum and\n"
+        "maximum of the wall time of one solve, the processor time of one solve, all in whole\n"
+        "nanoseconds, and how many solves were timed. The processor time is the mean over the\n"
+        "batches; with --cpu-time, the median of the batches.\n"
+        "\n"
+        "An instance is first solved untimed (the warm-up), then in batches: the clock is read\n"
+        "before and after a batch only, each batch has as many solves as make it last at least\n"
+        "100 times the cost of reading the clock twice (the wall clock's, and with --cpu-time\n"
+        "the processor clock's too), and the time of one solve is the batch's time over its\n"
+        "solves. Batches go on until they took the minimum time and numbered at least\n"
+        "REPETITIONS, 1 to 1000000 (once they took 25 ms, the minimum time is enough).\n"
+        "  --min-time SECONDS  minimum measured time per instance, 0 to 3600 (default 0.0005)\n"
+        "  --warmup N          untimed solves before the batches, 1 to 1000000 (default 1)\n"
+        "  --cpu-time          read the solving thread's processor time around every batch and\n"
+        "                      count it towards the minimum instead of the wall time (on a\n"
+        "                      busy machine)\n"
+        "  --timer-cost        write the nanoseconds of reading the wall clock twice and of\n"
+        "                      reading the processor clock twice, and nothing else\n"
+        "METHOD is the number of the method:\n",
+        stream);
+    std::fputs(methodLines().c_str(), stream);
+    std::fputs(
+        "Exit status 0 after a complete run, 1 after a failure (one line on standard\n"
+        "error, the lines before it kept), 2 for bad arguments.\n",
+        stream);
+}
+
+// An argument that is not what it may be: the line that says so.
+class BadArgument : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class Request { timeInstances, help, timerCost };
+
 struct Arguments {
+    Request request = Request::timeInstances;
     std::string instanceFile;
     int32_t method = 0;
     int64_t count = std::numeric_limits<int64_t>::max();
     TimingSettings settings;
 };
-
-enum class Request { timeInstances, help, timerCost };
 
 // A whole decimal argument within [least, most], or nothing.
 template <typename Number>
@@ -83,92 +112,96 @@ std::optional<Number> numberArgument(std::string_view text, Number least, Number
     return value;
 }
 
-// Reads the command line into `arguments`; what is wrong with it, or nothing.
-class ArgumentReader {
-  public:
-    ArgumentReader(int argc, const char* const argv[]) : arguments_(argv + 1, argv + argc) {}
+[[noreturn]] void refuse(std::string_view name, std::string_view value,
+                         const std::string& allowed) {
+    throw BadArgument(std::string(name) + " '" + std::string(value) + "' is not " + allowed);
+}
 
-    std::variant<Request, std::string> read(Arguments& into, const MethodMaker& methods) const {
-        std::vector<std::string_view> positional;
-        for (size_t index = 0; index < arguments_.size(); ++index) {
-            const std::string_view argument = arguments_[index];
-            if (argument == "--help" || argument == "--timer-cost") {
-                if (arguments_.size() != 1) {
-                    return std::string(argument) + " stands alone";
-                }
-                return argument == "--help" ? Request::help : Request::timerCost;
-            }
-            if (argument == "--cpu-time") {
-                into.settings.countProcessorTime = true;
-            } else if (argument == "--min-time" || argument == "--warmup") {
-                if (++index == arguments_.size()) {
-                    return std::string(argument) + " needs a value";
-                }
-                if (auto wrong = readOption(argument, arguments_[index], into.settings)) {
-                    return *wrong;
-                }
-            } else if (argument.size() > 1 && argument[0] == '-' &&
-                       !std::isdigit(static_cast<unsigned char>(argument[1]))) {
-                return "unknown option '" + std::string(argument) + "'";
-            } else {
-                positional.push_back(argument);
-            }
-        }
-        if (positional.size() < 3) {
-            return std::string("INSTANCES, METHOD and REPETITIONS are needed");
-        }
-        if (positional.size() > 4) {
-            return "unexpected argument '" + std::string(positional[4]) + "'";
-        }
-        into.instanceFile = positional[0];
-        const auto method = numberArgument<int32_t>(positional[1], 1, kLargestRepetitions);
-        if (!method || !methods(*method)) {
-            return "METHOD '" + std::string(positional[1]) + "' is not a method's number";
-        }
-        into.method = *method;
-        const auto repetitions = numberArgument<int32_t>(positional[2], 1, kLargestRepetitions);
-        if (!repetitions) {
-            return "REPETITIONS '" + std::string(positional[2]) +
-                   "' is not a whole number from 1 to " + std::to_string(kLargestRepetitions);
-        }
-        into.settings.minBatches = *repetitions;
-        if (positional.size() == 4) {
-            const auto count = numberArgument<int64_t>(positional[3], 0, into.count);
-            if (!count) {
-                return "COUNT '" + std::string(positional[3]) +
-                       "' is not a whole number of at least 0";
-            }
-            into.count = *count;
-        }
-        return Request::timeInstances;
+const std::string kRepetitionRange =
+    "a whole number from 1 to " + std::to_string(kLargestRepetitions);
+
+std::chrono::nanoseconds minTimeArgument(std::string_view text) {
+    double seconds = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (error != std::errc() || end != text.data() + text.size() || !(seconds >= 0) ||
+        seconds > kLargestMinTime) {
+        refuse("--min-time", text, "a number of seconds from 0 to 3600");
     }
+    return std::chrono::nanoseconds(std::llround(seconds * 1e9));
+}
 
-  private:
-    static std::optional<std::string> readOption(std::string_view option, std::string_view value,
-                                                 TimingSettings& settings) {
-        if (option == "--warmup") {
-            const auto solves = numberArgument<int32_t>(value, 1, kLargestRepetitions);
-            if (!solves) {
-                return "--warmup '" + std::string(value) + "' is not a whole number from 1 to " +
-                       std::to_string(kLargestRepetitions);
-            }
-            settings.warmupSolves = *solves;
-            return std::nullopt;
-        }
-        double seconds = 0;
-        const auto [end, error] =
-            std::from_chars(value.data(), value.data() + value.size(), seconds);
-        if (error != std::errc() || end != value.data() + value.size() || !(seconds >= 0) ||
-            seconds > kLargestMinTime) {
-            return "--min-time '" + std::string(value) + "' is not a number of seconds from 0 to " +
-                   std::to_string(static_cast<int>(kLargestMinTime));
-        }
-        settings.minTime = std::chrono::nanoseconds(std::llround(seconds * 1e9));
-        return std::nullopt;
+// Takes the option at `index` (and its value) into the settings; the index of the last argument
+// taken.
+size_t readOption(const std::vector<std::string_view>& arguments, size_t index,
+                  TimingSettings& settings) {
+    const std::string_view option = arguments[index];
+    if (option == "--cpu-time") {
+        settings.countProcessorTime = true;
+        return index;
     }
+    if (option != "--min-time" && option != "--warmup") {
+        throw BadArgument("unknown option '" + std::string(option) + "'");
+    }
+    if (index + 1 == arguments.size()) {
+        throw BadArgument(std::string(option) + " needs a value");
+    }
+    const std::string_view value = arguments[index + 1];
+    if (option == "--min-time") {
+        settings.minTime = minTimeArgument(value);
+    } else {
+        const auto solves = numberArgument<int32_t>(value, 1, kLargestRepetitions);
+        if (!solves) {
+            refuse("--warmup", value, kRepetitionRange);
+        }
+        settings.warmupSolves = *solves;
+    }
+    return index + 1;
+}
 
-    std::vector<std::string_view> arguments_;
-};
+bool isOption(std::string_view argument) {
+    return argument.size() > 1 && argument[0] == '-' &&
+           !std::isdigit(static_cast<unsigned char>(argument[1]));
+}
+
+Arguments readArguments(int argc, const char* const argv[]) {
+    const std::vector<std::string_view> all(argv + 1, argv + argc);
+    Arguments arguments;
+    if (all.size() == 1 && (all[0] == "--help" || all[0] == "--timer-cost")) {
+        arguments.request = all[0] == "--help" ? Request::help : Request::timerCost;
+        return arguments;
+    }
+    std::vector<std::string_view> positional;
+    for (size_t index = 0; index < all.size(); ++index) {
+        if (isOption(all[index])) {
+            index = readOption(all, index, arguments.settings);
+        } else {
+            positional.push_back(all[index]);
+        }
+    }
+    if (positional.size() != 3 && positional.size() != 4) {
+        throw BadArgument("expected 3 or 4 arguments, got " + std::to_string(positional.size()));
+    }
+    arguments.instanceFile = positional[0];
+    const auto method = numberArgument<int32_t>(positional[1], std::numeric_limits<int32_t>::min(),
+                                                std::numeric_limits<int32_t>::max());
+    if (!method || MethodTable::find(*method) == nullptr) {
+        refuse("METHOD", positional[1], "a method number (" + methodNumbers() + ")");
+    }
+    const auto repetitions = numberArgument<int32_t>(positional[2], 1, kLargestRepetitions);
+    if (!repetitions) {
+        refuse("REPETITIONS", positional[2], kRepetitionRange);
+    }
+    if (positional.size() == 4) {
+        const auto count = numberArgument<int64_t>(positional[3], 0, arguments.count);
+        if (!count) {
+            refuse("COUNT", positional[3], "a whole number from 0 up");
+        }
+        arguments.count = *count;
+    }
+    arguments.method = *method;
+    arguments.settings.minBatches = *repetitions;
+    return arguments;
+}
 
 int64_t whole(double nanoseconds) {
     return std::llround(nanoseconds);
@@ -188,9 +221,10 @@ void writeLine(std::FILE* out, const Instance& instance, const TimedSolve& solve
 }
 
 // Times the instances one by one; throws at the first failure.
-void timeInstances(const Arguments& arguments, std::FILE* out, const MethodMaker& methods,
+void timeInstances(const Arguments& arguments, std::FILE* out, const MachineAccess& machine,
                    const SolveTimer& timer) {
-    const std::unique_ptr<Method> method = methods(arguments.method);
+    const std::unique_ptr<MethodRunner> runner =
+        MethodRunner::forMethod(arguments.method, std::nullopt, machine);
     OpenFile file = OpenFile::forReading(arguments.instanceFile);
     LineReader lines(file.stream());
     for (int64_t timed = 0; timed < arguments.count; ++timed) {
@@ -199,50 +233,48 @@ void timeInstances(const Arguments& arguments, std::FILE* out, const MethodMaker
             break;
         }
         const Instance instance(*line);
-        TimedSolve solve;
-        // A deep search runs on a stack sized for it; the clocks are read on that thread, so the
-        // processor time is the solving thread's.
-        LargeStackRunner::run(instance.itemCount(), [&] { solve = timer.time(*method, instance); });
-        writeLine(out, instance, solve);
+        writeLine(out, instance, timer.time(*runner, instance));
     }
+}
+
+// The settings with batches sized by the cost of the clocks they read.
+TimingSettings sizedByTheClock(TimingSettings settings, const TimingClock& clock) {
+    double pairCost = readingPairCost(clock, clock.wall);
+    if (settings.countProcessorTime) {
+        pairCost += readingPairCost(clock, clock.processor);
+    }
+    settings.minBatchTime = std::chrono::nanoseconds(std::llround(kBatchOverClockCost * pairCost));
+    return settings;
+}
+
+int run(const Arguments& arguments, std::FILE* out, const MachineAccess& machine,
+        const TimingClock& clock) {
+    switch (arguments.request) {
+        case Request::help:
+            writeUsage(out);
+            break;
+        case Request::timerCost:
+            std::fprintf(out, "%.1f %.1f\n", readingPairCost(clock, clock.wall),
+                         readingPairCost(clock, clock.processor));
+            break;
+        case Request::timeInstances:
+            timeInstances(arguments, out, machine,
+                          SolveTimer(sizedByTheClock(arguments.settings, clock), clock));
+            return 0;
+    }
+    return std::fflush(out) == 0 && std::ferror(out) == 0 ? 0 : 1;
 }
 
 }  // namespace
 
-MethodMaker methodsOfThisProcess() {
-    const MethodTable table([] { return headroomOf(MemoryReadings::ofThisProcess()); });
-    return [table](int32_t methodNumber) { return table.create(methodNumber); };
-}
-
 int runTiming(int argc, const char* const argv[], std::FILE* out, std::FILE* messages,
-              const MethodMaker& methods, const TimingClock& clock) {
-    Arguments arguments;
-    const auto request = ArgumentReader(argc, argv).read(arguments, methods);
-    if (const std::string* wrong = std::get_if<std::string>(&request)) {
-        std::fprintf(messages, "%stiming: %s\n", kSynopsis, wrong->c_str());
-        return 2;
-    }
+              const MachineAccess& machine, const TimingClock& clock) {
     try {
-        switch (std::get<Request>(request)) {
-            case Request::help:
-                std::fputs(kSynopsis, out);
-                std::fputs(kDescription, out);
-                return std::fflush(out) == 0 ? 0 : 1;
-            case Request::timerCost:
-                std::fprintf(out, "%.1f %.1f\n", readingPairCost(clock, clock.wall),
-                             readingPairCost(clock, clock.processor));
-                return std::fflush(out) == 0 ? 0 : 1;
-            case Request::timeInstances:
-                break;
-        }
-        double pairCost = readingPairCost(clock, clock.wall);
-        if (arguments.settings.countProcessorTime) {
-            pairCost += readingPairCost(clock, clock.processor);
-        }
-        arguments.settings.minBatchTime =
-            std::chrono::nanoseconds(std::llround(kBatchOverClockCost * pairCost));
-        timeInstances(arguments, out, methods, SolveTimer(arguments.settings, clock));
-        return 0;
+        return run(readArguments(argc, argv), out, machine, clock);
+    } catch (const BadArgument& bad) {
+        std::fprintf(messages, "timing: %s\n", bad.what());
+        writeUsage(messages);
+        return 2;
     } catch (const CannotOpenFile& failure) {
         std::fprintf(messages, "timing: cannot open %s\n", failure.path().c_str());
     } catch (const MalformedLine&) {

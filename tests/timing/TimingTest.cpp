@@ -1,19 +1,25 @@
 // The timing program: the figures of a sample, the batched measurement against a fake clock, its
-// answers against the worked examples, and the program's arguments, output and failures.
+// answers against the worked examples, and the program's arguments, output and failures (on the
+// real clocks, checking only what holds whatever they read).
 #include <gtest/gtest.h>
 
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "methods/Method.h"
 #include "model/Instance.h"
+#include "running/MethodRunner.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
+#include "support/TextLines.h"
 #include "timing/SampleStatistics.h"
 #include "timing/SolveTimer.h"
 #include "timing/TimingRun.h"
@@ -55,21 +61,22 @@ TEST(SampleStatistics, AgainstHandComputedFigures) {
 // The worked example: items 1 and 3 fill the capacity 10 best.
 const Instance kWorkedExample("7 4 10 5 10 4 40 6 30 3 50");
 
-// A method that gives the same answer every time and counts its solves.
-class CountingMethod : public Method {
-  public:
-    Answer solve(const Instance& instance) override {
-        ++solves;
-        return Answer{Selection(instance), 3};
-    }
-
+// A solve that gives the same answer every time and counts its calls.
+struct CountingSolve {
     int64_t solves = 0;
+
+    MethodRunner::PreparedSolve solve() {
+        return [this] {
+            ++solves;
+            return Answer{Selection(kWorkedExample), 3};
+        };
+    }
 };
 
 // A fake machine: each solve takes `wallPerSolve` ns of wall time and `processorPerSolve` ns of
 // processor time, and every reading of the wall clock notes how many solves were done by then.
 struct FakeMachine {
-    CountingMethod method;
+    CountingSolve method;
     int64_t wallPerSolve = 10;
     int64_t processorPerSolve = 10;
     std::vector<int64_t> solvesAtReadings;
@@ -97,7 +104,7 @@ TEST(SolveTimer, ReadsTheClockOnlyAroundWholeBatches) {
     FakeMachine machine;
     // 10 ns a solve, batches of at least 1000 ns: a trial of one solve, then batches of 100.
     const TimedSolve timed =
-        SolveTimer(settings(3000, 2, 1000), machine.clock()).time(machine.method, kWorkedExample);
+        SolveTimer(settings(3000, 2, 1000), machine.clock()).measure(machine.method.solve());
     const std::vector<int64_t> readings = {1, 2, 2, 102, 102, 202, 202, 302};
     EXPECT_EQ(machine.solvesAtReadings, readings);
     EXPECT_EQ(timed.batches, 3);
@@ -111,8 +118,8 @@ TEST(SolveTimer, ReadsTheClockOnlyAroundWholeBatches) {
 TEST(SolveTimer, WarmsUpWithoutTheClock) {
     for (int32_t warmup : {1, 4}) {
         FakeMachine machine;
-        const TimedSolve timed = SolveTimer(settings(0, 2, 0, warmup), machine.clock())
-                                     .time(machine.method, kWorkedExample);
+        const TimedSolve timed =
+            SolveTimer(settings(0, 2, 0, warmup), machine.clock()).measure(machine.method.solve());
         // Two batches of one solve each after the warm-up; only they are counted.
         const std::vector<int64_t> readings = {warmup, warmup + 1, warmup + 1, warmup + 2};
         EXPECT_EQ(machine.solvesAtReadings, readings) << "warm-up " << warmup;
@@ -144,7 +151,7 @@ TEST(SolveTimer, StopsAtTheMinimumTimeAndBatchesOrTheSlowSolveBudget) {
         machine.wallPerSolve = c.perSolve;
         const TimedSolve timed =
             SolveTimer(settings(c.minTime, c.minBatches, c.minBatchTime), machine.clock())
-                .time(machine.method, kWorkedExample);
+                .measure(machine.method.solve());
         EXPECT_EQ(timed.batches, c.batches) << "per solve " << c.perSolve << ", min time "
                                             << c.minTime << ", min batches " << c.minBatches;
         EXPECT_EQ(timed.solves, c.solves) << "per solve " << c.perSolve;
@@ -160,7 +167,7 @@ TEST(SolveTimer, CountsProcessorTimeWhenAsked) {
         TimingSettings wanted = settings(1200, 1, 0);
         wanted.countProcessorTime = countProcessorTime;
         const TimedSolve timed =
-            SolveTimer(wanted, machine.clock()).time(machine.method, kWorkedExample);
+            SolveTimer(wanted, machine.clock()).measure(machine.method.solve());
         EXPECT_EQ(timed.batches, batches) << "processor time " << countProcessorTime;
         EXPECT_DOUBLE_EQ(timed.wall.median, 400);
         EXPECT_DOUBLE_EQ(timed.processorPerSolve, 100);
@@ -176,10 +183,10 @@ std::function<int64_t()> readings(std::vector<int64_t> values) {
 TEST(SolveTimer, TakesTheFiguresOfTheBatches) {
     // Batches of one solve each (no minimum batch time) of 10, 3 and 87 ns of wall time.
     const std::vector<int64_t> wall = {0, 10, 10, 13, 20, 107};
-    CountingMethod method;
+    CountingSolve method;
     // The processor clock read before the first batch and after the last: 60 ns in 3 solves.
-    const TimedSolve timed = SolveTimer(settings(0, 3, 0), {readings(wall), readings({0, 60})})
-                                 .time(method, kWorkedExample);
+    const TimedSolve timed =
+        SolveTimer(settings(0, 3, 0), {readings(wall), readings({0, 60})}).measure(method.solve());
     EXPECT_DOUBLE_EQ(timed.wall.median, 10);
     EXPECT_DOUBLE_EQ(timed.wall.mean, 100.0 / 3);
     // deviations -70/3, -91/3 and 161/3
@@ -195,7 +202,7 @@ TEST(SolveTimer, TakesTheFiguresOfTheBatches) {
     counted.countProcessorTime = true;
     const TimedSolve perBatch =
         SolveTimer(counted, {readings(wall), readings({0, 8, 8, 10, 20, 70})})
-            .time(method, kWorkedExample);
+            .measure(method.solve());
     EXPECT_DOUBLE_EQ(perBatch.processorPerSolve, 8);
 }
 
@@ -203,10 +210,10 @@ TEST(SolveTimer, GivesEachMethodsAnswer) {
     // method, cost, steps of the worked example, as the solver reports them
     const std::vector<std::array<int64_t, 3>> cases = {
         {1, 90, 13}, {2, 90, 15}, {3, 90, 10}, {4, 90, 14}, {5, 90, 19}};
-    const MethodMaker methods = methodsOfThisProcess();
     for (const auto& [number, cost, steps] : cases) {
-        const std::unique_ptr<Method> method = methods(static_cast<int32_t>(number));
-        const TimedSolve timed = SolveTimer(settings(0, 3, 0)).time(*method, kWorkedExample);
+        const std::unique_ptr<MethodRunner> runner =
+            MethodRunner::ofThisProcess(static_cast<int32_t>(number));
+        const TimedSolve timed = SolveTimer(settings(0, 3, 0)).time(*runner, kWorkedExample);
         EXPECT_EQ(timed.cost, cost) << "method " << number;
         EXPECT_EQ(timed.steps, steps) << "method " << number;
         EXPECT_EQ(timed.batches, 3) << "method " << number;
@@ -227,44 +234,26 @@ class ForgetfulMethod : public Method {
     int64_t solves = 0;
 };
 
+MethodRunner forgetfulRunner() {
+    return MethodRunner([](MemoryBudget&) { return std::make_unique<ForgetfulMethod>(); }, {},
+                        MachineAccess::ofThisProcess());
+}
+
 TEST(SolveTimer, RefusesSolvesThatDisagree) {
-    ForgetfulMethod inBatches;
+    MethodRunner inBatches = forgetfulRunner();
     EXPECT_THROW(SolveTimer(settings(0, 1, 0)).time(inBatches, kWorkedExample), UnequalSolves);
-    ForgetfulMethod inWarmUp;
+    MethodRunner inWarmUp = forgetfulRunner();
     EXPECT_THROW(SolveTimer(settings(0, 1, 0, 2)).time(inWarmUp, kWorkedExample), UnequalSolves);
 }
 
-// The program's methods, each solve counted, and a clock on which a solve takes 100 ns of wall
-// time and 60 of processor time.
-struct FakeTimes {
-    std::shared_ptr<int64_t> solves = std::make_shared<int64_t>(0);
-
-    class Counted : public Method {
-      public:
-        Counted(std::unique_ptr<Method> method, std::shared_ptr<int64_t> solves)
-            : method_(std::move(method)), solves_(std::move(solves)) {}
-        Answer solve(const Instance& instance) override {
-            ++*solves_;
-            return method_->solve(instance);
-        }
-
-      private:
-        std::unique_ptr<Method> method_;
-        std::shared_ptr<int64_t> solves_;
-    };
-
-    MethodMaker methods() const {
-        return [solves = solves](int32_t number) -> std::unique_ptr<Method> {
-            std::unique_ptr<Method> method = methodsOfThisProcess()(number);
-            return method ? std::make_unique<Counted>(std::move(method), solves) : nullptr;
-        };
-    }
-
-    TimingClock clock() const {
-        return {[solves = solves] { return *solves * 100; },
-                [solves = solves] { return *solves * 60; }};
-    }
-};
+TEST(SolveTimer, TimesADeepSearchOnItsLargeStack) {
+    // 100,000 items of which none fits: branch and bound recurses once per item.
+    const Instance deep(testing_support::deepLine(1, 100000));
+    const TimedSolve timed =
+        SolveTimer(settings(0, 1, 0)).time(*MethodRunner::ofThisProcess(3), deep);
+    EXPECT_EQ(timed.steps, MethodRunner::ofThisProcess(3)->solve(deep).answer.steps);
+    EXPECT_EQ(timed.solves, 1);
+}
 
 struct TimingResult {
     int status;
@@ -272,18 +261,17 @@ struct TimingResult {
     std::string messages;
 };
 
-// Runs the timing program in this process on the fake times, or on the given clock.
+// Runs the timing program in this process, on this machine's clocks unless given others.
 TimingResult runWith(const std::vector<std::string>& arguments,
-                     std::optional<TimingClock> clock = std::nullopt) {
+                     const TimingClock& clock = TimingClock::ofMachine()) {
     std::vector<const char*> argv = {"timing"};
     for (const std::string& argument : arguments) {
         argv.push_back(argument.c_str());
     }
-    const FakeTimes times;
     std::FILE* out = std::tmpfile();
     std::FILE* messages = std::tmpfile();
     const int status = runTiming(static_cast<int>(argv.size()), argv.data(), out, messages,
-                                 times.methods(), clock.value_or(times.clock()));
+                                 MachineAccess::ofThisProcess(), clock);
     auto contents = [](std::FILE* file) {
         std::string text(static_cast<size_t>(std::ftell(file)), '\0');
         std::rewind(file);
@@ -295,6 +283,17 @@ TimingResult runWith(const std::vector<std::string>& arguments,
     return {status, contents(out), contents(messages)};
 }
 
+// The numbers of each line: id cost steps median mean sd min max cpu solves.
+std::vector<std::vector<int64_t>> numbersOf(const std::string& out) {
+    std::vector<std::vector<int64_t>> lines;
+    for (const std::string& line : testing_support::linesOf(out)) {
+        std::istringstream fields(line);
+        lines.emplace_back(std::istream_iterator<int64_t>(fields),
+                           std::istream_iterator<int64_t>());
+    }
+    return lines;
+}
+
 class TimingProgram : public ::testing::Test {
   protected:
     TempDir directory;
@@ -303,73 +302,85 @@ class TimingProgram : public ::testing::Test {
     void SetUp() override {
         writeFile(instances, "7 4 10 5 10 4 40 6 30 3 50\n8 0 5\n9 2 5 3 4 5 6\n");
     }
+
+    // Checks the lines against the instances' answers (id, cost, steps) and against what holds
+    // of the figures of any clock: the median within the extremes, a solve per batch at least.
+    void expectLines(const TimingResult& result, const std::vector<std::array<int64_t, 3>>& answers,
+                     int64_t batches) {
+        EXPECT_EQ(result.status, 0) << result.messages;
+        EXPECT_EQ(result.messages, "");
+        const auto lines = numbersOf(result.out);
+        ASSERT_EQ(lines.size(), answers.size()) << result.out;
+        for (size_t index = 0; index < lines.size(); ++index) {
+            const std::vector<int64_t>& line = lines[index];
+            ASSERT_EQ(line.size(), 10u) << result.out;
+            EXPECT_EQ((std::array<int64_t, 3>{line[0], line[1], line[2]}), answers[index]);
+            EXPECT_LE(line[6], line[3]);  // minimum, median
+            EXPECT_LE(line[3], line[7]);  // median, maximum
+            EXPECT_GE(line[5], 0);        // standard deviation
+            EXPECT_GE(line[9], batches);  // solves
+        }
+    }
 };
 
 TEST_F(TimingProgram, WritesOneLinePerInstance) {
-    const TimingResult result = runWith({instances, "1", "3", "--min-time", "0"});
-    EXPECT_EQ(result.status, 0) << result.messages;
-    // id cost steps median mean sd min max cpu solves
-    EXPECT_EQ(result.out,
-              "7 90 13 100 100 0 100 100 60 3\n"
-              "8 0 0 100 100 0 100 100 60 3\n"
-              "9 6 3 100 100 0 100 100 60 3\n");
-    EXPECT_EQ(result.messages, "");
+    expectLines(runWith({instances, "1", "3", "--min-time", "0"}),
+                {{7, 90, 13}, {8, 0, 0}, {9, 6, 3}}, 3);
 }
 
 TEST_F(TimingProgram, TimesOnlyTheFirstCountInstances) {
-    const std::string first = "7 90 13 100 100 0 100 100 60 1\n";
-    for (const auto& [count, lines] : std::vector<std::pair<std::string, std::string>>{
-             {"0", ""}, {"1", first}, {"2", first + "8 0 0 100 100 0 100 100 60 1\n"}}) {
-        const TimingResult result = runWith({"--min-time", "0", instances, "1", "1", count});
-        EXPECT_EQ(result.status, 0) << result.messages;
-        EXPECT_EQ(result.out, lines) << "count " << count;
+    const std::vector<std::array<int64_t, 3>> all = {{7, 90, 13}, {8, 0, 0}, {9, 6, 3}};
+    for (size_t count = 0; count <= 2; ++count) {
+        expectLines(runWith({"--min-time", "0", instances, "1", "1", std::to_string(count)}),
+                    {all.begin(), all.begin() + static_cast<std::ptrdiff_t>(count)}, 1);
     }
 }
 
 TEST_F(TimingProgram, TakesTheOptionsAnywhere) {
-    // 2000 ns of measured time at 100 ns a solve are 20 solves; 60 ns at the processor: 34.
-    for (const auto& [arguments, solves] : std::vector<std::pair<std::vector<std::string>, int>>{
-             {{"--min-time", "2e-6", instances, "2", "1", "1"}, 20},
-             {{instances, "2", "--min-time", "0.000002", "1", "1", "--warmup", "3"}, 20},
-             {{"--cpu-time", instances, "2", "1", "1", "--min-time", "0.000002"}, 34}}) {
-        const TimingResult result = runWith(arguments);
-        EXPECT_EQ(result.status, 0) << result.messages;
-        EXPECT_EQ(result.out, "7 90 15 100 100 0 100 100 60 " + std::to_string(solves) + "\n")
-            << ::testing::PrintToString(arguments);
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"--min-time", "1e-6", instances, "2", "4", "1"},
+             {instances, "2", "--min-time", "0.000001", "4", "1", "--warmup", "3"},
+             {"--cpu-time", instances, "2", "4", "1", "--min-time", "0"}}) {
+        SCOPED_TRACE(::testing::PrintToString(arguments));
+        expectLines(runWith(arguments), {{7, 90, 15}}, 4);
     }
 }
 
-TEST_F(TimingProgram, NamesTheBadArgumentAfterItsSynopsis) {
-    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-        {{}, "INSTANCES, METHOD and REPETITIONS are needed"},
-        {{instances, "1"}, "INSTANCES, METHOD and REPETITIONS are needed"},
-        {{instances, "0", "3"}, "METHOD '0' is not a method's number"},
-        {{instances, "6", "3"}, "METHOD '6' is not a method's number"},
-        {{instances, "1x", "3"}, "METHOD '1x' is not a method's number"},
-        {{instances, "1", "0"}, "REPETITIONS '0' is not a whole number from 1 to 1000000"},
-        {{instances, "1", "-2"}, "REPETITIONS '-2' is not a whole number from 1 to 1000000"},
-        {{instances, "1", "3", "-1"}, "COUNT '-1' is not a whole number of at least 0"},
-        {{instances, "1", "3", "2", "extra"}, "unexpected argument 'extra'"},
-        {{instances, "1", "3", "--min-time"}, "--min-time needs a value"},
+TEST_F(TimingProgram, RefusesBadArgumentsNamingThemBeforeItsUsage) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string line;
+    } cases[] = {
+        {{}, "timing: expected 3 or 4 arguments, got 0"},
+        {{instances}, "timing: expected 3 or 4 arguments, got 1"},
+        {{instances, "1"}, "timing: expected 3 or 4 arguments, got 2"},
+        {{instances, "0", "3"}, "timing: METHOD '0' is not a method number (1, 2, 3, 4, 5)"},
+        {{instances, "6", "3"}, "timing: METHOD '6' is not a method number (1, 2, 3, 4, 5)"},
+        {{instances, "1x", "3"}, "timing: METHOD '1x' is not a method number (1, 2, 3, 4, 5)"},
+        {{instances, "1", "0"}, "timing: REPETITIONS '0' is not a whole number from 1 to 1000000"},
+        {{instances, "1", "-2"},
+         "timing: REPETITIONS '-2' is not a whole number from 1 to 1000000"},
+        {{instances, "1", "1000001"},
+         "timing: REPETITIONS '1000001' is not a whole number from 1 to 1000000"},
+        {{instances, "1", "3", "-1"}, "timing: COUNT '-1' is not a whole number from 0 up"},
+        {{instances, "1", "3", "2", "extra"}, "timing: expected 3 or 4 arguments, got 5"},
+        {{instances, "1", "3", "--min-time"}, "timing: --min-time needs a value"},
         {{instances, "1", "3", "--min-time", "-1"},
-         "--min-time '-1' is not a number of seconds from 0 to 3600"},
+         "timing: --min-time '-1' is not a number of seconds from 0 to 3600"},
         {{instances, "1", "3", "--min-time", "nan"},
-         "--min-time 'nan' is not a number of seconds from 0 to 3600"},
+         "timing: --min-time 'nan' is not a number of seconds from 0 to 3600"},
         {{instances, "1", "3", "--warmup", "0"},
-         "--warmup '0' is not a whole number from 1 to 1000000"},
-        {{instances, "1", "3", "--fast"}, "unknown option '--fast'"},
-        {{"--help", instances}, "--help stands alone"},
+         "timing: --warmup '0' is not a whole number from 1 to 1000000"},
+        {{instances, "1", "3", "--fast"}, "timing: unknown option '--fast'"},
+        {{"--timer-cost", instances}, "timing: unknown option '--timer-cost'"},
     };
-    for (const auto& [arguments, complaint] : cases) {
-        const TimingResult result = runWith(arguments);
-        EXPECT_EQ(result.status, 2) << ::testing::PrintToString(arguments);
+    for (const auto& c : cases) {
+        const TimingResult result = runWith(c.arguments);
+        EXPECT_EQ(result.status, 2) << ::testing::PrintToString(c.arguments);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.messages.rfind("usage: timing INSTANCES METHOD REPETITIONS [COUNT]\n", 0),
-                  0u);
-        const std::string last = "timing: " + complaint + "\n";
-        ASSERT_GE(result.messages.size(), last.size());
-        EXPECT_EQ(result.messages.substr(result.messages.size() - last.size()), last)
-            << result.messages;
+        EXPECT_EQ(result.messages.substr(0, result.messages.find('\n') + 1), c.line + "\n");
+        EXPECT_NE(result.messages.find("\nusage: timing INSTANCES METHOD REPETITIONS [COUNT]\n"),
+                  std::string::npos);
     }
 }
 
@@ -377,6 +388,8 @@ TEST_F(TimingProgram, HelpIsTheUsageOnStandardOutput) {
     const TimingResult help = runWith({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("usage: timing INSTANCES METHOD REPETITIONS [COUNT]\n", 0), 0u);
+    // The methods as the method table has them.
+    EXPECT_NE(help.out.find("\n  4  dynamic programming over the capacity\n"), std::string::npos);
     EXPECT_NE(help.out.find("--min-time SECONDS"), std::string::npos);
     EXPECT_EQ(help.messages, "");
 }
@@ -398,12 +411,24 @@ TEST_F(TimingProgram, ReportsAFailureAfterTheLinesBeforeIt) {
     writeFile(instances, "7 4 10 5 10 4 40 6 30 3 50\n8 2 5 3\n9 0 5\n");
     const TimingResult malformed = runWith({instances, "2", "1", "--min-time", "0"});
     EXPECT_EQ(malformed.status, 1);
-    EXPECT_EQ(malformed.out, "7 90 15 100 100 0 100 100 60 1\n");
+    ASSERT_EQ(numbersOf(malformed.out).size(), 1u);
+    EXPECT_EQ(malformed.out.rfind("7 90 15 ", 0), 0u);
     EXPECT_EQ(malformed.messages, "timing: a line is not an instance\n");
 
     const TimingResult missing = runWith({directory.file("missing.txt"), "2", "1"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.messages, "timing: cannot open " + directory.file("missing.txt") + "\n");
+}
+
+TEST_F(TimingProgram, TheBuiltProgramReportsAFileSizeLimitLikeAFullDevice) {
+    const auto finished = testing_support::runProgram(
+        "/bin/sh",
+        {"-c",
+         // The limit holds for the timing program alone; its errors go through a pipe, which
+         // no limit stops.
+         "{ (ulimit -f 0 && exec \"$0\" \"$1\" 1 1 >\"$2\"); echo \"exit $?\"; } 2>&1 | cat",
+         TIMING_PROGRAM, instances, directory.file("times.txt")});
+    EXPECT_EQ(finished.standardOutput, "timing: cannot write the times\nexit 1\n");
 }
 
 TEST_F(TimingProgram, TheBuiltProgramFailsOnAFullDevice) {
