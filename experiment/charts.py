@@ -12,6 +12,7 @@ from pathlib import Path
 from typing import Callable, Optional
 
 from .aggregate import Row, Summary
+from .files import write_atomically
 from .programs import GeneratorSettings
 
 STEPS_CHART = "steps.png"
@@ -110,7 +111,7 @@ def draw_charts(summary: Summary, directory: Path, description: RunDescription) 
         figure.subplots_adjust(left=0.09, right=0.98, bottom=0.1, top=0.87)
         draw(axes, chart, description)
         path = Path(directory) / chart.name
-        figure.savefig(path)
+        write_atomically(path, lambda file: figure.savefig(file, format="png"), binary=True)
         pyplot.close(figure)
         written.append(path)
     return written
@@ -188,22 +189,23 @@ def draw(axes, chart: Chart, description: RunDescription) -> None:
         style = style_of(method.number)
         own = [row for row in chart.rows if row.method == method]
         shown = [row for row in own if _plottable(chart.middle(row), chart.logarithmic)]
-        x = [axis.of(row) + style.offset * gap for row in shown]
-        middle = [chart.middle(row) for row in shown]
-        below = [m - _or(chart.low(row), m) for m, row in zip(middle, shown)]
-        above = [_or(chart.high(row), m) - m for m, row in zip(middle, shown)]
         if chart.band is not None:
-            low, high = chart.band
-            banded = [(x_of, row) for x_of, row in zip(x, shown)
-                      if low(row) is not None and high(row) is not None]
-            axes.fill_between([x_of for x_of, _ in banded], [low(row) for _, row in banded],
-                              [high(row) for _, row in banded], color=style.colour, alpha=0.15,
-                              linewidth=0)
+            _band(axes, chart.band, [axis.of(row) + style.offset * gap for row in shown], shown,
+                  style.colour)
+        # A point with unfinished instances is a lower bound (the slow instances are the ones
+        # missing): drawn hollow with a caret above, and not joined by the line.
+        partial = [row for row in shown if row.instances < row.total]
+        complete = [row for row in shown if row.instances >= row.total]
         incomplete = [row for row in own if row.failed]
-        axes.errorbar(x, middle, yerr=[below, above], color=style.colour, marker=style.marker,
-                      linestyle=style.line, linewidth=1.5, markersize=6, capsize=3,
-                      elinewidth=1, label=method.label + _incomplete_note(incomplete),
-                      markerfacecolor="none" if method.number == 5 else style.colour)
+        _points(axes, chart, axis, complete, gap, style, style.line,
+                "none" if method.number == 5 else style.colour,
+                label=method.label + _incomplete_note(incomplete))
+        if partial:
+            _points(axes, chart, axis, partial, gap, style, "none", "none",
+                    label=f"_{method.label}: lower bounds")  # "_": not in the legend
+            axes.plot([axis.of(row) + style.offset * gap for row in partial],
+                      [chart.middle(row) for row in partial], linestyle="none", marker=6,
+                      markersize=9, color=style.colour)
         # A cross on the bottom edge marks each count where the method did not finish.
         axes.plot([axis.of(row) + style.offset * gap for row in incomplete],
                   [0.02] * len(incomplete), linestyle="none", marker="x", markersize=9,
@@ -226,6 +228,26 @@ def draw(axes, chart: Chart, description: RunDescription) -> None:
         axes.set_xticks(counts)
     axes.grid(True, which="major", alpha=0.3)
     axes.legend(fontsize="small")
+
+
+def _band(axes, band, x: list[float], rows: list[Row], colour: str) -> None:
+    """A shaded band between the ends that `band` gives of each row (where it gives both)."""
+    low, high = band
+    banded = [(at, row) for at, row in zip(x, rows)
+              if low(row) is not None and high(row) is not None]
+    axes.fill_between([at for at, _ in banded], [low(row) for _, row in banded],
+                      [high(row) for _, row in banded], color=colour, alpha=0.15, linewidth=0)
+
+
+def _points(axes, chart: Chart, axis, rows: list[Row], gap: float, style, line: str, face: str,
+            label: Optional[str] = None) -> None:
+    x = [axis.of(row) + style.offset * gap for row in rows]
+    middle = [chart.middle(row) for row in rows]
+    below = [m - _or(chart.low(row), m) for m, row in zip(middle, rows)]
+    above = [_or(chart.high(row), m) - m for m, row in zip(middle, rows)]
+    axes.errorbar(x, middle, yerr=[below, above], color=style.colour, marker=style.marker,
+                  linestyle=line, linewidth=1.5, markersize=6, capsize=3, elinewidth=1,
+                  label=label, markerfacecolor=face)
 
 
 def _incomplete_note(rows: list[Row]) -> str:

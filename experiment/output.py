@@ -2,8 +2,7 @@
 
 import csv
 from dataclasses import fields
-from pathlib import Path
-from typing import Optional
+from typing import Iterable, Optional, TextIO
 
 from .aggregate import CPU, InstanceRecord, Row, Summary
 from .reports import Timing
@@ -12,11 +11,12 @@ CSV_COLUMNS = ("items", "method", "method_name", "exact", "instances", "total", 
                "max_steps", "timed", "median_ns", "q1_ns", "q3_ns", "ci_low_ns", "ci_high_ns",
                "time_figure", "median_cv", "mean_ms", "max_ms", "compared", "mean_error",
                "max_error", "optimal", "class", "seed", "file_seeds", "status", "failure",
-               "varied", "value")
+               "varied", "value", "run")
 
+# The timing figures follow time_ns in the order of reports.Timing.
 INSTANCE_CSV_COLUMNS = ("items", "file", "id", "method", "steps", "time_ns", "time_mean_ns",
                         "time_sd_ns", "time_min_ns", "time_max_ns", "cpu_ns", "repetitions", "ms",
-                        "cost", "optimum", "weight", "host")
+                        "cost", "optimum", "weight", "host", "status")
 
 _HEADINGS = ("items", "method", "solved", "mean steps", "max steps", "median µs",
              "quartiles µs", "mean error", "max error", "optimal", "")
@@ -83,30 +83,30 @@ def _microseconds(nanoseconds: float) -> str:
     return f"{value:.1f}" if value < 1000 else f"{value:.0f}"
 
 
-def write_csv(path: Path, summary: Summary, instance_class: Optional[str],
-              seed: Optional[int], varied: Optional[str] = None) -> None:
+def write_csv(file: TextIO, summary: Summary, instance_class: Optional[str],
+              seed: Optional[int], varied: Optional[str] = None, run: str = "") -> None:
     """One row per item count (or value of the varied setting) and method; the class and seed are
-    the run's (empty for given instance files), the class the row's own in a sweep of classes."""
-    with open(path, "w", newline="", encoding="utf-8") as file:
-        writer = csv.writer(file)
-        writer.writerow(CSV_COLUMNS)
-        for row in summary.rows:
-            row_class = row.setting if varied == "class" else instance_class
-            writer.writerow(_csv_cells(row, summary, row_class, seed) +
-                            [varied or "", row.setting or ""])
+    the run's (empty for given instance files), the class the row's own in a sweep of classes;
+    `run` names the run's folder, whose run.json tells the rest."""
+    writer = csv.writer(file)
+    writer.writerow(CSV_COLUMNS)
+    for row in summary.rows:
+        row_class = row.setting if varied == "class" else instance_class
+        writer.writerow(_csv_cells(row, summary, row_class, seed) +
+                        [varied or "", row.setting or "", run])
 
 
-def write_instance_csv(path: Path, records: list[InstanceRecord]) -> None:
-    with open(path, "w", newline="", encoding="utf-8") as file:
-        writer = csv.writer(file)
-        writer.writerow(INSTANCE_CSV_COLUMNS)
-        for record in records:
-            timing = record.timing or Timing(None)
-            writer.writerow([record.item_count, record.instance_file, record.instance_id,
-                             record.method.number, record.steps,
-                             *(_number(getattr(timing, figure.name)) for figure in fields(timing)),
-                             record.milliseconds, record.cost, _number(record.optimum),
-                             record.weight, record.host])
+def write_instance_csv(file: TextIO, records: Iterable[InstanceRecord]) -> None:
+    writer = csv.writer(file)
+    writer.writerow(INSTANCE_CSV_COLUMNS)
+    for record in records:
+        timing = record.timing or Timing(None)
+        writer.writerow([record.item_count, record.instance_file, record.instance_id,
+                         record.method.number, _number(record.steps),
+                         *(_number(getattr(timing, figure.name)) for figure in fields(timing)),
+                         _number(record.milliseconds), _number(record.cost),
+                         _number(record.optimum), _number(record.weight), record.host,
+                         record.status])
 
 
 def _csv_cells(row: Row, summary: Summary, instance_class: Optional[str],

@@ -164,7 +164,7 @@ class CostsThatCannotBeMeasured(unittest.TestCase):
 
     def batch(self, optimum, greedy_cost):
         instances = read_instance_file(INSTANCE_FILE)[:1]
-        nothing_chosen = (False,) * 4
+        nothing_chosen = 0  # the weight of no items
         return Batch(INSTANCE_FILE, instances, {
             1: MethodOutcome(solutions=[Solution(1, optimum, 5, 0, nothing_chosen)]),
             2: MethodOutcome(solutions=[Solution(1, greedy_cost, 5, 0, nothing_chosen)]),
@@ -343,7 +343,8 @@ class TableAndCsv(unittest.TestCase):
     def read_csv(self, write, *arguments):
         with tempfile.TemporaryDirectory() as directory:
             path = Path(directory) / "out.csv"
-            write(path, *arguments)
+            with open(path, "w", newline="") as file:
+                write(file, *arguments)
             with open(path, newline="") as file:
                 return list(csv.DictReader(file))
 
@@ -372,7 +373,7 @@ class TableAndCsv(unittest.TestCase):
             "time_ns": "1234", "time_mean_ns": "1300", "time_sd_ns": "150",
             "time_min_ns": "1200", "time_max_ns": "1700", "cpu_ns": "1100",
             "repetitions": "40000", "ms": "0", "cost": "90", "optimum": "90", "weight": "7",
-            "host": ""})
+            "host": "", "status": "ok"})
         self.assertEqual(by_key["2", "2"]["time_ns"], "56789")
         self.assertEqual(by_key["2", "2"]["time_sd_ns"], "")
         self.assertEqual(by_key["2", "5"]["time_ns"], "")
