@@ -368,7 +368,7 @@ def make_plan(options: argparse.Namespace) -> Plan:
     return Plan(sources, methods, per_count, settings, class_name, seed, generator,
                 Programs(solver, timing, options.repetitions, timing_options=timing_options), out,
                 options.timeout or None, options.jobs, not options.no_charts, cluster,
-                options.time_host, varied, options.cpu_time)
+                time_host=options.time_host, varied=varied, cpu_time=options.cpu_time)
 
 
 def _timing_options(options: argparse.Namespace) -> tuple[str, ...]:

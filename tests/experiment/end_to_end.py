@@ -352,7 +352,10 @@ class Resume(unittest.TestCase):
         whole = self.whole / "latest"
         self.assertEqual(columns(read_csv(run / "results.csv")[1], EXACT_COLUMNS),
                          columns(read_csv(whole / "results.csv")[1], EXACT_COLUMNS))
-        same = [name for name in INSTANCE_CSV_COLUMNS if name not in ("time_ns", "ms", "host")]
+        # Every column but the times and the machine.
+        same = [name for name in INSTANCE_CSV_COLUMNS
+                if name not in ("ms", "cpu_ns", "repetitions", "host")
+                and not name.startswith("time_")]
         self.assertEqual([[value.replace(str(run), "RUN") for value in row]
                           for row in columns(read_csv(run / "instances.csv")[1], same)],
                          [[value.replace(str(whole.resolve()), "RUN") for value in row]
