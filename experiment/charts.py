@@ -52,6 +52,7 @@ class RunDescription:
     seed: Optional[int] = None
     given_files: int = 0
     varied: Optional[str] = None  # the setting a sweep varies, the x-axis
+    timing: str = ""  # for the time chart: the figure, the machine and its load
 
     def subtitle(self) -> str:
         if self.settings is None:
@@ -92,6 +93,9 @@ class Chart:
     middle: Callable[[Row], Optional[float]]  # the point
     low: Callable[[Row], Optional[float]]  # the ends of its bar
     high: Callable[[Row], Optional[float]]
+    # The ends of a shaded band around the line (the time's confidence interval), if any.
+    band: Optional[tuple[Callable[[Row], Optional[float]], Callable[[Row], Optional[float]]]] = None
+    about_timing: bool = False  # the subtitle also tells how the times were taken
 
 
 def draw_charts(summary: Summary, directory: Path, description: RunDescription) -> list[Path]:
@@ -119,10 +123,13 @@ def charts_of(summary: Summary) -> list[Chart]:
               summary.rows, lambda row: row.mean_steps, lambda row: row.mean_steps,
               lambda row: row.max_steps),
         Chart(TIME_CHART, "Solve time" + (f" on {summary.time_host}" if summary.time_host else "")
-              + ": median, bar over the middle half of the instances",
+              + ": median, bar over the middle half of the instances, band: 95% CI of the "
+                "median",
               "microseconds (log scale)", True, summary.rows,
               lambda row: _micro(row.median_ns), lambda row: _micro(row.q1_ns),
-              lambda row: _micro(row.q3_ns)),
+              lambda row: _micro(row.q3_ns),
+              band=(lambda row: _micro(row.ci_low_ns), lambda row: _micro(row.ci_high_ns)),
+              about_timing=True),
         Chart(ERROR_CHART, "Relative error of the greedy methods: mean, bar up to the largest",
               "relative error (%)", False, [row for row in summary.rows if not row.method.exact],
               lambda row: _percent(row.mean_error), lambda row: _percent(row.mean_error),
@@ -182,6 +189,9 @@ def draw(axes, chart: Chart, description: RunDescription) -> None:
         style = style_of(method.number)
         own = [row for row in chart.rows if row.method == method]
         shown = [row for row in own if _plottable(chart.middle(row), chart.logarithmic)]
+        if chart.band is not None:
+            _band(axes, chart.band, [axis.of(row) + style.offset * gap for row in shown], shown,
+                  style.colour)
         # A point with unfinished instances is a lower bound (the slow instances are the ones
         # missing): drawn hollow with a caret above, and not joined by the line.
         partial = [row for row in shown if row.instances < row.total]
@@ -206,7 +216,10 @@ def draw(axes, chart: Chart, description: RunDescription) -> None:
     else:
         axes.set_ylim(bottom=0)
     axes.figure.suptitle(chart.title, fontsize=12)
-    axes.set_title(description.subtitle(), fontsize=8)
+    subtitle = description.subtitle()
+    if chart.about_timing and description.timing:
+        subtitle += "\n" + description.timing
+    axes.set_title(subtitle, fontsize=8)
     axes.set_xlabel(axis.label)
     axes.set_ylabel(chart.label)
     if axis.tick_labels is not None:
@@ -215,6 +228,15 @@ def draw(axes, chart: Chart, description: RunDescription) -> None:
         axes.set_xticks(counts)
     axes.grid(True, which="major", alpha=0.3)
     axes.legend(fontsize="small")
+
+
+def _band(axes, band, x: list[float], rows: list[Row], colour: str) -> None:
+    """A shaded band between the ends that `band` gives of each row (where it gives both)."""
+    low, high = band
+    banded = [(at, row) for at, row in zip(x, rows)
+              if low(row) is not None and high(row) is not None]
+    axes.fill_between([at for at, _ in banded], [low(row) for _, row in banded],
+                      [high(row) for _, row in banded], color=colour, alpha=0.15, linewidth=0)
 
 
 def _points(axes, chart: Chart, axis, rows: list[Row], gap: float, style, line: str, face: str,

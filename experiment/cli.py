@@ -43,6 +43,9 @@ DEFAULT_GENERATOR_SETTINGS = GeneratorSettings(max_weight=1000, max_cost=1000, c
 DEFAULT_TIMEOUT = 300.0
 DEFAULT_OUT = Path("out/experiment")
 DEFAULT_REPETITIONS = 5
+DEFAULT_MIN_TIME = 0.0005
+LARGEST_MIN_TIME = 3600  # as the timing program takes it
+DEFAULT_WARMUP = 1
 DEFAULT_CLASS = "uncorrelated"
 
 ALL_CLASSES = "all"
@@ -146,10 +149,6 @@ def build_parser() -> argparse.ArgumentParser:
                          help="the timing program, which measures each finished instance's solve "
                               f"(default {programs['timing']}; without it the times are left "
                               "out)")
-    running.add_argument("--repetitions", metavar="R", type=_integer_argument,
-                         default=DEFAULT_REPETITIONS,
-                         help="solves timed per instance and method; the time is their median "
-                              f"(default {DEFAULT_REPETITIONS})")
     running.add_argument("--jobs", metavar="N", type=_integer_argument, default=1,
                          help="run up to N solver and timing programs at once; the steps and "
                               "costs are the same for any N, the times are not comparable "
@@ -161,6 +160,27 @@ def build_parser() -> argparse.ArgumentParser:
                               f"finished; 0 waits for ever "
                               f"(default {DEFAULT_TIMEOUT:g})")
     running.add_argument("--no-charts", action="store_true", help="write no charts")
+
+    timing = parser.add_argument_group(
+        "timing", "How the timing program measures each solve: warm-up solves first, untimed; then "
+                  "batches of solves, each long enough that reading the clock costs under 1 % of "
+                  "it, until the minimum time and the minimum of batches are reached. An "
+                  "instance's time is the median of its batches' time per solve.")
+    timing.add_argument("--min-time", metavar="SECONDS", type=_float_argument,
+                        default=DEFAULT_MIN_TIME,
+                        help="minimum measured time per instance and method "
+                             f"(default {DEFAULT_MIN_TIME:g})")
+    timing.add_argument("--warmup", metavar="N", type=_integer_argument, default=DEFAULT_WARMUP,
+                        help=f"untimed solves before the batches (default {DEFAULT_WARMUP})")
+    timing.add_argument("--repetitions", metavar="R", type=_integer_argument,
+                        default=DEFAULT_REPETITIONS,
+                        help="minimum of batches per instance and method, unless they took 25 ms "
+                             f"(default {DEFAULT_REPETITIONS})")
+    timing.add_argument("--cpu-time", action="store_true",
+                        help="make the solving thread's processor time, not the wall time, the "
+                             "figure of the table, results.csv and the time chart, and count it "
+                             "towards the minimum time; on a busy machine it leaves out the time "
+                             "a solve waits for a processor")
 
     cluster = parser.add_argument_group(
         "cluster", "Run the solver calls on the workers of a Dask distributed scheduler instead "
@@ -342,13 +362,23 @@ def make_plan(options: argparse.Namespace) -> Plan:
             timing = local_program(timing, "timing", "--timing")
     if options.timeout < 0:
         raise UsageError("--timeout must not be negative")
-    check_count("--repetitions", options.repetitions)
+    timing_options = _timing_options(options)
     check_count("--jobs", options.jobs)
     make_output_folder(out)
     return Plan(sources, methods, per_count, settings, class_name, seed, generator,
-                Programs(solver, timing, options.repetitions), out,
+                Programs(solver, timing, options.repetitions, timing_options=timing_options), out,
                 options.timeout or None, options.jobs, not options.no_charts, cluster,
-                options.time_host, varied)
+                time_host=options.time_host, varied=varied, cpu_time=options.cpu_time)
+
+
+def _timing_options(options: argparse.Namespace) -> tuple[str, ...]:
+    """The timing program's options, checked."""
+    check_count("--repetitions", options.repetitions)
+    check_count("--warmup", options.warmup)
+    if not 0 <= options.min_time <= LARGEST_MIN_TIME:
+        raise UsageError(f"--min-time must be from 0 to {LARGEST_MIN_TIME} seconds")
+    return (("--min-time", repr(options.min_time), "--warmup", str(options.warmup))
+            + (("--cpu-time",) if options.cpu_time else ()))
 
 
 def _vary_of(options: argparse.Namespace, items: list[int]) -> Optional[Vary]:

@@ -280,7 +280,8 @@ class ClusterExecutor:
                 solve_pieces, texts, chunk[0].task.method, str(programs.solver),
                 None if programs.timing is None else str(programs.timing),
                 programs.repetitions, self._timeout, f"{self._campaign}-stop",
-                key=f"{self._campaign}-{number}", retries=RETRIES, pure=False)
+                programs.timing_options, key=f"{self._campaign}-{number}", retries=RETRIES,
+                pure=False)
             self._chunks[future] = chunk
             for piece in chunk:
                 self._pieces.setdefault(piece.task, []).append(piece)

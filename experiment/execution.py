@@ -27,8 +27,9 @@ from .reports import ReportPaths, complete_lines, count_reported
 class Programs:
     solver: Path
     timing: Optional[Path]  # None: no times are taken
-    repetitions: int  # solves timed per instance; the timing program gives their median
+    repetitions: int  # the least number of batches timed per instance
     instance_timeout: Optional[float] = None  # seconds an instance may take; None: no limit
+    timing_options: tuple[str, ...] = ()  # the timing program's options (--min-time and others)
 
 
 @dataclass(frozen=True)
@@ -209,7 +210,8 @@ def _run_task(task: Task, programs: Programs, timeout: Optional[float], watch: P
         timed_file = task.instance_file
         if timed_out:
             timed_file = _instances_without(task, timed_out, _SOLVED)
-        timing = run_program([str(programs.timing), str(timed_file), str(task.method),
+        timing = run_program([str(programs.timing), *programs.timing_options, str(timed_file),
+                              str(task.method),
                               str(programs.repetitions), str(finished)],
                              _deadline(timeout), watch)
     return TaskResult(task, *texts, solver, timing.output if timing else "", timing,

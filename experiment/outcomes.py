@@ -6,7 +6,8 @@ from typing import Optional
 
 from .execution import ProgramRun, TaskResult
 from .instances import Instance
-from .reports import ReportError, Solution, complete_lines, parse_reports, parse_timings
+from .reports import (ReportError, Solution, Timing, complete_lines, parse_reports,
+                      parse_timings)
 
 OK = "ok"
 STOPPED = "stopped"
@@ -17,12 +18,17 @@ FAILED = "failed"
 class MethodOutcome:
     # The finished instances, in order; None for one stopped at the limit per instance.
     solutions: list[Optional[Solution]] = field(default_factory=list)
-    # Median solve times of the first ones (None for one stopped at the limit).
-    nanoseconds: list[Optional[int]] = field(default_factory=list)
+    # The timing program's figures of the first ones (None for one stopped at the limit).
+    timings: list[Optional[Timing]] = field(default_factory=list)
     failure: Optional[str] = None  # why some instances are unsolved or untimed
     stopped: bool = False  # the time limit or an interruption stopped it
     host: str = ""  # where it ran
     instance_hosts: tuple[str, ...] = ()  # where each instance ran, when not all on `host`
+
+    @property
+    def nanoseconds(self) -> list[Optional[int]]:
+        """The median wall time of one solve of each timed instance."""
+        return [None if timing is None else timing.median for timing in self.timings]
 
     def host_of(self, index: int) -> str:
         return self.instance_hosts[index] if index < len(self.instance_hosts) else self.host
@@ -67,18 +73,18 @@ def outcome_of(result: TaskResult, instances: list[Instance], timeout: Optional[
     elif failure is not None and len(solutions) < total:
         failure += f" (after {len(solutions)} of {total} instances)"
 
-    nanoseconds: list[int] = []
+    timings: list[Timing] = []
     timing = result.timing
     stopped = solver.stopped
     if timing is not None:
         where = f"timings of {result.task.instance_file} with method {result.task.method}"
         timed = complete_lines(timing.output) if timing.stopped else timing.output
         try:
-            nanoseconds = parse_timings(timed, solutions, where)
+            timings = parse_timings(timed, solutions, where)
         except ReportError as error:
             failure = _joined(failure, f"unusable timings: {error}")
         else:
-            failure = _timing_shortfall(failure, timing, len(nanoseconds), len(solutions),
+            failure = _timing_shortfall(failure, timing, len(timings), len(solutions),
                                         interrupted, timeout)
         stopped = stopped or timing.stopped
     if skipped:
@@ -86,9 +92,9 @@ def outcome_of(result: TaskResult, instances: list[Instance], timeout: Optional[
                 f"{instance_timeout:g} s per instance")
         failure = over if failure is None else f"{over}; {failure}"
         stopped = True
-        return MethodOutcome(_with_gaps(solutions, skipped), _with_gaps(nanoseconds, skipped),
+        return MethodOutcome(_with_gaps(solutions, skipped), _with_gaps(timings, skipped),
                              failure, stopped, result.host, result.instance_hosts)
-    return MethodOutcome(solutions, nanoseconds, failure, stopped, result.host,
+    return MethodOutcome(solutions, timings, failure, stopped, result.host,
                          result.instance_hosts)
 
 

@@ -21,14 +21,16 @@ STOP_CHECK_SECONDS = 1.0
 
 
 def solve_pieces(pieces: list[bytes], method: int, solver: str, timing: Optional[str],
-                 repetitions: int, timeout: Optional[float], stop_event: str) -> list[tuple]:
+                 repetitions: int, timeout: Optional[float], stop_event: str,
+                 timing_options: tuple[str, ...] = ()) -> list[tuple]:
     """Runs `method` over each piece (instance lines) in turn and returns, per piece run, the
     tuple that `piece_result` reads; stops early when the campaign's stop event is set.
 
     A solver that cannot be started is this worker's fault, not the method's: the task fails,
     and the scheduler retries it, on another worker when there is one."""
     watch = WorkerWatch(stop_event)
-    programs = Programs(Path(solver), None if timing is None else Path(timing), repetitions)
+    programs = Programs(Path(solver), None if timing is None else Path(timing), repetitions,
+                        timing_options=timing_options)
     results = []
     with tempfile.TemporaryDirectory(prefix="experiment-task-") as folder:
         for number, text in enumerate(pieces):

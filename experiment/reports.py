@@ -7,7 +7,7 @@ Each instance gets one line in each file:
 - statistics: `id n cost milliseconds steps`.
 """
 
-from dataclasses import dataclass
+from dataclasses import dataclass, fields
 from pathlib import Path
 from typing import Optional
 
@@ -114,25 +114,54 @@ def checked_at_once(instances: list[Instance], solution_text: str, cost_text: st
                                                 chosen_weight.tolist())]
 
 
-def parse_timings(text: str, solutions: list[Solution], where: str) -> list[int]:
-    """The timing program's median nanoseconds of the first solutions, one per line
-    `id cost steps nanoseconds`; its cost and steps must be the solver's."""
+@dataclass(frozen=True)
+class Timing:
+    """What the timing program measured for one instance: figures of the time of one solve in
+    nanoseconds, from its batches of solves. Only the median is known from a timing program that
+    writes nothing else."""
+    median: int  # wall time
+    mean: Optional[int] = None
+    sd: Optional[int] = None
+    minimum: Optional[int] = None
+    maximum: Optional[int] = None
+    cpu: Optional[int] = None  # processor time of the solving thread
+    solves: Optional[int] = None  # how many were timed
+
+    @property
+    def variation(self) -> Optional[float]:
+        """The coefficient of variation of the batches' wall times (sd over mean)."""
+        if self.sd is None or not self.mean:
+            return None
+        return self.sd / self.mean
+
+
+# Fields of a timing line: `id cost steps` and then the figures of Timing, in its order; a line
+# of an older timing program ends after the median.
+_TIMING_FIELDS = 3 + len(fields(Timing))
+_MEDIAN_ONLY_FIELDS = 4
+
+
+def parse_timings(text: str, solutions: list[Solution], where: str) -> list[Timing]:
+    """The timing program's figures for the first solutions, one per line
+    `id cost steps median mean sd min max cpu solves`; its cost and steps must be the
+    solver's."""
     times = []
     lines = _lines(text, where)
     if len(lines) > len(solutions):
         raise ReportError(f"{where}: {len(lines)} timings for {len(solutions)} solutions")
     for index, (line, solution) in enumerate(zip(lines, solutions)):
         numbers = _numbers(line, where, index)
-        if len(numbers) != 4:
+        if len(numbers) not in (_TIMING_FIELDS, _MEDIAN_ONLY_FIELDS):
             raise ReportError(f"{where}, line {index + 1}: expected id, cost, steps and "
-                              f"nanoseconds: {line!r}")
-        instance_id, cost, steps, nanoseconds = numbers
+                              f"nanoseconds (median, mean, sd, min, max, cpu) and solves: "
+                              f"{line!r}")
+        instance_id, cost, steps, *figures = numbers
         solved = (solution.instance_id, solution.cost, solution.steps)
         if (instance_id, cost, steps) != solved:
             raise ReportError(f"{where}, line {index + 1}: instance {instance_id} timed with "
                               f"cost {cost} and {steps} steps, but the solver reports instance "
                               f"{solved[0]} with cost {solved[1]} and {solved[2]} steps")
-        times.append(nanoseconds)
+        times.append(Timing(*figures))
     return times
 
 

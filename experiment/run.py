@@ -8,12 +8,13 @@ from dataclasses import asdict, dataclass, replace
 from pathlib import Path
 from typing import Optional
 
-from .aggregate import Batch, Summary, aggregate
+from .aggregate import CPU, WALL, Batch, Summary, aggregate
 from .charts import ChartError, RunDescription, draw_charts
 from .cluster import ClusterError, ClusterExecutor, ClusterSettings
 from .execution import LocalExecutor, Programs, Task, TaskResult
 from .files import OutputError, RunLock, new_run_folder, write_atomically
 from .instances import Instance, InstanceFileError, read_instance_file
+from .machine import Machine, observe_machine, write_machine
 from .methods import Method
 from .manifest import MANIFEST, machine, now, read_manifest, start_manifest, write_manifest
 from .outcomes import MethodOutcome, outcome_of
@@ -22,10 +23,12 @@ from .programs import GeneratorError, GeneratorSettings, generate
 from .progress import Estimate, Progress, Running
 from .resume import Kept, keep_files, kept_part, merged, rest_task
 from .reports import ReportPaths, count_reported
+from .spread import noisy_rows
 from .sweep import sweep_summary
 
 RESULTS_CSV = "results.csv"
 INSTANCES_CSV = "instances.csv"
+MACHINE_JSON = "machine.json"
 INTERRUPTED = 130
 CANNOT_START = 2
 
@@ -71,6 +74,7 @@ class Plan:
     time_host: Optional[str] = None  # take the time figures from this machine's runs only
     varied: Optional[str] = None  # the setting a sweep varies at one item count; None: the counts
     arguments: tuple[str, ...] = ()  # the command line's, as the manifest records them
+    cpu_time: bool = False  # the time figures are of the processor time, not the wall time
 
 
 class StopRequest:
@@ -157,6 +161,8 @@ def _run(plan: Plan, folder: Path, executor, progress: Progress, stop: StopReque
     if isinstance(executor, ClusterExecutor):
         manifest["hosts"] = executor.machines()
     write_manifest(folder, manifest)
+    # The times of a cluster run come from its workers; only a local run's machine is this one.
+    timing_machine = observe_machine(plan.programs.timing) if plan.cluster is None else None
     if plan.seed is not None:
         print(f"Seed {plan.seed} (give --seed {plan.seed} to repeat this run)", flush=True)
     files: dict[Path, list[Instance]] = {}
@@ -180,7 +186,8 @@ def _run(plan: Plan, folder: Path, executor, progress: Progress, stop: StopReque
                       for method in plan.methods if (source.path, method.number) in outcomes},
                      source.seed)
                for source in plan.sources if source.path in files]
-    failed = _report(plan, folder, _summary(plan, batches))
+    failed = _report(plan, folder, _summary(plan, batches),
+                     timing_machine and timing_machine.finished())
     status = INTERRUPTED if interrupted else 1 if failed else 0
     _finish_manifest(folder, manifest, status)
     if interrupted:
@@ -224,12 +231,13 @@ def settings_of(plan: Plan) -> dict:
 
 
 def _summary(plan: Plan, batches: list[Batch]) -> Summary:
+    figure = CPU if plan.cpu_time else WALL
     if plan.varied is None:
-        return aggregate(batches, plan.methods, plan.time_host)
+        return aggregate(batches, plan.methods, plan.time_host, figure)
     by_path = {batch.instance_file: batch for batch in batches}
     groups = [(source.setting, [by_path[source.path]]) for source in plan.sources
               if source.path in by_path]
-    return sweep_summary(groups, plan.methods, plan.time_host)
+    return sweep_summary(groups, plan.methods, plan.time_host, figure)
 
 
 def _execute(plan: Plan, folder: Path, executor, files: dict[Path, list[Instance]],
@@ -313,7 +321,7 @@ def _instances_of(plan: Plan, source: Source, position: int, progress: Progress)
     return source.instances or read_instance_file(source.path)
 
 
-def _report(plan: Plan, folder: Path, summary: Summary) -> bool:
+def _report(plan: Plan, folder: Path, summary: Summary, machine: Optional[Machine]) -> bool:
     """Prints the table, writes the CSV files and charts, and tells whether anything failed."""
     sys.stdout.write(format_table(summary))
     results = folder / RESULTS_CSV
@@ -321,11 +329,15 @@ def _report(plan: Plan, folder: Path, summary: Summary) -> bool:
                                                      plan.varied, folder.name))
     write_atomically(folder / INSTANCES_CSV,
                      lambda file: write_instance_csv(file, summary.records))
-    print(f"\nResults: {results}, {folder / INSTANCES_CSV}, {folder / MANIFEST}")
+    written = [results, folder / INSTANCES_CSV, folder / MANIFEST]
+    if machine is not None:
+        write_machine(folder / MACHINE_JSON, machine)
+        written.append(folder / MACHINE_JSON)
+    print(f"\nResults: {', '.join(str(path) for path in written)}")
     failed = bool(summary.problems)
     if plan.charts:
         try:
-            charts = draw_charts(summary, folder, _description(plan))
+            charts = draw_charts(summary, folder, _description(plan, summary, machine))
             if charts:
                 print("Charts: " + ", ".join(str(path) for path in charts))
         except ChartError as error:
@@ -333,9 +345,23 @@ def _report(plan: Plan, folder: Path, summary: Summary) -> bool:
             failed = True
     sys.stdout.flush()
     _note_time_hosts(plan, summary)
+    _warn_of_noise(summary, machine)
     for problem in summary.problems:
         print(f"experiment: {problem}", file=sys.stderr)
     return failed
+
+
+def _warn_of_noise(summary: Summary, machine: Optional[Machine]) -> None:
+    """Warns when the machine was busier than its cores, and of every item count and method whose
+    instances' times varied by more than 10 % from batch to batch."""
+    busy = machine and machine.busy_warning(summary.time_figure == CPU)
+    if busy:
+        print(f"experiment: {busy}", file=sys.stderr)
+    for row in noisy_rows(summary.rows):
+        print(f"experiment: warning: {row.item_count} items, method {row.method.label}: the "
+              f"wall times of an instance's batches vary by {row.variation:.0%} (median "
+              f"coefficient of variation over the instances), so its times are unreliable",
+              file=sys.stderr)
 
 
 def _note_time_hosts(plan: Plan, summary: Summary) -> None:
@@ -351,8 +377,11 @@ def _note_time_hosts(plan: Plan, summary: Summary) -> None:
               f"figures (timed on: {', '.join(hosts) or 'none'})", file=sys.stderr)
 
 
-def _description(plan: Plan) -> RunDescription:
+def _description(plan: Plan, summary: Summary, machine: Optional[Machine]) -> RunDescription:
+    timing = (f"{'processor' if summary.time_figure == CPU else 'wall'} time of one solve; "
+              + (machine.describe() if machine else "times from the cluster's workers"))
     if plan.seed is None:
-        return RunDescription(given_files=len(plan.sources))
+        return RunDescription(given_files=len(plan.sources), timing=timing)
     return RunDescription(per_count=plan.per_count, settings=plan.generator_settings,
-                          class_name=plan.class_name, seed=plan.seed, varied=plan.varied)
+                          class_name=plan.class_name, seed=plan.seed, varied=plan.varied,
+                          timing=timing)

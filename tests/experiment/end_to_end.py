@@ -158,11 +158,29 @@ class TinySweep(unittest.TestCase):
     @unittest.skipUnless(TIMING, "TIMING_PROGRAM is not set")
     def test_every_instance_is_timed(self):
         for row in self.instance_rows:
-            self.assertGreater(int(row["time_ns"]), 0)
+            with self.subTest(items=row["items"], id=row["id"], method=row["method"]):
+                self.assertGreater(int(row["time_ns"]), 0)
+                self.assertLessEqual(int(row["time_min_ns"]), int(row["time_ns"]))
+                self.assertLessEqual(int(row["time_ns"]), int(row["time_max_ns"]))
+                self.assertGreaterEqual(int(row["time_sd_ns"]), 0)
+                self.assertGreater(int(row["cpu_ns"]), 0)
+                # at least one solve in each of the five batches (the default --repetitions)
+                self.assertGreaterEqual(int(row["repetitions"]), 5)
         for row in self.rows:
             self.assertEqual(row["timed"], str(self.PER_COUNT))
             self.assertLessEqual(float(row["q1_ns"]), float(row["median_ns"]))
             self.assertLessEqual(float(row["median_ns"]), float(row["q3_ns"]))
+            self.assertLessEqual(float(row["ci_low_ns"]), float(row["median_ns"]))
+            self.assertLessEqual(float(row["median_ns"]), float(row["ci_high_ns"]))
+            self.assertEqual(row["time_figure"], "wall")
+
+    @unittest.skipUnless(TIMING, "TIMING_PROGRAM is not set")
+    def test_the_machine_is_recorded(self):
+        machine = json.loads((self.out / "latest" / "machine.json").read_text())
+        self.assertGreaterEqual(machine["cores"], 1)
+        self.assertGreater(machine["timer_wall_ns"], 0)
+        self.assertEqual(len(machine["load_start"]), 3)
+        self.assertEqual(len(machine["load_end"]), 3)
 
     def test_the_charts_are_png_files(self):
         for name in ("steps.png", "time.png", "error.png") if TIMING else ("steps.png",):
@@ -264,7 +282,9 @@ class UnfinishedRuns(unittest.TestCase):
         self.check_kept("stopped", "no answer within 1 s")
         self.assertRegex(finished.stdout, r"\n\s+4  1 exhaustive\s+1\s+13\.0\s+13\s")
         self.assertRegex(finished.stdout, r"\n\s+34  1 exhaustive\s+0/1\s+stopped\n")
-        self.assertNotIn("method 2", finished.stderr)
+        # No problem of method 2 (a warning of noisy times on a busy machine is no problem).
+        self.assertNotIn("method 2", "".join(line for line in finished.stderr.splitlines(True)
+                                             if "warning:" not in line))
 
     def test_an_interruption(self):
         quick = Path(self.directory.name) / "quick.txt"
@@ -332,7 +352,10 @@ class Resume(unittest.TestCase):
         whole = self.whole / "latest"
         self.assertEqual(columns(read_csv(run / "results.csv")[1], EXACT_COLUMNS),
                          columns(read_csv(whole / "results.csv")[1], EXACT_COLUMNS))
-        same = [name for name in INSTANCE_CSV_COLUMNS if name not in ("time_ns", "ms", "host")]
+        # Every column but the times and the machine.
+        same = [name for name in INSTANCE_CSV_COLUMNS
+                if name not in ("ms", "cpu_ns", "repetitions", "host")
+                and not name.startswith("time_")]
         self.assertEqual([[value.replace(str(run), "RUN") for value in row]
                           for row in columns(read_csv(run / "instances.csv")[1], same)],
                          [[value.replace(str(whole.resolve()), "RUN") for value in row]
@@ -567,7 +590,8 @@ class FullDisk(unittest.TestCase):
 
 @unittest.skipUnless(GENERATOR and SOLVER, "GENERATOR_PROGRAM and SOLVER_PROGRAM are not set")
 class RepeatedRun(unittest.TestCase):
-    RUN_FILES = ["instances", "instances.csv", "reports", "results.csv", "run.json"]
+    RUN_FILES = ["instances", "instances.csv", "machine.json", "reports", "results.csv",
+                 "run.json"]
 
     def test_a_second_run_keeps_the_first_and_latest_names_it(self):
         with tempfile.TemporaryDirectory() as directory:

@@ -156,7 +156,8 @@ class BadArguments(unittest.TestCase):
                         "(default 1000)",
                         "(default 0.5)", "(default none)", "(default out/experiment)",
                         "(default uncorrelated)", "(default: a fresh one, printed)",
-                        "median (default 5)", "not comparable (default 1)",
+                        "unless they took 25 ms (default 5)", "not comparable (default 1)",
+                        "per instance and method (default 0.0005)", "the batches (default 1)",
                         "build/solver/solver)", "build/generator/generator)",
                         "build/timing/timing;"):
             self.assertIn(default, text)
