@@ -37,6 +37,7 @@ class Row:
     seeds: tuple[int, ...] = ()  # of the generated files of this item count
     mean_steps: Optional[float] = None
     max_steps: Optional[int] = None
+    min_steps: Optional[int] = None
     mean_milliseconds: Optional[float] = None  # as the solver's statistics report them
     max_milliseconds: Optional[int] = None
     # The timing program's median solve time per instance, summarised over the instances timed.
@@ -185,6 +186,7 @@ def _row(row: Row, records: list[InstanceRecord], errors: list[Optional[float]],
     steps = [record.steps for record in records]
     milliseconds = [record.milliseconds for record in records]
     row = replace(row, instances=len(records), mean_steps=fmean(steps), max_steps=max(steps),
+                  min_steps=min(steps),
                   mean_milliseconds=fmean(milliseconds), max_milliseconds=max(milliseconds))
     times = [record.nanoseconds for record in records if record.nanoseconds is not None
              and time_host in (None, record.host)]

@@ -1,23 +1,50 @@
-"""Draws the charts of a summary as PNG files with matplotlib.
+"""Draws the charts of a summary with matplotlib, as PNG, SVG or PDF files sized for a paper.
 
-Every method has one colour, marker and line style in every chart, whichever methods a run has.
-A method's points are shifted a little sideways, each method by its own amount, so that methods
-with equal figures (the two greedy methods often are) stay visible side by side. A method that
-failed or was stopped at an item count gets a cross on the bottom edge at that count, and its
-legend entry says where."""
+The figures are drawn at a column's width (3.5 in) with fonts that stay readable there, so a
+paper takes them at their own size. Every method has one colour, marker and line style in every
+chart, whichever methods a run has. Over several item counts a method's points are shifted a
+little sideways, each method by its own amount, and methods whose figures coincide say so in the
+legend; a single item count is drawn as a chart of methods side by side. A method that failed or
+was stopped at an item count gets a cross on the bottom edge at that count, and its legend entry
+says where."""
 
 import math
+import textwrap
+from collections import defaultdict
 from dataclasses import dataclass
 from pathlib import Path
 from typing import Callable, Optional
 
 from .aggregate import Row, Summary
+from .growth import EXPONENTIAL, Growth
 from .programs import GeneratorSettings
 
 STEPS_CHART = "steps.png"
 TIME_CHART = "time.png"
 ERROR_CHART = "error.png"
 CHARTS = (STEPS_CHART, TIME_CHART, ERROR_CHART)
+CHART_FORMATS = ("png", "svg", "pdf")
+
+
+@dataclass(frozen=True)
+class ChartOptions:
+    formats: tuple[str, ...] = ("png",)
+    dpi: int = 300  # of PNG files; SVG and PDF are drawn as lines and text
+    width: float = 3.5  # inches: one column of a two-column paper
+    height: float = 3.9
+
+
+def chart_files(formats: tuple[str, ...] = CHART_FORMATS) -> list[str]:
+    """The file names of every chart in the formats."""
+    return [str(Path(name).with_suffix("." + suffix)) for name in CHARTS for suffix in formats]
+
+
+# Font sizes in points at the figure's own width.
+TITLE_SIZE = 10
+SUBTITLE_SIZE = 9
+LABEL_SIZE = 9
+SMALL_SIZE = 8  # ticks, legend, notes
+SUBTITLE_CHARACTERS = 58  # a line of the subtitle at 9 pt across 3.5 in
 
 
 @dataclass(frozen=True)
@@ -35,27 +62,55 @@ METHOD_STYLES = {
     4: MethodStyle("#d62728", "D", ":", 0.04),
     5: MethodStyle("#9467bd", "v", (0, (5, 1, 1, 1)), 0.08),
 }
+HOLLOW_METHODS = (5,)  # drawn with open markers, so that a method under them shows through
 
 
 @dataclass(frozen=True)
 class RunDescription:
-    """What the charts' subtitle says about the instances."""
-    per_count: int = 0
-    settings: Optional[GeneratorSettings] = None  # None for given instance files
+    """What the charts' subtitle says about the instances: what the files really hold, and the
+    generator settings and seed where they are known."""
+    per_count: tuple[int, int] = (0, 0)  # fewest and most instances of one item count
+    settings: Optional[GeneratorSettings] = None  # None when not known (given files)
     class_name: Optional[str] = None
     seed: Optional[int] = None
     given_files: int = 0
+    largest_weight: Optional[int] = None  # as read from the instance files
+    largest_cost: Optional[int] = None
 
     def subtitle(self) -> str:
-        if self.settings is None:
-            return f"instances from {self.given_files} given file(s)"
-        settings = self.settings
-        bias = {-1: "light", 0: "none", 1: "heavy"}[settings.bias]
-        return (f"{self.per_count} instances per count, class {self.class_name}, weights up to "
-                f"{settings.max_weight}, costs up to {settings.max_cost}, capacity "
-                f"{settings.capacity_ratio:g} × total weight, bias {bias}"
-                + (f" (exponent {settings.exponent:g})" if settings.bias else "")
-                + f", seed {self.seed}")
+        fewest, most = self.per_count
+        parts = [f"{fewest if fewest == most else f'{fewest}–{most}'} instances per count"]
+        if self.given_files:
+            parts[0] += f" from {self.given_files} given file(s)"
+        if self.class_name:
+            parts.append(f"class {self.class_name}")
+        if self.largest_weight is not None:
+            parts.append(f"largest weight {self.largest_weight}, cost {self.largest_cost}")
+        if self.settings is not None:
+            settings = self.settings
+            parts.append(f"capacity {settings.capacity_ratio:g} × total weight")
+            if settings.bias:
+                parts.append(f"bias {'light' if settings.bias < 0 else 'heavy'} "
+                             f"(exponent {settings.exponent:g})")
+            else:
+                parts.append("bias none")
+        if self.seed is not None:
+            parts.append(f"seed {self.seed}")
+        return ", ".join(parts)
+
+
+def describe_instances(instances, given_files: int = 0, **known) -> RunDescription:
+    """The description of instances (parsed instance lines), with what is known of how they
+    were made (`settings`, `class_name`, `seed`)."""
+    per_count: dict[int, int] = defaultdict(int)
+    for instance in instances:
+        per_count[instance.item_count] += 1
+    weights = [weight for instance in instances for weight in instance.weights]
+    costs = [cost for instance in instances for cost in instance.costs]
+    return RunDescription(per_count=(min(per_count.values(), default=0),
+                                     max(per_count.values(), default=0)),
+                          given_files=given_files, largest_weight=max(weights, default=None),
+                          largest_cost=max(costs, default=None), **known)
 
 
 class ChartError(Exception):
@@ -72,42 +127,68 @@ class Chart:
     middle: Callable[[Row], Optional[float]]  # the point
     low: Callable[[Row], Optional[float]]  # the ends of its bar
     high: Callable[[Row], Optional[float]]
+    bars: str = ""  # what the bars span, for the legend
+    # Where set, the chart shows each row's values as a box instead of a point with a bar.
+    values: Optional[Callable[[Row], list[float]]] = None
 
 
-def draw_charts(summary: Summary, directory: Path, description: RunDescription) -> list[Path]:
-    """Writes the charts that the summary has figures for and returns their paths; a chart
-    without figures (no greedy method compared with an optimum, say) is not drawn."""
+def draw_charts(summary: Summary, directory: Path, description: RunDescription,
+                options: ChartOptions = ChartOptions(),
+                growth: Optional[dict[int, Growth]] = None) -> list[Path]:
+    """Writes the charts that the summary has figures for, in every format of the options, and
+    returns their paths; a chart without figures (no greedy method compared with an optimum,
+    say) is not drawn. `growth` adds each method's fitted curve to the steps chart."""
     pyplot = _pyplot()
     written = []
     for chart in charts_of(summary):
         if not any(chart.middle(row) is not None for row in chart.rows):
             continue
-        figure, axes = pyplot.subplots(figsize=(9, 5.5), dpi=100)
-        # Fixed margins: working them out from the labels takes longer than the drawing.
-        figure.subplots_adjust(left=0.09, right=0.98, bottom=0.1, top=0.87)
-        draw(axes, chart, description)
-        path = Path(directory) / chart.name
-        figure.savefig(path)
-        pyplot.close(figure)
-        written.append(path)
+        with pyplot.rc_context(_FONTS):
+            figure = pyplot.figure(figsize=(options.width, options.height),
+                                   layout="constrained")
+            draw(figure.add_subplot(), chart, description,
+                 growth if chart.name == STEPS_CHART else None)
+            for suffix in options.formats:
+                path = Path(directory) / Path(chart.name).with_suffix("." + suffix)
+                figure.savefig(path, dpi=options.dpi)
+                written.append(path)
+            pyplot.close(figure)
     return written
 
 
+_FONTS = {"font.size": SMALL_SIZE, "axes.labelsize": LABEL_SIZE, "xtick.labelsize": SMALL_SIZE,
+          "ytick.labelsize": SMALL_SIZE, "legend.fontsize": SMALL_SIZE,
+          "svg.fonttype": "none", "pdf.fonttype": 42}  # text stays text in SVG and PDF
+
+
 def charts_of(summary: Summary) -> list[Chart]:
+    errors = _errors_by_row(summary)
     return [
-        Chart(STEPS_CHART, "Steps: mean, bar up to the largest", "steps (log scale)", True,
-              summary.rows, lambda row: row.mean_steps, lambda row: row.mean_steps,
-              lambda row: row.max_steps),
-        Chart(TIME_CHART, "Solve time" + (f" on {summary.time_host}" if summary.time_host else "")
-              + ": median, bar over the middle half of the instances",
+        Chart(STEPS_CHART, "Steps per instance", "steps (log scale)", True,
+              summary.rows, lambda row: row.mean_steps, lambda row: row.min_steps,
+              lambda row: row.max_steps, "mean; bars: fewest to most steps"),
+        Chart(TIME_CHART, "Solve time" + (f" on {summary.time_host}" if summary.time_host else ""),
               "microseconds (log scale)", True, summary.rows,
               lambda row: _micro(row.median_ns), lambda row: _micro(row.q1_ns),
-              lambda row: _micro(row.q3_ns)),
-        Chart(ERROR_CHART, "Relative error of the greedy methods: mean, bar up to the largest",
-              "relative error (%)", False, [row for row in summary.rows if not row.method.exact],
+              lambda row: _micro(row.q3_ns), "median; bars: middle half of the instances"),
+        Chart(ERROR_CHART, "Relative error of the greedy methods", "relative error (%)", False,
+              [row for row in summary.rows if not row.method.exact],
               lambda row: _percent(row.mean_error), lambda row: _percent(row.mean_error),
-              lambda row: _percent(row.max_error)),
+              lambda row: _percent(row.max_error),
+              "box: quartiles, whiskers: least to largest, marker: mean;\n"
+              "figures on top: optimal answers",
+              values=lambda row: errors.get((row.item_count, row.method.number), [])),
     ]
+
+
+def _errors_by_row(summary: Summary) -> dict[tuple[int, int], list[float]]:
+    """Each instance's relative error in percent, by item count and method."""
+    errors: dict[tuple[int, int], list[float]] = defaultdict(list)
+    for record in summary.records:
+        if not record.method.exact and record.optimum:
+            errors[record.item_count, record.method.number].append(
+                100 * (record.optimum - record.cost) / record.optimum)
+    return errors
 
 
 def _pyplot():
@@ -122,41 +203,192 @@ def _pyplot():
     return pyplot
 
 
-def draw(axes, chart: Chart, description: RunDescription) -> None:
+@dataclass(frozen=True)
+class Positions:
+    """Where each method's figure of an item count goes on the x-axis: over several counts at
+    the count, shifted by the method's offset; for one count each method in a place of its own
+    (a categorical axis)."""
+    counts: list[int]
+    methods: list[int]
+    spread: float = 1.0  # scales the methods' offsets
+
+    @property
+    def categorical(self) -> bool:
+        return len(self.counts) == 1
+
+    @property
+    def gap(self) -> float:
+        return min((b - a for a, b in zip(self.counts, self.counts[1:])), default=1)
+
+    def x(self, count: int, method: int) -> float:
+        if self.categorical:
+            return float(self.methods.index(method))
+        return count + METHOD_STYLES[method].offset * self.spread * self.gap
+
+
+def draw(axes, chart: Chart, description: RunDescription,
+         growth: Optional[dict[int, Growth]] = None) -> None:
     """Draws one chart on matplotlib axes."""
-    counts = sorted({row.item_count for row in chart.rows})
-    gap = min((b - a for a, b in zip(counts, counts[1:])), default=1)
     methods = sorted({row.method for row in chart.rows}, key=lambda method: method.number)
+    numbers = [method.number for method in methods]
+    positions = Positions(sorted({row.item_count for row in chart.rows}), numbers,
+                          spread=2.5 if chart.values else 1.0)
+    alike = coinciding(_figures(chart), chart.logarithmic)
     for method in methods:
-        style = METHOD_STYLES[method.number]
         own = [row for row in chart.rows if row.method == method]
-        shown = [row for row in own if _plottable(chart.middle(row), chart.logarithmic)]
-        x = [row.item_count + style.offset * gap for row in shown]
-        middle = [chart.middle(row) for row in shown]
-        below = [m - _or(chart.low(row), m) for m, row in zip(middle, shown)]
-        above = [_or(chart.high(row), m) - m for m, row in zip(middle, shown)]
-        incomplete = [row for row in own if row.failed]
-        axes.errorbar(x, middle, yerr=[below, above], color=style.colour, marker=style.marker,
-                      linestyle=style.line, linewidth=1.5, markersize=6, capsize=3,
-                      elinewidth=1, label=method.label + _incomplete_note(incomplete),
-                      markerfacecolor="none" if method.number == 5 else style.colour)
-        # A cross on the bottom edge marks each count where the method did not finish.
-        axes.plot([row.item_count + style.offset * gap for row in incomplete],
-                  [0.02] * len(incomplete), linestyle="none", marker="x", markersize=9,
-                  markeredgewidth=2, color=style.colour, transform=axes.get_xaxis_transform(),
-                  clip_on=False)
+        label = method.label + _incomplete_note([row for row in own if row.failed])
+        if method.number in alike:
+            label += f" (coincides with {alike[method.number]})"
+        fit = (growth or {}).get(method.number)
+        if fit is not None and fit.fit is not None and not positions.categorical:
+            label += _rate_note(fit)
+        if chart.values:
+            _draw_boxes(axes, chart, own, positions, label)
+        else:
+            _draw_points(axes, chart, own, positions, label, fit is not None)
+        if fit is not None and fit.fit is not None and not positions.categorical:
+            _draw_fit(axes, fit, positions, METHOD_STYLES[method.number].colour)
+        _draw_crosses(axes, own, positions)
+    _axes_layout(axes, chart, positions, methods)
+    _titles(axes, chart, description, positions)
+    _legend(axes, chart, growth)
+
+
+def _figures(chart: Chart) -> dict[int, dict[int, float]]:
+    figures: dict[int, dict[int, float]] = defaultdict(dict)
+    for row in chart.rows:
+        value = chart.middle(row)
+        if _plottable(value, chart.logarithmic):
+            figures[row.method.number][row.item_count] = value
+    return figures
+
+
+def coinciding(figures: dict[int, dict[int, float]], logarithmic: bool) -> dict[int, int]:
+    """The methods whose figures would hide another method's: the same at every item count of
+    both, within 3 % on a log scale or 0.05 of the unit on a linear one. Each is mapped to the
+    first method it coincides with."""
+    def close(a: float, b: float) -> bool:
+        if logarithmic:
+            return abs(math.log(a) - math.log(b)) <= math.log(1.03)
+        return abs(a - b) <= 0.05
+
+    alike = {}
+    numbers = sorted(figures)
+    for position, number in enumerate(numbers):
+        for earlier in numbers[:position]:
+            shared = figures[number].keys() & figures[earlier].keys()
+            if shared and all(close(figures[number][count], figures[earlier][count])
+                              for count in shared):
+                alike[number] = earlier
+                break
+    return alike
+
+
+def _draw_points(axes, chart: Chart, rows: list[Row], positions: Positions, label: str,
+                 fitted: bool) -> None:
+    style = METHOD_STYLES[rows[0].method.number]
+    shown = [row for row in rows if _plottable(chart.middle(row), chart.logarithmic)]
+    middle = [chart.middle(row) for row in shown]
+    below = [m - _or(chart.low(row), m) for m, row in zip(middle, shown)]
+    above = [_or(chart.high(row), m) - m for m, row in zip(middle, shown)]
+    # A fitted curve takes the place of the line through the points; one count has no line.
+    joined = not fitted and not positions.categorical
+    hollow = style_is_hollow(rows[0].method.number)
+    axes.errorbar([positions.x(row.item_count, row.method.number) for row in shown], middle,
+                  yerr=[below, above], color=style.colour, marker=style.marker,
+                  linestyle=style.line if joined else "none", linewidth=1.2,
+                  markersize=6 if hollow else 4.5, capsize=2.5, elinewidth=0.9, label=label,
+                  markerfacecolor="none" if hollow else style.colour)
+
+
+def style_is_hollow(method: int) -> bool:
+    return method in HOLLOW_METHODS
+
+
+def _draw_boxes(axes, chart: Chart, rows: list[Row], positions: Positions, label: str) -> None:
+    """Each row's values as a box over the quartiles with whiskers from the least to the
+    largest, its mean as the method's marker, and the optimal answers on top."""
+    style = METHOD_STYLES[rows[0].method.number]
+    shown = [row for row in rows if chart.values(row)]
+    if not shown:
+        return
+    x = [positions.x(row.item_count, row.method.number) for row in shown]
+    width = 0.5 if positions.categorical else 0.09 * positions.gap
+    axes.boxplot([chart.values(row) for row in shown], positions=x, widths=width,
+                 whis=(0, 100), manage_ticks=False, showfliers=False, patch_artist=True,
+                 boxprops={"facecolor": style.colour, "alpha": 0.35, "edgecolor": style.colour},
+                 medianprops={"color": style.colour, "linewidth": 1.5},
+                 whiskerprops={"color": style.colour}, capprops={"color": style.colour})
+    hollow = style_is_hollow(rows[0].method.number)
+    axes.plot(x, [chart.middle(row) for row in shown], linestyle="none", marker=style.marker,
+              color=style.colour, markersize=5 if hollow else 4, label=label,
+              markerfacecolor="none" if hollow else style.colour)
+    for at, row in zip(x, shown):
+        if row.optimal is None:
+            continue
+        axes.annotate(str(row.optimal), (at, 1), xycoords=("data", "axes fraction"),
+                      xytext=(0, -2), textcoords="offset points", ha="center", va="top",
+                      fontsize=SMALL_SIZE, color=style.colour)
+
+
+def _draw_fit(axes, growth: Growth, positions: Positions, colour: str) -> None:
+    fit = growth.fit
+    first, last = positions.counts[0], positions.counts[-1]
+    x = [first + (last - first) * step / 50 for step in range(51)]
+    axes.plot(x, [fit.value(count) for count in x], linestyle="--", linewidth=0.9, color=colour)
+
+
+def _draw_crosses(axes, rows: list[Row], positions: Positions) -> None:
+    """A cross on the bottom edge marks each count where the method did not finish."""
+    incomplete = [row for row in rows if row.failed]
+    axes.plot([positions.x(row.item_count, row.method.number) for row in incomplete],
+              [0.02] * len(incomplete), linestyle="none", marker="x", markersize=7,
+              markeredgewidth=1.5, color=METHOD_STYLES[rows[0].method.number].colour,
+              transform=axes.get_xaxis_transform(), clip_on=False)
+
+
+def _axes_layout(axes, chart: Chart, positions: Positions, methods) -> None:
     if chart.logarithmic:
         axes.set_yscale("log")
     else:
-        axes.set_ylim(bottom=0)
-    axes.figure.suptitle(chart.title, fontsize=12)
-    axes.set_title(description.subtitle(), fontsize=8)
-    axes.set_xlabel("items per instance")
+        axes.set_ylim(bottom=0, top=axes.get_ylim()[1] * 1.12)  # room for the figures on top
+    if positions.categorical:
+        axes.set_xticks(range(len(methods)), [str(method.number) for method in methods])
+        axes.set_xlim(-0.6, len(methods) - 0.4)
+        axes.set_xlabel(f"method, at {positions.counts[0]} items per instance")
+    else:
+        if len(positions.counts) <= 12:
+            axes.set_xticks(positions.counts)
+        axes.set_xlabel("items per instance")
     axes.set_ylabel(chart.label)
-    if len(counts) <= 12:
-        axes.set_xticks(counts)
     axes.grid(True, which="major", alpha=0.3)
-    axes.legend(fontsize="small")
+
+
+def _titles(axes, chart: Chart, description: RunDescription, positions: Positions) -> None:
+    axes.figure.suptitle(chart.title, fontsize=TITLE_SIZE, fontweight="bold")
+    axes.set_title(textwrap.fill(description.subtitle(), SUBTITLE_CHARACTERS),
+                   fontsize=SUBTITLE_SIZE)
+
+
+def _legend(axes, chart: Chart, growth: Optional[dict[int, Growth]]) -> None:
+    """Below the axes, so that it never hides a figure, with a last line that says what the
+    bars span (and that dashed curves are fits)."""
+    from matplotlib.lines import Line2D
+    handles, labels = axes.get_legend_handles_labels()
+    note = chart.bars
+    if growth and any(fit.fit for fit in growth.values()):
+        note += "; dashed: fitted growth"
+    handles.append(Line2D([], [], linestyle="none"))
+    labels.append(note)
+    axes.legend(handles, labels, loc="upper center", bbox_to_anchor=(0.5, -0.2), ncol=1,
+                frameon=False, handletextpad=0.4, borderaxespad=0)
+
+
+def _rate_note(growth: Growth) -> str:
+    fit = growth.fit
+    if fit.model == EXPONENTIAL:
+        return f": ×{fit.rate:.2f} per item"
+    return f": ∝ n^{fit.rate:.2f}"
 
 
 def _incomplete_note(rows: list[Row]) -> str:

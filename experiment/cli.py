@@ -7,6 +7,7 @@ import sys
 from pathlib import Path
 from typing import Optional
 
+from .charts import CHART_FORMATS, ChartOptions
 from .chunks import TASKS_PER_THREAD
 from .cluster import ClusterSettings
 from .execution import Programs
@@ -130,6 +131,8 @@ def build_parser() -> argparse.ArgumentParser:
                               f"(default {DEFAULT_TIMEOUT:g})")
     running.add_argument("--no-charts", action="store_true", help="write no charts")
 
+    _add_publishing_options(parser)
+
     cluster = parser.add_argument_group(
         "cluster", "Run the solver calls on the workers of a Dask distributed scheduler instead "
                    "of this machine. The instances travel with the tasks; --solver and --timing "
@@ -145,6 +148,33 @@ def build_parser() -> argparse.ArgumentParser:
                               "only from the instances timed on this machine (instances.csv "
                               "names each instance's machine)")
     return parser
+
+
+def _add_publishing_options(parser: argparse.ArgumentParser) -> None:
+    """The options of the charts' files."""
+    charts = parser.add_argument_group(
+        "charts", "The charts are drawn 3.5 in wide (a paper's column) with fonts of 8 to 10 pt, "
+                  "so that a paper takes them at their own size.")
+    charts.add_argument("--chart-format", metavar="LIST", default="png",
+                        help="the charts' file formats, separated by commas: "
+                             f"{', '.join(CHART_FORMATS)} (default png)")
+    charts.add_argument("--dpi", metavar="N", type=_integer_argument,
+                        default=ChartOptions().dpi,
+                        help=f"resolution of PNG charts (default {ChartOptions().dpi})")
+
+
+def chart_options(options: argparse.Namespace) -> ChartOptions:
+    formats = []
+    for piece in options.chart_format.split(","):
+        name = piece.strip().lower()
+        if name not in CHART_FORMATS:
+            raise UsageError(f"--chart-format: '{piece.strip()}' is not one of "
+                             f"{', '.join(CHART_FORMATS)}")
+        if name not in formats:
+            formats.append(name)
+    if not 10 <= options.dpi <= 2400:
+        raise UsageError("--dpi must be from 10 to 2400")
+    return ChartOptions(formats=tuple(formats), dpi=options.dpi)
 
 
 def main(argv: Optional[list[str]] = None) -> int:
@@ -220,7 +250,7 @@ def make_plan(options: argparse.Namespace) -> Plan:
     return Plan(sources, methods, per_count, settings, class_name, seed, options.generator,
                 Programs(solver, timing, options.repetitions), out,
                 options.timeout or None, options.jobs, not options.no_charts, cluster,
-                options.time_host)
+                options.time_host, chart_options(options))
 
 
 def _on_workers(path: Optional[Path]) -> Optional[Path]:

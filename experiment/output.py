@@ -5,33 +5,36 @@ from pathlib import Path
 from typing import Optional
 
 from .aggregate import InstanceRecord, Row, Summary
+from .growth import Growth
 
 CSV_COLUMNS = ("items", "method", "method_name", "exact", "instances", "total", "mean_steps",
                "max_steps", "timed", "median_ns", "q1_ns", "q3_ns", "mean_ms", "max_ms",
                "compared", "mean_error", "max_error", "optimal", "class", "seed", "file_seeds",
-               "status", "failure")
+               "status", "failure", "min_steps", "growth_model", "growth", "growth_low",
+               "growth_high")
 
 INSTANCE_CSV_COLUMNS = ("items", "file", "id", "method", "steps", "time_ns", "ms", "cost",
                         "optimum", "weight", "host")
 
-_HEADINGS = ("items", "method", "solved", "mean steps", "max steps", "median µs",
+TABLE_HEADINGS = ("items", "method", "solved", "mean steps", "max steps", "median µs",
              "quartiles µs", "mean error", "max error", "optimal", "")
 
 NO_EXACT_METHOD = ("No exact method (1, 3 or 4) was run, so the errors of the greedy methods "
                    "are not available (n/a).")
 
 
-def format_table(summary: Summary) -> str:
-    """The table: one line per item count and method, a blank line between item counts."""
-    lines = [_HEADINGS]
+def format_table(summary: Summary, growth: Optional[dict[int, Growth]] = None) -> str:
+    """The table: one line per item count and method, a blank line between item counts; then,
+    with `growth`, each method's growth rate."""
+    lines = [TABLE_HEADINGS]
     previous_count = None
     for row in summary.rows:
         if previous_count is not None and row.item_count != previous_count:
             lines.append(None)
         previous_count = row.item_count
-        lines.append(_table_cells(row))
+        lines.append(table_cells(row))
     widths = [max(len(cells[column]) for cells in lines if cells)
-              for column in range(len(_HEADINGS))]
+              for column in range(len(TABLE_HEADINGS))]
     text = []
     for cells in lines:
         if cells is None:
@@ -43,10 +46,17 @@ def format_table(summary: Summary) -> str:
                     .rstrip())
     if not summary.has_exact_method:
         text += ["", NO_EXACT_METHOD]
+    if growth:
+        text += ["", "Growth of the mean steps with the item count:"]
+        labels = {row.method.number: row.method.label for row in summary.rows}
+        width = max(len(labels[number]) for number in growth)
+        text += [f"  {labels[number].ljust(width)}  {fit.describe()}"
+                 for number, fit in growth.items()]
     return "\n".join(text) + "\n"
 
 
-def _table_cells(row: Row) -> tuple[str, ...]:
+def table_cells(row: Row) -> tuple[str, ...]:
+    """The cells of a row of the printed table, as the exports show them too."""
     solved = str(row.instances) if row.instances == row.total else f"{row.instances}/{row.total}"
     status = "" if not row.failed else row.status
     if not row.instances:
@@ -73,14 +83,15 @@ def _microseconds(nanoseconds: float) -> str:
 
 
 def write_csv(path: Path, summary: Summary, instance_class: Optional[str],
-              seed: Optional[int]) -> None:
+              seed: Optional[int], growth: Optional[dict[int, Growth]] = None) -> None:
     """One row per item count and method; the class and seed are the run's (empty for given
-    instance files)."""
+    instance files), the growth columns the method's fit over all counts."""
     with open(path, "w", newline="", encoding="utf-8") as file:
         writer = csv.writer(file)
         writer.writerow(CSV_COLUMNS)
         for row in summary.rows:
-            writer.writerow(_csv_cells(row, instance_class, seed))
+            fields = row_fields(row, instance_class, seed, growth)
+            writer.writerow(_text(fields[column]) for column in CSV_COLUMNS)
 
 
 def write_instance_csv(path: Path, records: list[InstanceRecord]) -> None:
@@ -94,20 +105,30 @@ def write_instance_csv(path: Path, records: list[InstanceRecord]) -> None:
                              record.weight, record.host])
 
 
-def _csv_cells(row: Row, instance_class: Optional[str], seed: Optional[int]) -> list[str]:
-    return [
-        str(row.item_count), str(row.method.number), row.method.name,
-        "yes" if row.method.exact else "no", str(row.instances), str(row.total),
-        _number(row.mean_steps), _number(row.max_steps), str(row.timed),
-        _number(row.median_ns), _number(row.q1_ns), _number(row.q3_ns),
-        _number(row.mean_milliseconds), _number(row.max_milliseconds),
-        _number(row.compared), _number(row.mean_error), _number(row.max_error),
-        _number(row.optimal), instance_class or "", _number(seed),
-        " ".join(str(seed) for seed in row.seeds), row.status, "; ".join(row.failures),
-    ]
+def row_fields(row: Row, instance_class: Optional[str], seed: Optional[int],
+               growth: Optional[dict[int, Growth]] = None) -> dict[str, object]:
+    """The figures of a row by CSV column, as numbers (None where one does not apply)."""
+    fit = (growth or {}).get(row.method.number, Growth()).fit
+    return {
+        "items": row.item_count, "method": row.method.number, "method_name": row.method.name,
+        "exact": "yes" if row.method.exact else "no", "instances": row.instances,
+        "total": row.total, "mean_steps": row.mean_steps, "max_steps": row.max_steps,
+        "timed": row.timed, "median_ns": row.median_ns, "q1_ns": row.q1_ns, "q3_ns": row.q3_ns,
+        "mean_ms": row.mean_milliseconds, "max_ms": row.max_milliseconds,
+        "compared": row.compared, "mean_error": row.mean_error, "max_error": row.max_error,
+        "optimal": row.optimal, "class": instance_class, "seed": seed,
+        "file_seeds": " ".join(str(seed) for seed in row.seeds), "status": row.status,
+        "failure": "; ".join(row.failures), "min_steps": row.min_steps,
+        "growth_model": fit.model if fit else None, "growth": fit.rate if fit else None,
+        "growth_low": fit.low if fit else None, "growth_high": fit.high if fit else None,
+    }
 
 
-def _number(value: Optional[float]) -> str:
+def _text(value: object) -> str:
+    return value if isinstance(value, str) else _number(value)
+
+
+def _number(value) -> str:
     if value is None:
         return ""
     return str(value) if isinstance(value, int) else f"{value:.10g}"

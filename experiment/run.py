@@ -9,11 +9,14 @@ from pathlib import Path
 from typing import Optional
 
 from .aggregate import Batch, Summary, aggregate
-from .charts import CHARTS, ChartError, RunDescription, draw_charts
+from .charts import (ChartError, ChartOptions, RunDescription, chart_files, describe_instances,
+                     draw_charts)
 from .cluster import ClusterError, ClusterExecutor, ClusterSettings
 from .execution import LocalExecutor, Programs, Task, TaskResult
 from .instances import Instance, InstanceFileError, read_instance_file
 from .methods import Method
+from .exports import EXPORTS, write_exports
+from .growth import growth_by_method
 from .outcomes import MethodOutcome, outcome_of
 from .output import format_table, write_csv, write_instance_csv
 from .programs import GeneratorError, GeneratorSettings, generate
@@ -57,6 +60,7 @@ class Plan:
     charts: bool
     cluster: Optional[ClusterSettings] = None  # None: the tasks run on this machine
     time_host: Optional[str] = None  # take the time figures from this machine's runs only
+    chart_options: ChartOptions = ChartOptions()
 
 
 class Stop(Exception):
@@ -105,7 +109,8 @@ def _run(plan: Plan, executor, progress: Progress) -> int:
                       for method in plan.methods if (source.path, method.number) in outcomes},
                      source.seed)
                for source in plan.sources if source.path in files]
-    failed = _report(plan, aggregate(batches, plan.methods, plan.time_host))
+    failed = _report(plan, aggregate(batches, plan.methods, plan.time_host),
+                     _description(plan, files))
     if interrupted:
         print("experiment: interrupted; the results of the finished instances are written",
               file=sys.stderr)
@@ -162,17 +167,20 @@ def _instances_of(plan: Plan, source: Source, position: int, progress: Progress)
     return source.instances or read_instance_file(source.path)
 
 
-def _report(plan: Plan, summary: Summary) -> bool:
-    """Prints the table, writes the CSV files and charts, and tells whether anything failed."""
-    sys.stdout.write(format_table(summary))
+def _report(plan: Plan, summary: Summary, description: RunDescription) -> bool:
+    """Prints the table, writes the CSV files, exports and charts, and tells whether anything
+    failed."""
+    growth = growth_by_method(summary.rows)
+    sys.stdout.write(format_table(summary, growth))
     results = plan.out / RESULTS_CSV
-    write_csv(results, summary, plan.class_name, plan.seed)
+    write_csv(results, summary, plan.class_name, plan.seed, growth)
     write_instance_csv(plan.out / INSTANCES_CSV, summary.records)
-    print(f"\nResults: {results}, {plan.out / INSTANCES_CSV}")
+    exports = write_exports(plan.out, summary, growth, _settings(plan))
+    print(f"\nResults: {', '.join(map(str, [results, plan.out / INSTANCES_CSV, *exports]))}")
     failed = bool(summary.problems)
     if plan.charts:
         try:
-            charts = draw_charts(summary, plan.out, _description(plan))
+            charts = draw_charts(summary, plan.out, description, plan.chart_options, growth)
             if charts:
                 print("Charts: " + ", ".join(str(path) for path in charts))
         except ChartError as error:
@@ -198,11 +206,31 @@ def _note_time_hosts(plan: Plan, summary: Summary) -> None:
               f"figures (timed on: {', '.join(hosts) or 'none'})", file=sys.stderr)
 
 
-def _description(plan: Plan) -> RunDescription:
+def _description(plan: Plan, files: dict[Path, list[Instance]]) -> RunDescription:
+    instances = [instance for found in files.values() for instance in found]
     if plan.seed is None:
-        return RunDescription(given_files=len(plan.sources))
-    return RunDescription(per_count=plan.per_count, settings=plan.generator_settings,
-                          class_name=plan.class_name, seed=plan.seed)
+        return describe_instances(instances, given_files=len(plan.sources))
+    return describe_instances(instances, settings=plan.generator_settings,
+                              class_name=plan.class_name, seed=plan.seed)
+
+
+def _settings(plan: Plan) -> dict:
+    """The run's settings as the JSON export names them."""
+    generated = plan.seed is not None
+    settings = plan.generator_settings
+    return {
+        "items": [source.item_count for source in plan.sources] if generated else None,
+        "instance_files": [str(source.path) for source in plan.sources],
+        "per_count": plan.per_count if generated else None,
+        "methods": [method.number for method in plan.methods],
+        "class": plan.class_name, "seed": plan.seed,
+        "generator": {"max_weight": settings.max_weight, "max_cost": settings.max_cost,
+                      "capacity_ratio": settings.capacity_ratio, "bias": settings.bias,
+                      "exponent": settings.exponent,
+                      "instance_class": settings.instance_class} if generated else None,
+        "repetitions": plan.programs.repetitions, "timeout": plan.timeout, "jobs": plan.jobs,
+        "time_host": plan.time_host,
+    }
 
 
 def _prepare_out(plan: Plan) -> None:
@@ -213,7 +241,8 @@ def _prepare_out(plan: Plan) -> None:
     instances.mkdir(parents=True, exist_ok=True)
     reports.mkdir(parents=True, exist_ok=True)
     stale = [*reports.glob("*.method-[1-5].*"), plan.out / RESULTS_CSV,
-             plan.out / INSTANCES_CSV, *(plan.out / name for name in CHARTS)]
+             plan.out / INSTANCES_CSV, *(plan.out / name for name in chart_files()),
+             *(plan.out / name for name in EXPORTS)]
     if any(source.item_count is not None for source in plan.sources):
         stale += instances.glob("items-*.txt")
     for path in stale:
