@@ -31,7 +31,7 @@ class ChartOptions:
     formats: tuple[str, ...] = ("png",)
     dpi: int = 300  # of PNG files; SVG and PDF are drawn as lines and text
     width: float = 3.5  # inches: one column of a two-column paper
-    height: float = 3.9
+    height: float = 2.2  # of the axes; the figure adds the lines of text around them
 
 
 def chart_files(formats: tuple[str, ...] = CHART_FORMATS) -> list[str]:
@@ -44,7 +44,8 @@ TITLE_SIZE = 10
 SUBTITLE_SIZE = 9
 LABEL_SIZE = 9
 SMALL_SIZE = 8  # ticks, legend, notes
-SUBTITLE_CHARACTERS = 58  # a line of the subtitle at 9 pt across 3.5 in
+SUBTITLE_CHARACTERS = 40  # a line of the subtitle at 9 pt across 3.5 in
+LEGEND_CHARACTERS = 52  # a line of the legend at 8 pt
 
 
 @dataclass(frozen=True)
@@ -85,7 +86,7 @@ class RunDescription:
         if self.class_name:
             parts.append(f"class {self.class_name}")
         if self.largest_weight is not None:
-            parts.append(f"largest weight {self.largest_weight}, cost {self.largest_cost}")
+            parts.append(f"weights up to {self.largest_weight}, costs up to {self.largest_cost}")
         if self.settings is not None:
             settings = self.settings
             parts.append(f"capacity {settings.capacity_ratio:g} × total weight")
@@ -144,16 +145,48 @@ def draw_charts(summary: Summary, directory: Path, description: RunDescription,
         if not any(chart.middle(row) is not None for row in chart.rows):
             continue
         with pyplot.rc_context(_FONTS):
-            figure = pyplot.figure(figsize=(options.width, options.height),
-                                   layout="constrained")
-            draw(figure.add_subplot(), chart, description,
-                 growth if chart.name == STEPS_CHART else None)
+            figure = pyplot.figure(figsize=(options.width, options.height))
+            axes = figure.add_subplot()
+            legend = draw(axes, chart, description,
+                          growth if chart.name == STEPS_CHART else None)
+            _fit_figure(figure, axes, legend, options, chart.title)
             for suffix in options.formats:
                 path = Path(directory) / Path(chart.name).with_suffix("." + suffix)
                 figure.savefig(path, dpi=options.dpi)
                 written.append(path)
             pyplot.close(figure)
     return written
+
+
+# The layout in points: margins around the axes worked out from the lines of text above and below
+# them (measuring the drawn text takes longer than the drawing).
+_LINE = 11  # one line of 9 pt text
+_LEGEND_LINE = 9.8  # one line of the legend, 8 pt
+_ABOVE = 16  # the title and the space around it
+_BELOW = 32  # tick labels and the axis label
+_LEFT, _RIGHT = 46, 10
+
+
+def _fit_figure(figure, axes, legend, options: ChartOptions, title: str) -> None:
+    """Sizes the figure once everything is drawn: the axes get the options' height, the title,
+    the subtitle and the legend below the axis label as many lines as they take."""
+    subtitle = axes.get_title().count("\n") + 1
+    entries = [text.get_text().count("\n") + 1 for text in legend.get_texts()]
+    above = _ABOVE + _LINE * subtitle + 6
+    below = _BELOW + _LEGEND_LINE * sum(entries) + 2 * len(entries) + 6
+    height = options.height + (above + below) / 72
+    figure.set_size_inches(options.width, height)
+    points_wide, points_high = 72 * options.width, 72 * height
+    figure.subplots_adjust(left=_LEFT / points_wide, right=1 - _RIGHT / points_wide,
+                           top=1 - above / points_high, bottom=below / points_high)
+    figure.suptitle(title, fontsize=TITLE_SIZE, fontweight="bold",
+                    y=1 - 5 / points_high, va="top")
+    legend.set_bbox_to_anchor((0.02, (below - _BELOW) / points_high),
+                              transform=figure.transFigure)
+
+
+def _subtitle_lines(description: RunDescription) -> list[str]:
+    return textwrap.wrap(description.subtitle(), SUBTITLE_CHARACTERS)
 
 
 _FONTS = {"font.size": SMALL_SIZE, "axes.labelsize": LABEL_SIZE, "xtick.labelsize": SMALL_SIZE,
@@ -175,7 +208,7 @@ def charts_of(summary: Summary) -> list[Chart]:
               [row for row in summary.rows if not row.method.exact],
               lambda row: _percent(row.mean_error), lambda row: _percent(row.mean_error),
               lambda row: _percent(row.max_error),
-              "box: quartiles, whiskers: least to largest, marker: mean;\n"
+              "box: quartiles, whiskers: smallest to largest, marker: mean;\n"
               "figures on top: optimal answers",
               values=lambda row: errors.get((row.item_count, row.method.number), [])),
     ]
@@ -210,7 +243,7 @@ class Positions:
     (a categorical axis)."""
     counts: list[int]
     methods: list[int]
-    spread: float = 1.0  # scales the methods' offsets
+    even: bool = False  # the methods evenly spaced around a count (boxes need the room)
 
     @property
     def categorical(self) -> bool:
@@ -223,16 +256,19 @@ class Positions:
     def x(self, count: int, method: int) -> float:
         if self.categorical:
             return float(self.methods.index(method))
-        return count + METHOD_STYLES[method].offset * self.spread * self.gap
+        if self.even:
+            middle = (len(self.methods) - 1) / 2
+            return count + (self.methods.index(method) - middle) * 0.22 * self.gap
+        return count + METHOD_STYLES[method].offset * self.gap
 
 
 def draw(axes, chart: Chart, description: RunDescription,
-         growth: Optional[dict[int, Growth]] = None) -> None:
-    """Draws one chart on matplotlib axes."""
+         growth: Optional[dict[int, Growth]] = None):
+    """Draws one chart on matplotlib axes and returns its legend (the figure's)."""
     methods = sorted({row.method for row in chart.rows}, key=lambda method: method.number)
     numbers = [method.number for method in methods]
     positions = Positions(sorted({row.item_count for row in chart.rows}), numbers,
-                          spread=2.5 if chart.values else 1.0)
+                          even=chart.values is not None)
     alike = coinciding(_figures(chart), chart.logarithmic)
     for method in methods:
         own = [row for row in chart.rows if row.method == method]
@@ -250,8 +286,8 @@ def draw(axes, chart: Chart, description: RunDescription,
             _draw_fit(axes, fit, positions, METHOD_STYLES[method.number].colour)
         _draw_crosses(axes, own, positions)
     _axes_layout(axes, chart, positions, methods)
-    _titles(axes, chart, description, positions)
-    _legend(axes, chart, growth)
+    _titles(axes, chart, description)
+    return _legend(axes, chart, growth)
 
 
 def _figures(chart: Chart) -> dict[int, dict[int, float]]:
@@ -306,7 +342,7 @@ def style_is_hollow(method: int) -> bool:
 
 
 def _draw_boxes(axes, chart: Chart, rows: list[Row], positions: Positions, label: str) -> None:
-    """Each row's values as a box over the quartiles with whiskers from the least to the
+    """Each row's values as a box over the quartiles with whiskers from the smallest to the
     largest, its mean as the method's marker, and the optimal answers on top."""
     style = METHOD_STYLES[rows[0].method.number]
     shown = [row for row in rows if chart.values(row)]
@@ -323,12 +359,14 @@ def _draw_boxes(axes, chart: Chart, rows: list[Row], positions: Positions, label
     axes.plot(x, [chart.middle(row) for row in shown], linestyle="none", marker=style.marker,
               color=style.colour, markersize=5 if hollow else 4, label=label,
               markerfacecolor="none" if hollow else style.colour)
+    # One row of figures per method along the top, so that neighbours never run together.
+    row_below_top = -2 - 9 * positions.methods.index(rows[0].method.number)
     for at, row in zip(x, shown):
         if row.optimal is None:
             continue
         axes.annotate(str(row.optimal), (at, 1), xycoords=("data", "axes fraction"),
-                      xytext=(0, -2), textcoords="offset points", ha="center", va="top",
-                      fontsize=SMALL_SIZE, color=style.colour)
+                      xytext=(0, row_below_top), textcoords="offset points", ha="center",
+                      va="top", fontsize=SMALL_SIZE, color=style.colour)
 
 
 def _draw_fit(axes, growth: Growth, positions: Positions, colour: str) -> None:
@@ -351,7 +389,8 @@ def _axes_layout(axes, chart: Chart, positions: Positions, methods) -> None:
     if chart.logarithmic:
         axes.set_yscale("log")
     else:
-        axes.set_ylim(bottom=0, top=axes.get_ylim()[1] * 1.12)  # room for the figures on top
+        # Room for the figures on top, a row per method.
+        axes.set_ylim(bottom=0, top=axes.get_ylim()[1] * (1.04 + 0.09 * len(methods)))
     if positions.categorical:
         axes.set_xticks(range(len(methods)), [str(method.number) for method in methods])
         axes.set_xlim(-0.6, len(methods) - 0.4)
@@ -364,15 +403,14 @@ def _axes_layout(axes, chart: Chart, positions: Positions, methods) -> None:
     axes.grid(True, which="major", alpha=0.3)
 
 
-def _titles(axes, chart: Chart, description: RunDescription, positions: Positions) -> None:
+def _titles(axes, chart: Chart, description: RunDescription) -> None:
     axes.figure.suptitle(chart.title, fontsize=TITLE_SIZE, fontweight="bold")
-    axes.set_title(textwrap.fill(description.subtitle(), SUBTITLE_CHARACTERS),
-                   fontsize=SUBTITLE_SIZE)
+    axes.set_title("\n".join(_subtitle_lines(description)), fontsize=SUBTITLE_SIZE, pad=5)
 
 
 def _legend(axes, chart: Chart, growth: Optional[dict[int, Growth]]) -> None:
-    """Below the axes, so that it never hides a figure, with a last line that says what the
-    bars span (and that dashed curves are fits)."""
+    """Below the axis label, so that it never hides a figure, with a last line that says what
+    the bars span (and that dashed curves are fits)."""
     from matplotlib.lines import Line2D
     handles, labels = axes.get_legend_handles_labels()
     note = chart.bars
@@ -380,15 +418,18 @@ def _legend(axes, chart: Chart, growth: Optional[dict[int, Growth]]) -> None:
         note += "; dashed: fitted growth"
     handles.append(Line2D([], [], linestyle="none"))
     labels.append(note)
-    axes.legend(handles, labels, loc="upper center", bbox_to_anchor=(0.5, -0.2), ncol=1,
-                frameon=False, handletextpad=0.4, borderaxespad=0)
+    return axes.figure.legend(handles, [textwrap.fill(label, LEGEND_CHARACTERS)
+                                        for label in labels],
+                              loc="upper left", bbox_to_anchor=(0.02, 0), ncol=1,
+                              frameon=False, handletextpad=0.4, borderaxespad=0,
+                              labelspacing=0.25)
 
 
 def _rate_note(growth: Growth) -> str:
     fit = growth.fit
     if fit.model == EXPONENTIAL:
         return f": ×{fit.rate:.2f} per item"
-    return f": ∝ n^{fit.rate:.2f}"
+    return f": ∝ $n^{{{fit.rate:.2f}}}$"
 
 
 def _incomplete_note(rows: list[Row]) -> str:
