@@ -11,6 +11,7 @@ says where."""
 import math
 import textwrap
 from collections import defaultdict
+from contextlib import contextmanager
 from dataclasses import dataclass
 from pathlib import Path
 from typing import Callable, Optional
@@ -139,22 +140,38 @@ def draw_charts(summary: Summary, directory: Path, description: RunDescription,
     """Writes the charts that the summary has figures for, in every format of the options, and
     returns their paths; a chart without figures (no greedy method compared with an optimum,
     say) is not drawn. `growth` adds each method's fitted curve to the steps chart."""
-    pyplot = _pyplot()
     written = []
     for chart in charts_of(summary):
         if not any(chart.middle(row) is not None for row in chart.rows):
             continue
-        with pyplot.rc_context(_FONTS):
-            figure = pyplot.figure(figsize=(options.width, options.height))
-            axes = figure.add_subplot()
+        with chart_figure(options) as (figure, axes):
             legend = draw(axes, chart, description,
                           growth if chart.name == STEPS_CHART else None)
-            _fit_figure(figure, axes, legend, options, chart.title)
-            for suffix in options.formats:
-                path = Path(directory) / Path(chart.name).with_suffix("." + suffix)
-                figure.savefig(path, dpi=options.dpi)
-                written.append(path)
+            written += save_chart(figure, axes, legend, options, chart.title,
+                                  Path(directory) / chart.name)
+    return written
+
+
+@contextmanager
+def chart_figure(options: ChartOptions):
+    """A figure with one axes in the charts' fonts, closed when done."""
+    pyplot = _pyplot()
+    with pyplot.rc_context(_FONTS):
+        figure = pyplot.figure(figsize=(options.width, options.height))
+        try:
+            yield figure, figure.add_subplot()
+        finally:
             pyplot.close(figure)
+
+
+def save_chart(figure, axes, legend, options: ChartOptions, title: str, path: Path) -> list[Path]:
+    """Sizes the drawn figure and writes it in every format of the options (the suffix of
+    `path` is replaced by each format's)."""
+    _fit_figure(figure, axes, legend, options, title)
+    written = []
+    for suffix in options.formats:
+        written.append(Path(path).with_suffix("." + suffix))
+        figure.savefig(written[-1], dpi=options.dpi)
     return written
 
 
@@ -408,7 +425,7 @@ def _titles(axes, chart: Chart, description: RunDescription) -> None:
     axes.set_title("\n".join(_subtitle_lines(description)), fontsize=SUBTITLE_SIZE, pad=5)
 
 
-def _legend(axes, chart: Chart, growth: Optional[dict[int, Growth]]) -> None:
+def _legend(axes, chart: Chart, growth: Optional[dict[int, Growth]]):
     """Below the axis label, so that it never hides a figure, with a last line that says what
     the bars span (and that dashed curves are fits)."""
     from matplotlib.lines import Line2D
@@ -418,11 +435,15 @@ def _legend(axes, chart: Chart, growth: Optional[dict[int, Growth]]) -> None:
         note += "; dashed: fitted growth"
     handles.append(Line2D([], [], linestyle="none"))
     labels.append(note)
-    return axes.figure.legend(handles, [textwrap.fill(label, LEGEND_CHARACTERS)
-                                        for label in labels],
-                              loc="upper left", bbox_to_anchor=(0.02, 0), ncol=1,
-                              frameon=False, handletextpad=0.4, borderaxespad=0,
-                              labelspacing=0.25)
+    return figure_legend(axes.figure, handles, labels)
+
+
+def figure_legend(figure, handles, labels: list[str]):
+    """The legend of a chart, one entry a line (long ones wrapped); `save_chart` puts it below
+    the axes."""
+    return figure.legend(handles, [textwrap.fill(label, LEGEND_CHARACTERS) for label in labels],
+                         loc="upper left", bbox_to_anchor=(0.02, 0), ncol=1, frameon=False,
+                         handletextpad=0.4, borderaxespad=0, labelspacing=0.25)
 
 
 def _rate_note(growth: Growth) -> str:

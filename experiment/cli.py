@@ -58,7 +58,8 @@ def build_parser() -> argparse.ArgumentParser:
                     "with every chosen method, times each solve with the timing program, and "
                     "reports steps, times and the greedy methods' errors as a table, CSV files "
                     "and charts.",
-        epilog="Exit status: 0 when every method solved every instance and the exact methods "
+        epilog="'experiment compare RUN RUN [RUN...]' compares finished runs (see 'experiment "
+               "compare --help'). Exit status: 0 when every method solved every instance and the exact methods "
                "agreed, 1 when a method failed or was stopped by --timeout or the results "
                "contradict each other (everything finished is still written), 2 for bad "
                "arguments or a --cluster scheduler that cannot be reached, 130 after Ctrl-C or "
@@ -153,11 +154,14 @@ def build_parser() -> argparse.ArgumentParser:
 def _add_publishing_options(parser: argparse.ArgumentParser) -> None:
     """The options of the charts' files."""
     charts = parser.add_argument_group(
-        "charts", "The charts are drawn 3.5 in wide (a paper's column) with fonts of 8 to 10 pt, "
+        "charts and comparisons", "The charts are drawn 3.5 in wide (a paper's column) with fonts of 8 to 10 pt, "
                   "so that a paper takes them at their own size.")
     charts.add_argument("--chart-format", metavar="LIST", default="png",
                         help="the charts' file formats, separated by commas: "
                              f"{', '.join(CHART_FORMATS)} (default png)")
+    charts.add_argument("--label", metavar="TEXT",
+                        help="the run's name in the legends and tables of 'experiment compare' "
+                             "(default: its class and seed)")
     charts.add_argument("--dpi", metavar="N", type=_integer_argument,
                         default=ChartOptions().dpi,
                         help=f"resolution of PNG charts (default {ChartOptions().dpi})")
@@ -178,6 +182,10 @@ def chart_options(options: argparse.Namespace) -> ChartOptions:
 
 
 def main(argv: Optional[list[str]] = None) -> int:
+    argv = sys.argv[1:] if argv is None else argv
+    if argv[:1] == ["compare"]:
+        from .compare import main as compare
+        return compare(argv[1:])
     parser = build_parser()
     options = parser.parse_args(argv)
     try:
@@ -250,7 +258,7 @@ def make_plan(options: argparse.Namespace) -> Plan:
     return Plan(sources, methods, per_count, settings, class_name, seed, options.generator,
                 Programs(solver, timing, options.repetitions), out,
                 options.timeout or None, options.jobs, not options.no_charts, cluster,
-                options.time_host, chart_options(options))
+                options.time_host, chart_options(options), options.label)
 
 
 def _on_workers(path: Optional[Path]) -> Optional[Path]:

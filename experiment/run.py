@@ -1,6 +1,7 @@
 """One run of the tool: generates the instance files, has every method's task executed, and
 writes the table, the CSV files and the charts of whatever finished."""
 
+import hashlib
 import signal
 import sys
 from contextlib import contextmanager
@@ -61,6 +62,7 @@ class Plan:
     cluster: Optional[ClusterSettings] = None  # None: the tasks run on this machine
     time_host: Optional[str] = None  # take the time figures from this machine's runs only
     chart_options: ChartOptions = ChartOptions()
+    label: Optional[str] = None  # the run's name in comparisons
 
 
 class Stop(Exception):
@@ -221,6 +223,8 @@ def _settings(plan: Plan) -> dict:
     return {
         "items": [source.item_count for source in plan.sources] if generated else None,
         "instance_files": [str(source.path) for source in plan.sources],
+        # Given files are told apart by what they hold, generated ones by their settings.
+        "instances_sha256": None if generated else _digest(plan.sources),
         "per_count": plan.per_count if generated else None,
         "methods": [method.number for method in plan.methods],
         "class": plan.class_name, "seed": plan.seed,
@@ -229,8 +233,15 @@ def _settings(plan: Plan) -> dict:
                       "exponent": settings.exponent,
                       "instance_class": settings.instance_class} if generated else None,
         "repetitions": plan.programs.repetitions, "timeout": plan.timeout, "jobs": plan.jobs,
-        "time_host": plan.time_host,
+        "time_host": plan.time_host, "label": plan.label,
     }
+
+
+def _digest(sources: list[Source]) -> str:
+    digest = hashlib.sha256()
+    for source in sources:
+        digest.update(source.path.read_bytes())
+    return digest.hexdigest()
 
 
 def _prepare_out(plan: Plan) -> None:
