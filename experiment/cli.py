@@ -59,7 +59,8 @@ def build_parser() -> argparse.ArgumentParser:
                     "reports steps, times and the greedy methods' errors as a table, CSV files "
                     "and charts.",
         epilog="'experiment compare RUN RUN [RUN...]' compares finished runs (see 'experiment "
-               "compare --help'). Exit status: 0 when every method solved every instance and the exact methods "
+               "compare --help'). Exit status: 0 when every method solved every instance and "
+               "the exact methods "
                "agreed, 1 when a method failed or was stopped by --timeout or the results "
                "contradict each other (everything finished is still written), 2 for bad "
                "arguments or a --cluster scheduler that cannot be reached, 130 after Ctrl-C or "
@@ -154,8 +155,9 @@ def build_parser() -> argparse.ArgumentParser:
 def _add_publishing_options(parser: argparse.ArgumentParser) -> None:
     """The options of the charts' files."""
     charts = parser.add_argument_group(
-        "charts and comparisons", "The charts are drawn 3.5 in wide (a paper's column) with fonts of 8 to 10 pt, "
-                  "so that a paper takes them at their own size.")
+        "charts and comparisons",
+        "The charts are drawn 3.5 in wide (a paper's column) with fonts of 8 to 10 pt, so that a "
+        "paper takes them at their own size.")
     charts.add_argument("--chart-format", metavar="LIST", default="png",
                         help="the charts' file formats, separated by commas: "
                              f"{', '.join(CHART_FORMATS)} (default png)")

@@ -386,4 +386,3 @@ def _distinct_labels(runs: list[Run]) -> None:
         if len(alike) > 1:
             for run in alike:
                 run.label = f"{label} ({run.folder.name})"
-

@@ -73,10 +73,13 @@ def draw_overlay(axes, runs: list[Run], overlay: Overlay, points: dict):
     counts = sorted({count for series in points.values() for count, _ in series})
     methods = sorted({method for _, method in points})
     positions = Positions(counts, methods)
+    middle = (len(runs) - 1) / 2
     for (position, method), series in points.items():
         style = METHOD_STYLES[method]
         line, fill = run_style(position)
-        axes.plot([positions.x(count, method) for count, _ in series],
+        # Each run a little aside, so that equal figures of two runs both show.
+        aside = (position - middle) * 0.12 * (positions.gap if not positions.categorical else 1)
+        axes.plot([positions.x(count, method) + aside for count, _ in series],
                   [value for _, value in series], color=style.colour, marker=style.marker,
                   linestyle="none" if positions.categorical else line, fillstyle=fill,
                   markersize=5, linewidth=1.1)
@@ -107,4 +110,4 @@ def draw_overlay(axes, runs: list[Run], overlay: Overlay, points: dict):
 
 
 def _run_count(runs: list[Run]) -> str:
-    return f"{len(runs)} runs; colour: method, line and marker fill: run"
+    return f"{len(runs)} runs; colour: method; line, fill: run"

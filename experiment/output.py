@@ -17,7 +17,7 @@ INSTANCE_CSV_COLUMNS = ("items", "file", "id", "method", "steps", "time_ns", "ms
                         "optimum", "weight", "host")
 
 TABLE_HEADINGS = ("items", "method", "solved", "mean steps", "max steps", "median µs",
-             "quartiles µs", "mean error", "max error", "optimal", "")
+                  "quartiles µs", "mean error", "max error", "optimal", "")
 
 NO_EXACT_METHOD = ("No exact method (1, 3 or 4) was run, so the errors of the greedy methods "
                    "are not available (n/a).")
