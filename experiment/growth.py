@@ -71,8 +71,9 @@ def fit_growth(points: list[tuple[int, float]]) -> Growth:
     """The better of the two fits of (item count, mean steps) points. Points that a log scale
     cannot take (zero or fewer steps) are left out; fewer than three left give a note instead."""
     usable = sorted((count, value) for count, value in points if count > 0 and value > 0)
-    if len({count for count, _ in usable}) < SMALLEST_COUNT:
-        return Growth(note=f"no fit: {len(usable)} item count(s), {SMALLEST_COUNT} needed")
+    distinct = len({count for count, _ in usable})
+    if distinct < SMALLEST_COUNT:
+        return Growth(note=f"no fit: {distinct} item count(s), {SMALLEST_COUNT} needed")
     try:
         stats = scipy_stats()
     except StatisticsMissing as error:
