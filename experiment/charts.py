@@ -300,7 +300,7 @@ def draw(axes, chart: Chart, description: RunDescription,
         else:
             _draw_points(axes, chart, own, positions, label, fit is not None)
         if fit is not None and fit.fit is not None and not positions.categorical:
-            _draw_fit(axes, fit, positions, METHOD_STYLES[method.number].colour)
+            _draw_fit(axes, fit, positions, method.number)
         _draw_crosses(axes, own, positions)
     _axes_layout(axes, chart, positions, methods)
     _titles(axes, chart, description)
@@ -386,11 +386,14 @@ def _draw_boxes(axes, chart: Chart, rows: list[Row], positions: Positions, label
                       va="top", fontsize=SMALL_SIZE, color=style.colour)
 
 
-def _draw_fit(axes, growth: Growth, positions: Positions, colour: str) -> None:
+def _draw_fit(axes, growth: Growth, positions: Positions, method: int) -> None:
+    """The fitted curve, shifted sideways as the method's points are."""
     fit = growth.fit
     first, last = positions.counts[0], positions.counts[-1]
     x = [first + (last - first) * step / 50 for step in range(51)]
-    axes.plot(x, [fit.value(count) for count in x], linestyle="--", linewidth=0.9, color=colour)
+    aside = positions.x(first, method) - first
+    axes.plot([count + aside for count in x], [fit.value(count) for count in x], linestyle="--",
+              linewidth=0.9, color=METHOD_STYLES[method].colour)
 
 
 def _draw_crosses(axes, rows: list[Row], positions: Positions) -> None:
@@ -449,8 +452,8 @@ def figure_legend(figure, handles, labels: list[str]):
 def _rate_note(growth: Growth) -> str:
     fit = growth.fit
     if fit.model == EXPONENTIAL:
-        return f": ×{fit.rate:.2f} per item"
-    return f": ∝ $n^{{{fit.rate:.2f}}}$"
+        return f": ×{fit.rate:.3f} per item"
+    return f": ∝ $n^{{{fit.rate:.3f}}}$"
 
 
 def _incomplete_note(rows: list[Row]) -> str:

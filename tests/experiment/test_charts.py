@@ -124,7 +124,7 @@ class StepsChart(unittest.TestCase):
         self.assertAlmostEqual(curve.get_ydata()[-1], 2 ** 16, delta=0.05 * 2 ** 16)
         # The points are no longer joined: the dashed curve is the only line.
         self.assertEqual(data_lines(axes)[1].get_linestyle(), "None")
-        self.assertRegex(legend_texts(axes)[0], r"^1 exhaustive: ×2\.0[01] per item$")
+        self.assertRegex(legend_texts(axes)[0], r"^1 exhaustive: ×2\.0[01]\d per item$")
         self.assertIn("dashed: fitted growth", " ".join(legend_texts(axes)))
 
 
