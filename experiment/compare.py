@@ -27,7 +27,8 @@ DEFAULT_OUT = Path("out/compare")
 SIGNIFICANCE = 0.05
 RESAMPLES = 4000
 # Settings that change the instances; the others (jobs, timeout, label…) do not.
-INSTANCE_SETTINGS = ("items", "per_count", "class", "seed", "generator", "instances_sha256")
+INSTANCE_SETTINGS = ("items", "per_count", "class", "seed", "generator_settings",
+                     "instances_sha256")
 USAGE_ERROR = 2
 
 
@@ -79,17 +80,19 @@ def read_run(folder: Path) -> Run:
 
 
 def _settings_of(folder: Path) -> dict:
-    """The settings of the run's manifest, else of its results.json, else the class and seed of
-    its results.csv."""
-    for name, key in (("run.json", "settings"), ("results.json", "settings")):
+    """The settings of the run's manifest (with the machine's name as `host`), else of its
+    results.json, else the class and seed of its results.csv."""
+    for name in ("run.json", "results.json"):
         path = folder / name
         if path.is_file():
             try:
-                settings = json.loads(path.read_text(encoding="utf-8")).get(key)
+                document = json.loads(path.read_text(encoding="utf-8"))
             except (OSError, ValueError) as error:
                 raise RunFolderError(f"cannot read {path}: {error}") from None
+            settings = document.get("settings")
             if isinstance(settings, dict):
-                return settings
+                host = (document.get("machine") or {}).get("host")
+                return {**settings, "host": host} if host else settings
     settings = {}
     results = folder / "results.csv"
     if results.is_file():

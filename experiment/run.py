@@ -228,7 +228,7 @@ def _settings(plan: Plan) -> dict:
         "per_count": plan.per_count if generated else None,
         "methods": [method.number for method in plan.methods],
         "class": plan.class_name, "seed": plan.seed,
-        "generator": {"max_weight": settings.max_weight, "max_cost": settings.max_cost,
+        "generator_settings": {"max_weight": settings.max_weight, "max_cost": settings.max_cost,
                       "capacity_ratio": settings.capacity_ratio, "bias": settings.bias,
                       "exponent": settings.exponent,
                       "instance_class": settings.instance_class} if generated else None,
