@@ -5,7 +5,7 @@ import hashlib
 import signal
 import sys
 from contextlib import contextmanager
-from dataclasses import dataclass
+from dataclasses import asdict, dataclass
 from pathlib import Path
 from typing import Optional
 
@@ -219,7 +219,6 @@ def _description(plan: Plan, files: dict[Path, list[Instance]]) -> RunDescriptio
 def _settings(plan: Plan) -> dict:
     """The run's settings as the JSON export names them."""
     generated = plan.seed is not None
-    settings = plan.generator_settings
     return {
         "items": [source.item_count for source in plan.sources] if generated else None,
         "instance_files": [str(source.path) for source in plan.sources],
@@ -228,10 +227,7 @@ def _settings(plan: Plan) -> dict:
         "per_count": plan.per_count if generated else None,
         "methods": [method.number for method in plan.methods],
         "class": plan.class_name, "seed": plan.seed,
-        "generator_settings": {"max_weight": settings.max_weight, "max_cost": settings.max_cost,
-                      "capacity_ratio": settings.capacity_ratio, "bias": settings.bias,
-                      "exponent": settings.exponent,
-                      "instance_class": settings.instance_class} if generated else None,
+        "generator_settings": asdict(plan.generator_settings) if generated else None,
         "repetitions": plan.programs.repetitions, "timeout": plan.timeout, "jobs": plan.jobs,
         "time_host": plan.time_host, "label": plan.label,
     }
