@@ -5,6 +5,7 @@ charts written."""
 
 import contextlib
 import io
+import json
 import shutil
 import tempfile
 import unittest
@@ -91,6 +92,17 @@ class Reading(unittest.TestCase):
             shutil.copytree(RUNS / "base", Path(directory) / "run-1")
             (Path(directory) / "latest").symlink_to("run-1")
             self.assertEqual(read_run(Path(directory)).steps, read_run(RUNS / "base").steps)
+
+    def test_a_manifest_adds_the_machine_to_the_label(self):
+        with tempfile.TemporaryDirectory() as directory:
+            folder = Path(directory)
+            shutil.copy(RUNS / "base" / "instances.csv", folder)
+            settings = json.loads((RUNS / "base" / "results.json").read_text())["settings"]
+            (folder / "run.json").write_text(json.dumps({"settings": settings,
+                                                         "machine": {"host": "node7"}}))
+            run = read_run(folder)
+            self.assertEqual(run.label, "class strongly, seed 7, on node7")
+            self.assertEqual(setting_differences([run, read_run(RUNS / "base")]), [])
 
     def test_a_folder_without_a_run_is_refused(self):
         with self.assertRaisesRegex(RunFolderError, "holds no run: instances.csv is missing"):
