@@ -120,16 +120,24 @@ def setting_differences(runs: list[Run]) -> list[str]:
     differences = []
     for key in INSTANCE_SETTINGS:
         values = [run.settings.get(key) for run in runs]
-        if any(value != values[0] for value in values):
-            differences.append(f"{key}: " + " / ".join(_setting_text(value) for value in values))
+        if all(isinstance(value, dict) for value in values):
+            # Only the entries of a group of settings that differ, as `group.entry`.
+            names = sorted({name for value in values for name in value})
+            differences += _differing({f"{key}.{name}": [value.get(name) for value in values]
+                                       for name in names})
+        else:
+            differences += _differing({key: values})
     return differences
+
+
+def _differing(settings: dict[str, list]) -> list[str]:
+    return [f"{name}: " + " / ".join(_setting_text(value) for value in values)
+            for name, values in settings.items() if any(value != values[0] for value in values)]
 
 
 def _setting_text(value) -> str:
     if isinstance(value, list):
         return ",".join(map(str, value))
-    if isinstance(value, dict):
-        return " ".join(f"{key}={item}" for key, item in value.items())
     return "-" if value is None else str(value)
 
 

@@ -150,6 +150,16 @@ class Comparing(unittest.TestCase):
         self.assertIn("- A: class strongly, seed 7 (", report)
         self.assertIn("- B: class strongly, seed 8 (", report)
 
+    def test_a_group_of_settings_names_only_the_entries_that_differ(self):
+        runs = [Run(Path(name), name, {"class": name, "seed": 1,
+                                       "generator_settings": {"max_weight": 100, "class": code}})
+                for name, code in (("weakly", 1), ("strongly", 2))]
+        runs.append(Run(Path("x"), "x", {"class": "strongly", "seed": 1}))
+        self.assertEqual(setting_differences(runs[:2]),
+                         ["class: weakly / strongly", "generator_settings.class: 1 / 2"])
+        self.assertEqual(setting_differences(runs[1:]), [
+            "generator_settings: {'max_weight': 100, 'class': 2} / -"])
+
     def test_the_side_by_side_table(self):
         runs = self.runs("base", "same")
         report = markdown_report(runs, compare_runs(runs), [], 8)
