@@ -12,7 +12,9 @@ from .charts import (METHOD_STYLES, ChartOptions, Positions, chart_figure, figur
 from .compare import Run
 
 # Line style and marker fill of the first, second, … run.
-RUN_STYLES = (("-", "full"), ("--", "none"), (":", "left"), ("-.", "bottom"))
+RUN_STYLES = (("-", "full"), ("--", "none"), (":", "left"), ("-.", "bottom"),
+              ((0, (5, 1, 1, 1, 1, 1)), "right"), ((0, (1, 3)), "top"))
+RUNS_SPREAD = 0.5  # the runs' figures of one count spread over this much of the gap between counts
 
 
 @dataclass(frozen=True)
@@ -74,11 +76,12 @@ def draw_overlay(axes, runs: list[Run], overlay: Overlay, points: dict):
     methods = sorted({method for _, method in points})
     positions = Positions(counts, methods)
     middle = (len(runs) - 1) / 2
+    step = RUNS_SPREAD / max(len(runs) - 1, 1) * (1 if positions.categorical else positions.gap)
     for (position, method), series in points.items():
         style = METHOD_STYLES[method]
         line, fill = run_style(position)
         # Each run a little aside, so that equal figures of two runs both show.
-        aside = (position - middle) * 0.12 * (positions.gap if not positions.categorical else 1)
+        aside = (position - middle) * step
         axes.plot([positions.x(count, method) + aside for count, _ in series],
                   [value for _, value in series], color=style.colour, marker=style.marker,
                   linestyle="none" if positions.categorical else line, fillstyle=fill,
