@@ -57,7 +57,7 @@ def read_run(folder: Path) -> Run:
     path = folder / "instances.csv"
     if not path.is_file():
         raise RunFolderError(f"{folder} holds no run: instances.csv is missing")
-    settings = _settings_of(folder)
+    settings = recorded_settings(folder)
     run = Run(folder, "", settings)
     steps, times, errors = (defaultdict(dict) for _ in range(3))
     try:
@@ -79,7 +79,7 @@ def read_run(folder: Path) -> Run:
     return run
 
 
-def _settings_of(folder: Path) -> dict:
+def recorded_settings(folder: Path) -> dict:
     """The settings of the run's manifest (with the machine's name as `host`), else of its
     results.json, else the class and seed of its results.csv."""
     for name in ("run.json", "results.json"):

@@ -16,6 +16,7 @@ from .cluster import ClusterError, ClusterExecutor, ClusterSettings
 from .execution import LocalExecutor, Programs, Task, TaskResult
 from .instances import Instance, InstanceFileError, read_instance_file
 from .methods import Method
+from .compare import RunFolderError, recorded_settings
 from .exports import EXPORTS, write_exports
 from .growth import growth_by_method
 from .outcomes import MethodOutcome, outcome_of
@@ -211,9 +212,31 @@ def _note_time_hosts(plan: Plan, summary: Summary) -> None:
 def _description(plan: Plan, files: dict[Path, list[Instance]]) -> RunDescription:
     instances = [instance for found in files.values() for instance in found]
     if plan.seed is None:
-        return describe_instances(instances, given_files=len(plan.sources))
+        return describe_instances(instances, given_files=len(plan.sources),
+                                  **origin_of_given_files(plan.sources))
     return describe_instances(instances, settings=plan.generator_settings,
                               class_name=plan.class_name, seed=plan.seed)
+
+
+def origin_of_given_files(sources: list[Source]) -> dict:
+    """How given files were made, when they are the generated files of one earlier run (its
+    instances/ folder beside the settings it recorded): its class, seed and generator settings."""
+    folders = {source.path.resolve().parent for source in sources}
+    if len(folders) != 1:
+        return {}
+    folder = folders.pop()
+    try:
+        settings = recorded_settings(folder.parent) if folder.name == "instances" else {}
+    except RunFolderError:
+        return {}
+    generator = settings.get("generator_settings")
+    if settings.get("seed") is None or not isinstance(generator, dict):
+        return {}
+    try:
+        made = GeneratorSettings(**generator)
+    except TypeError:
+        return {}
+    return {"settings": made, "class_name": settings.get("class"), "seed": settings["seed"]}
 
 
 def _settings(plan: Plan) -> dict:

@@ -3,6 +3,8 @@ unfinished methods marked, the spread and the fitted growth on the steps chart, 
 distribution, one item count as a chart of methods, a subtitle that states what the instance
 files hold, and files in every format asked for at a paper's column width."""
 
+import json
+import shutil
 import tempfile
 import unittest
 from pathlib import Path
@@ -17,6 +19,7 @@ from experiment.growth import fit_growth
 from experiment.instances import read_instance_file
 from experiment.methods import METHODS
 from experiment.programs import GeneratorSettings
+from experiment.run import Source, origin_of_given_files
 
 DESCRIPTION = RunDescription(per_count=(20, 20), settings=GeneratorSettings(
     max_weight=1000, max_cost=1000, capacity_ratio=0.5, bias=0, exponent=3.0, instance_class=2),
@@ -213,6 +216,29 @@ class Subtitle(unittest.TestCase):
         subtitle = describe_instances(instances[:3], given_files=2).subtitle()
         self.assertEqual(subtitle, "3 instances per count from 2 given file(s), weights up to "
                                    "979, costs up to 1079")
+
+    def test_the_generated_files_of_an_earlier_run_bring_its_class_and_seed(self):
+        settings = {"class": "strongly", "seed": 11, "generator_settings": {
+            "max_weight": 1000, "max_cost": 1000, "capacity_ratio": 0.5, "bias": 0,
+            "exponent": 3.0, "instance_class": 2}}
+        with tempfile.TemporaryDirectory() as directory:
+            run = Path(directory) / "run"
+            (run / "instances").mkdir(parents=True)
+            shutil.copy(FIXTURES / "strongly.txt", run / "instances" / "items-6.txt")
+            sources = [Source("f", run / "instances" / "items-6.txt", run / "reports" / "x")]
+            self.assertEqual(origin_of_given_files(sources), {})  # nothing recorded
+            (run / "results.json").write_text(json.dumps({"settings": settings}))
+            origin = origin_of_given_files(sources)
+            elsewhere = Path(directory) / "elsewhere.txt"
+            shutil.copy(FIXTURES / "strongly.txt", elsewhere)
+            self.assertEqual(origin_of_given_files(sources + [Source("g", elsewhere, run)]), {})
+        self.assertEqual(origin, {"settings": DESCRIPTION.settings, "class_name": "strongly",
+                                  "seed": 11})
+        subtitle = describe_instances(read_instance_file(FIXTURES / "strongly.txt"),
+                                      given_files=1, **origin).subtitle()
+        self.assertEqual(subtitle, "4 instances per count from 1 given file(s), class strongly, "
+                                   "weights up to 979, costs up to 1079, capacity 0.5 × total "
+                                   "weight, bias none, seed 11")
 
     def test_counts_of_different_sizes_say_the_range(self):
         instances = read_instance_file(FIXTURES / "reports" / "instances.txt")
