@@ -352,7 +352,8 @@ class RepeatedRun(unittest.TestCase):
                                     "--max-weight", 20, "--out", out, *charts)
                 self.assertEqual(finished.returncode, 0, finished.stderr)
             self.assertEqual(sorted(path.name for path in out.iterdir()),
-                             ["instances", "instances.csv", "reports", "results.csv"])
+                             ["instances", "instances.csv", "reports", "results.csv",
+                              "results.json", "results.md", "results.tex"])
             self.assertEqual(sorted(path.name for path in (out / "instances").iterdir()),
                              ["items-4.txt"])
             self.assertEqual(sorted(path.name for path in (out / "reports").iterdir()),
