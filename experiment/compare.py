@@ -328,7 +328,7 @@ def build_parser() -> argparse.ArgumentParser:
         prog="experiment compare",
         description="Compares finished runs: for each item count and method that the first run "
                     "and another run have, the ratios of the steps and times to the first run's "
-                    "with 95 %% intervals, whether the times differ significantly, and the greedy "
+                    "with 95 % intervals, whether the times differ significantly, and the greedy "
                     "methods' errors side by side; a Markdown table to standard output and to "
                     f"{COMPARISON_MARKDOWN}, and overlay charts.",
         epilog="Exit status: 0 after a comparison, 2 for bad arguments, a folder without a run, "
