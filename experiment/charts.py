@@ -78,41 +78,67 @@ class RunDescription:
     given_files: int = 0
     largest_weight: Optional[int] = None  # as read from the instance files
     largest_cost: Optional[int] = None
+    varied: Optional[str] = None  # the setting a sweep varies, the x-axis
 
     def subtitle(self) -> str:
         fewest, most = self.per_count
-        parts = [f"{fewest if fewest == most else f'{fewest}–{most}'} instances per count"]
+        per = f"{fewest if fewest == most else f'{fewest}–{most}'} instances per "
+        parts = [f"{self.varied} varied, {per}value" if self.varied else f"{per}count"]
         if self.given_files:
             parts[0] += f" from {self.given_files} given file(s)"
-        if self.class_name:
-            parts.append(f"class {self.class_name}")
-        if self.largest_weight is not None:
-            parts.append(f"weights up to {self.largest_weight}, costs up to {self.largest_cost}")
+        if self.class_name or self.varied == "class":
+            parts.append(f"class {self.class_name or 'varied'}")
+        parts += self._data()
         if self.settings is not None:
             settings = self.settings
-            parts.append(f"capacity {settings.capacity_ratio:g} × total weight")
-            if settings.bias:
-                parts.append(f"bias {'light' if settings.bias < 0 else 'heavy'} "
-                             f"(exponent {settings.exponent:g})")
-            else:
-                parts.append("bias none")
+            ratio = _or_varied(f"{settings.capacity_ratio:g}", self.varied, "capacity-ratio")
+            parts.append(f"capacity {ratio} × total weight")
+            bias = {-1: "light", 0: "none", 1: "heavy"}[settings.bias]
+            exponent = _or_varied(f"{settings.exponent:g}", self.varied, "bias-exponent")
+            parts.append(f"bias {bias}" + (f" (exponent {exponent})" if settings.bias else ""))
         if self.seed is not None:
             parts.append(f"seed {self.seed}")
         return ", ".join(parts)
 
+    def _data(self) -> list[str]:
+        """The weights and costs: the largest the files hold, or which bound the sweep varies."""
+        if self.varied == "range":
+            return ["range varied"]
+        data = []
+        if self.settings is not None and self.settings.data_range is not None:
+            data.append(f"range {self.settings.data_range}")
+        if self.varied in ("max-weight", "max-cost"):
+            weight = _or_varied(self.settings.max_weight, self.varied, "max-weight")
+            cost = _or_varied(self.settings.max_cost, self.varied, "max-cost")
+            data.append(f"weights up to {weight}, costs up to {cost}")
+        elif self.largest_weight is not None:
+            data.append(f"weights up to {self.largest_weight}, costs up to {self.largest_cost}")
+        return data
 
-def describe_instances(instances, given_files: int = 0, **known) -> RunDescription:
-    """The description of instances (parsed instance lines), with what is known of how they
-    were made (`settings`, `class_name`, `seed`)."""
-    per_count: dict[int, int] = defaultdict(int)
-    for instance in instances:
-        per_count[instance.item_count] += 1
-    weights = [weight for instance in instances for weight in instance.weights]
-    costs = [cost for instance in instances for cost in instance.costs]
-    return RunDescription(per_count=(min(per_count.values(), default=0),
-                                     max(per_count.values(), default=0)),
+
+def _or_varied(value, varied: Optional[str], name: str) -> str:
+    """A setting's value for the subtitle, or "varied" when the sweep varies it."""
+    return "varied" if varied == name else str(value)
+
+
+def describe_instances(files: list[list], given_files: int = 0, varied: Optional[str] = None,
+                       **known) -> RunDescription:
+    """The description of the instances of files (lists of parsed instance lines), with what is
+    known of how they were made (`settings`, `class_name`, `seed`). In a sweep of a setting
+    (`varied`) each file holds one value's instances."""
+    if varied:
+        sizes = [len(instances) for instances in files]
+    else:
+        per_count: dict[int, int] = defaultdict(int)
+        for instance in (instance for instances in files for instance in instances):
+            per_count[instance.item_count] += 1
+        sizes = list(per_count.values())
+    weights = [weight for instances in files for instance in instances
+               for weight in instance.weights]
+    costs = [cost for instances in files for instance in instances for cost in instance.costs]
+    return RunDescription(per_count=(min(sizes, default=0), max(sizes, default=0)),
                           given_files=given_files, largest_weight=max(weights, default=None),
-                          largest_cost=max(costs, default=None), **known)
+                          largest_cost=max(costs, default=None), varied=varied, **known)
 
 
 class ChartError(Exception):
@@ -227,16 +253,18 @@ def charts_of(summary: Summary) -> list[Chart]:
               lambda row: _percent(row.max_error),
               "box: quartiles, whiskers: smallest to largest, marker: mean;\n"
               "figures on top: optimal answers",
-              values=lambda row: errors.get((row.item_count, row.method.number), [])),
+              values=lambda row: errors.get((row.setting, row.item_count, row.method.number),
+                                            [])),
     ]
 
 
-def _errors_by_row(summary: Summary) -> dict[tuple[int, int], list[float]]:
-    """Each instance's relative error in percent, by item count and method."""
-    errors: dict[tuple[int, int], list[float]] = defaultdict(list)
+def _errors_by_row(summary: Summary) -> dict[tuple, list[float]]:
+    """Each instance's relative error in percent, by setting (in a sweep), item count and
+    method."""
+    errors: dict[tuple, list[float]] = defaultdict(list)
     for record in summary.records:
         if not record.method.exact and record.optimum:
-            errors[record.item_count, record.method.number].append(
+            errors[record.setting, record.item_count, record.method.number].append(
                 100 * (record.optimum - record.cost) / record.optimum)
     return errors
 
@@ -254,29 +282,66 @@ def _pyplot():
 
 
 @dataclass(frozen=True)
+class XAxis:
+    """Where each row stands on the x-axis: its item count, or in a sweep its value (a class, or
+    any value that is no number, by its place in the sweep)."""
+    label: str
+    positions: dict  # row key -> x
+    ticks: list[float]
+    tick_labels: Optional[list[str]] = None
+
+    def of(self, row: Row) -> float:
+        return self.positions[_x_key(row)]
+
+
+ITEMS_LABEL = "items per instance"
+
+
+def _x_key(row: Row):
+    return row.item_count if row.setting is None else row.setting
+
+
+def x_axis(rows: list[Row], varied: Optional[str]) -> XAxis:
+    if varied is None:
+        counts = sorted({row.item_count for row in rows})
+        return XAxis(ITEMS_LABEL, {count: count for count in counts}, counts)
+    values = list(dict.fromkeys(row.setting for row in rows))
+    try:
+        positions = {value: float(value) for value in values}
+        return XAxis(varied, positions, sorted(positions.values()))
+    except ValueError:
+        return XAxis(varied, {value: index for index, value in enumerate(values)},
+                     list(range(len(values))), values)
+
+
+@dataclass(frozen=True)
 class Positions:
-    """Where each method's figure of an item count goes on the x-axis: over several counts at
-    the count, shifted by the method's offset; for one count each method in a place of its own
-    (a categorical axis)."""
-    counts: list[int]
+    """Where each method's figure goes: over several item counts (or values) at its place on the
+    axis, shifted by the method's offset; for one count each method in a place of its own (a
+    categorical axis)."""
+    axis: XAxis
     methods: list[int]
-    even: bool = False  # the methods evenly spaced around a count (boxes need the room)
+    even: bool = False  # the methods evenly spaced around a place (boxes need the room)
 
     @property
     def categorical(self) -> bool:
-        return len(self.counts) == 1
+        return len(self.axis.ticks) == 1
 
     @property
     def gap(self) -> float:
-        return min((b - a for a, b in zip(self.counts, self.counts[1:])), default=1)
+        places = sorted(self.axis.ticks)
+        return min((b - a for a, b in zip(places, places[1:])), default=1)
 
-    def x(self, count: int, method: int) -> float:
+    def x(self, place: float, method: int) -> float:
         if self.categorical:
             return float(self.methods.index(method))
         if self.even:
             middle = (len(self.methods) - 1) / 2
-            return count + (self.methods.index(method) - middle) * 0.22 * self.gap
-        return count + METHOD_STYLES[method].offset * self.gap
+            return place + (self.methods.index(method) - middle) * 0.22 * self.gap
+        return place + METHOD_STYLES[method].offset * self.gap
+
+    def of(self, row: Row) -> float:
+        return self.x(self.axis.of(row), row.method.number)
 
 
 def draw(axes, chart: Chart, description: RunDescription,
@@ -284,9 +349,9 @@ def draw(axes, chart: Chart, description: RunDescription,
     """Draws one chart on matplotlib axes and returns its legend (the figure's)."""
     methods = sorted({row.method for row in chart.rows}, key=lambda method: method.number)
     numbers = [method.number for method in methods]
-    positions = Positions(sorted({row.item_count for row in chart.rows}), numbers,
+    positions = Positions(x_axis(chart.rows, description.varied), numbers,
                           even=chart.values is not None)
-    alike = coinciding(_figures(chart), chart.logarithmic)
+    alike = coinciding(_figures(chart, positions.axis), chart.logarithmic)
     for method in methods:
         own = [row for row in chart.rows if row.method == method]
         label = method.label + _incomplete_note([row for row in own if row.failed])
@@ -307,12 +372,12 @@ def draw(axes, chart: Chart, description: RunDescription,
     return _legend(axes, chart, growth)
 
 
-def _figures(chart: Chart) -> dict[int, dict[int, float]]:
-    figures: dict[int, dict[int, float]] = defaultdict(dict)
+def _figures(chart: Chart, axis: XAxis) -> dict[int, dict[float, float]]:
+    figures: dict[int, dict[float, float]] = defaultdict(dict)
     for row in chart.rows:
         value = chart.middle(row)
         if _plottable(value, chart.logarithmic):
-            figures[row.method.number][row.item_count] = value
+            figures[row.method.number][axis.of(row)] = value
     return figures
 
 
@@ -347,7 +412,7 @@ def _draw_points(axes, chart: Chart, rows: list[Row], positions: Positions, labe
     # A fitted curve takes the place of the line through the points; one count has no line.
     joined = not fitted and not positions.categorical
     hollow = style_is_hollow(rows[0].method.number)
-    axes.errorbar([positions.x(row.item_count, row.method.number) for row in shown], middle,
+    axes.errorbar([positions.of(row) for row in shown], middle,
                   yerr=[below, above], color=style.colour, marker=style.marker,
                   linestyle=style.line if joined else "none", linewidth=1.2,
                   markersize=6 if hollow else 4.5, capsize=2.5, elinewidth=0.9, label=label,
@@ -365,7 +430,7 @@ def _draw_boxes(axes, chart: Chart, rows: list[Row], positions: Positions, label
     shown = [row for row in rows if chart.values(row)]
     if not shown:
         return
-    x = [positions.x(row.item_count, row.method.number) for row in shown]
+    x = [positions.of(row) for row in shown]
     width = 0.5 if positions.categorical else 0.09 * positions.gap
     axes.boxplot([chart.values(row) for row in shown], positions=x, widths=width,
                  whis=(0, 100), manage_ticks=False, showfliers=False, patch_artist=True,
@@ -389,7 +454,7 @@ def _draw_boxes(axes, chart: Chart, rows: list[Row], positions: Positions, label
 def _draw_fit(axes, growth: Growth, positions: Positions, method: int) -> None:
     """The fitted curve, shifted sideways as the method's points are."""
     fit = growth.fit
-    first, last = positions.counts[0], positions.counts[-1]
+    first, last = positions.axis.ticks[0], positions.axis.ticks[-1]
     x = [first + (last - first) * step / 50 for step in range(51)]
     aside = positions.x(first, method) - first
     axes.plot([count + aside for count in x], [fit.value(count) for count in x], linestyle="--",
@@ -399,7 +464,7 @@ def _draw_fit(axes, growth: Growth, positions: Positions, method: int) -> None:
 def _draw_crosses(axes, rows: list[Row], positions: Positions) -> None:
     """A cross on the bottom edge marks each count where the method did not finish."""
     incomplete = [row for row in rows if row.failed]
-    axes.plot([positions.x(row.item_count, row.method.number) for row in incomplete],
+    axes.plot([positions.of(row) for row in incomplete],
               [0.02] * len(incomplete), linestyle="none", marker="x", markersize=7,
               markeredgewidth=1.5, color=METHOD_STYLES[rows[0].method.number].colour,
               transform=axes.get_xaxis_transform(), clip_on=False)
@@ -411,14 +476,19 @@ def _axes_layout(axes, chart: Chart, positions: Positions, methods) -> None:
     else:
         # Room for the figures on top, a row per method.
         axes.set_ylim(bottom=0, top=axes.get_ylim()[1] * (1.04 + 0.09 * len(methods)))
+    axis = positions.axis
     if positions.categorical:
         axes.set_xticks(range(len(methods)), [str(method.number) for method in methods])
         axes.set_xlim(-0.6, len(methods) - 0.4)
-        axes.set_xlabel(f"method, at {positions.counts[0]} items per instance")
+        only = axis.tick_labels[0] if axis.tick_labels else f"{axis.ticks[0]:g}"
+        axes.set_xlabel(f"method, at {only} items per instance" if axis.label ==
+                        ITEMS_LABEL else f"method, at {axis.label} {only}")
     else:
-        if len(positions.counts) <= 12:
-            axes.set_xticks(positions.counts)
-        axes.set_xlabel("items per instance")
+        if axis.tick_labels is not None:
+            axes.set_xticks(axis.ticks, axis.tick_labels, rotation=30)
+        elif len(axis.ticks) <= 12:
+            axes.set_xticks(axis.ticks)
+        axes.set_xlabel(axis.label)
     axes.set_ylabel(chart.label)
     axes.grid(True, which="major", alpha=0.3)
 
@@ -460,6 +530,8 @@ def _incomplete_note(rows: list[Row]) -> str:
     if not rows:
         return ""
     statuses = sorted({row.status for row in rows})
+    if rows[0].setting is not None:
+        return f" ({' or '.join(statuses)} at {', '.join(row.setting for row in rows)}: ×)"
     counts = ", ".join(str(row.item_count) for row in rows)
     return f" ({' or '.join(statuses)} at {counts} items: ×)"
 

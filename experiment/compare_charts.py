@@ -7,8 +7,8 @@ from pathlib import Path
 from statistics import fmean, median
 from typing import Callable
 
-from .charts import (METHOD_STYLES, ChartOptions, Positions, chart_figure, figure_legend,
-                     save_chart)
+from .charts import (ITEMS_LABEL, METHOD_STYLES, ChartOptions, Positions, XAxis, chart_figure,
+                     figure_legend, save_chart)
 from .compare import Run
 
 # Line style and marker fill of the first, second, … run.
@@ -74,7 +74,7 @@ def draw_overlay(axes, runs: list[Run], overlay: Overlay, points: dict):
     from matplotlib.lines import Line2D
     counts = sorted({count for series in points.values() for count, _ in series})
     methods = sorted({method for _, method in points})
-    positions = Positions(counts, methods)
+    positions = Positions(XAxis(ITEMS_LABEL, {count: count for count in counts}, counts), methods)
     middle = (len(runs) - 1) / 2
     step = RUNS_SPREAD / max(len(runs) - 1, 1) * (1 if positions.categorical else positions.gap)
     for (position, method), series in points.items():

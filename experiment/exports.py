@@ -9,7 +9,7 @@ from typing import Optional
 
 from .aggregate import Summary
 from .growth import Growth
-from .output import CSV_COLUMNS, TABLE_HEADINGS, row_fields, table_cells
+from .output import CSV_COLUMNS, TABLE_HEADINGS, row_fields, table_cells, table_headings
 
 RESULTS_JSON = "results.json"
 RESULTS_MARKDOWN = "results.md"
@@ -41,7 +41,8 @@ def json_text(summary: Summary, growth: dict[int, Growth], settings: dict,
     document = {
         "settings": settings,
         "columns": list(CSV_COLUMNS),
-        "rows": [row_fields(row, instance_class, seed, growth) for row in summary.rows],
+        "rows": [row_fields(row, instance_class, seed, settings.get("varied"), growth)
+                 for row in summary.rows],
         "growth": {str(number): _growth_fields(fit) for number, fit in growth.items()},
         "problems": summary.problems,
     }
@@ -51,7 +52,7 @@ def json_text(summary: Summary, growth: dict[int, Growth], settings: dict,
 
 
 def markdown_text(summary: Summary, growth: dict[int, Growth]) -> str:
-    lines = [_markdown_line(TABLE_HEADINGS),
+    lines = [_markdown_line(table_headings(summary)),
              _markdown_line(["---" if column in _WORD_COLUMNS else "---:"
                              for column in range(len(TABLE_HEADINGS))])]
     lines += [_markdown_line(table_cells(row)) for row in summary.rows]
@@ -68,12 +69,12 @@ def latex_text(summary: Summary, growth: dict[int, Growth]) -> str:
     spec = "".join("l" if column in _WORD_COLUMNS else "r"
                    for column in range(len(TABLE_HEADINGS)))
     lines = ["% Needs \\usepackage{booktabs}.", f"\\begin{{tabular}}{{{spec}}}", "\\toprule",
-             _latex_line(TABLE_HEADINGS), "\\midrule"]
+             _latex_line(table_headings(summary)), "\\midrule"]
     previous = None
     for row in summary.rows:
-        if previous is not None and row.item_count != previous:
+        if previous is not None and (row.setting, row.item_count) != previous:
             lines.append("\\addlinespace")
-        previous = row.item_count
+        previous = (row.setting, row.item_count)
         lines.append(_latex_line(table_cells(row)))
     lines += ["\\bottomrule", "\\end{tabular}"]
     if growth:

@@ -10,8 +10,8 @@ from .growth import Growth
 CSV_COLUMNS = ("items", "method", "method_name", "exact", "instances", "total", "mean_steps",
                "max_steps", "timed", "median_ns", "q1_ns", "q3_ns", "mean_ms", "max_ms",
                "compared", "mean_error", "max_error", "optimal", "class", "seed", "file_seeds",
-               "status", "failure", "min_steps", "growth_model", "growth", "growth_low",
-               "growth_high")
+               "status", "failure", "varied", "value", "min_steps", "growth_model", "growth",
+               "growth_low", "growth_high")
 
 INSTANCE_CSV_COLUMNS = ("items", "file", "id", "method", "steps", "time_ns", "ms", "cost",
                         "optimum", "weight", "host")
@@ -26,12 +26,13 @@ NO_EXACT_METHOD = ("No exact method (1, 3 or 4) was run, so the errors of the gr
 def format_table(summary: Summary, growth: Optional[dict[int, Growth]] = None) -> str:
     """The table: one line per item count and method, a blank line between item counts; then,
     with `growth`, each method's growth rate."""
-    lines = [TABLE_HEADINGS]
+    lines = [table_headings(summary)]
     previous_count = None
     for row in summary.rows:
-        if previous_count is not None and row.item_count != previous_count:
+        group = (row.setting, row.item_count)
+        if previous_count is not None and group != previous_count:
             lines.append(None)
-        previous_count = row.item_count
+        previous_count = group
         lines.append(table_cells(row))
     widths = [max(len(cells[column]) for cells in lines if cells)
               for column in range(len(TABLE_HEADINGS))]
@@ -55,12 +56,20 @@ def format_table(summary: Summary, growth: Optional[dict[int, Growth]] = None) -
     return "\n".join(text) + "\n"
 
 
+def table_headings(summary: Summary) -> tuple[str, ...]:
+    """The headings of the table; in a sweep of a setting the first column is the value."""
+    swept = any(row.setting is not None for row in summary.rows)
+    return ("value (items)",) + TABLE_HEADINGS[1:] if swept else TABLE_HEADINGS
+
+
 def table_cells(row: Row) -> tuple[str, ...]:
     """The cells of a row of the printed table, as the exports show them too."""
     solved = str(row.instances) if row.instances == row.total else f"{row.instances}/{row.total}"
     status = "" if not row.failed else row.status
+    # In a sweep of a setting the first column is the row's value, with its item count.
+    first = str(row.item_count) if row.setting is None else f"{row.setting} ({row.item_count})"
     if not row.instances:
-        return (str(row.item_count), row.method.label, solved) + ("",) * 7 + (status,)
+        return (first, row.method.label, solved) + ("",) * 7 + (status,)
     if row.method.exact:
         errors = ("", "", "")
     elif not row.compared:
@@ -71,7 +80,7 @@ def table_cells(row: Row) -> tuple[str, ...]:
     if row.timed:
         times = (_microseconds(row.median_ns),
                  f"{_microseconds(row.q1_ns)}–{_microseconds(row.q3_ns)}")
-    return (str(row.item_count), row.method.label, solved, f"{row.mean_steps:.1f}",
+    return (first, row.method.label, solved, f"{row.mean_steps:.1f}",
             str(row.max_steps)) + times + errors + (status,)
 
 
@@ -83,14 +92,16 @@ def _microseconds(nanoseconds: float) -> str:
 
 
 def write_csv(path: Path, summary: Summary, instance_class: Optional[str],
-              seed: Optional[int], growth: Optional[dict[int, Growth]] = None) -> None:
-    """One row per item count and method; the class and seed are the run's (empty for given
-    instance files), the growth columns the method's fit over all counts."""
+              seed: Optional[int], varied: Optional[str] = None,
+              growth: Optional[dict[int, Growth]] = None) -> None:
+    """One row per item count (or value of the varied setting) and method; the class and seed are
+    the run's (empty for given instance files), the class the row's own in a sweep of classes, the
+    growth columns the method's fit over all counts."""
     with open(path, "w", newline="", encoding="utf-8") as file:
         writer = csv.writer(file)
         writer.writerow(CSV_COLUMNS)
         for row in summary.rows:
-            fields = row_fields(row, instance_class, seed, growth)
+            fields = row_fields(row, instance_class, seed, varied, growth)
             writer.writerow(_text(fields[column]) for column in CSV_COLUMNS)
 
 
@@ -106,9 +117,13 @@ def write_instance_csv(path: Path, records: list[InstanceRecord]) -> None:
 
 
 def row_fields(row: Row, instance_class: Optional[str], seed: Optional[int],
+               varied: Optional[str] = None,
                growth: Optional[dict[int, Growth]] = None) -> dict[str, object]:
-    """The figures of a row by CSV column, as numbers (None where one does not apply)."""
+    """The figures of a row by CSV column, as numbers (None where one does not apply); in a sweep
+    of classes the class is the row's own."""
     fit = (growth or {}).get(row.method.number, Growth()).fit
+    if varied == "class":
+        instance_class = row.setting
     return {
         "items": row.item_count, "method": row.method.number, "method_name": row.method.name,
         "exact": "yes" if row.method.exact else "no", "instances": row.instances,
@@ -118,7 +133,8 @@ def row_fields(row: Row, instance_class: Optional[str], seed: Optional[int],
         "compared": row.compared, "mean_error": row.mean_error, "max_error": row.max_error,
         "optimal": row.optimal, "class": instance_class, "seed": seed,
         "file_seeds": " ".join(str(seed) for seed in row.seeds), "status": row.status,
-        "failure": "; ".join(row.failures), "min_steps": row.min_steps,
+        "failure": "; ".join(row.failures), "varied": varied, "value": row.setting,
+        "min_steps": row.min_steps,
         "growth_model": fit.model if fit else None, "growth": fit.rate if fit else None,
         "growth_low": fit.low if fit else None, "growth_high": fit.high if fit else None,
     }

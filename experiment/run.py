@@ -24,6 +24,7 @@ from .output import format_table, write_csv, write_instance_csv
 from .programs import GeneratorError, GeneratorSettings, generate
 from .progress import Progress
 from .reports import ReportPaths, count_reported
+from .sweep import sweep_summary
 
 RESULTS_CSV = "results.csv"
 INSTANCES_CSV = "instances.csv"
@@ -40,6 +41,9 @@ class Source:
     item_count: Optional[int] = None
     seed: Optional[int] = None
     instances: Optional[list[Instance]] = None  # read up front for given files
+    # In a sweep of a setting (Plan.varied): the file's generator settings and the value's text.
+    settings: Optional[GeneratorSettings] = None
+    setting: Optional[str] = None
 
     def report_paths(self, method: int) -> ReportPaths:
         stem = self.report_stem
@@ -62,6 +66,7 @@ class Plan:
     charts: bool
     cluster: Optional[ClusterSettings] = None  # None: the tasks run on this machine
     time_host: Optional[str] = None  # take the time figures from this machine's runs only
+    varied: Optional[str] = None  # the setting a sweep varies at one item count; None: the counts
     chart_options: ChartOptions = ChartOptions()
     label: Optional[str] = None  # the run's name in comparisons
 
@@ -112,13 +117,21 @@ def _run(plan: Plan, executor, progress: Progress) -> int:
                       for method in plan.methods if (source.path, method.number) in outcomes},
                      source.seed)
                for source in plan.sources if source.path in files]
-    failed = _report(plan, aggregate(batches, plan.methods, plan.time_host),
-                     _description(plan, files))
+    failed = _report(plan, _summary(plan, batches), _description(plan, files))
     if interrupted:
         print("experiment: interrupted; the results of the finished instances are written",
               file=sys.stderr)
         return INTERRUPTED
     return 1 if failed else 0
+
+
+def _summary(plan: Plan, batches: list[Batch]) -> Summary:
+    if plan.varied is None:
+        return aggregate(batches, plan.methods, plan.time_host)
+    by_path = {batch.instance_file: batch for batch in batches}
+    groups = [(source.setting, [by_path[source.path]]) for source in plan.sources
+              if source.path in by_path]
+    return sweep_summary(groups, plan.methods, plan.time_host)
 
 
 def _execute(plan: Plan, executor, files: dict[Path, list[Instance]],
@@ -166,17 +179,18 @@ def _instances_of(plan: Plan, source: Source, position: int, progress: Progress)
         progress.show(f"{source.label} ({position} of {len(plan.sources)}): generating "
                       f"{plan.per_count} instances")
         generate(plan.generator, source.path, source.item_count, plan.per_count,
-                 plan.generator_settings, source.seed)
+                 source.settings or plan.generator_settings, source.seed)
     return source.instances or read_instance_file(source.path)
 
 
 def _report(plan: Plan, summary: Summary, description: RunDescription) -> bool:
     """Prints the table, writes the CSV files, exports and charts, and tells whether anything
     failed."""
-    growth = growth_by_method(summary.rows)
+    # A sweep of a setting has one item count: nothing to fit.
+    growth = {} if plan.varied else growth_by_method(summary.rows)
     sys.stdout.write(format_table(summary, growth))
     results = plan.out / RESULTS_CSV
-    write_csv(results, summary, plan.class_name, plan.seed, growth)
+    write_csv(results, summary, plan.class_name, plan.seed, plan.varied, growth)
     write_instance_csv(plan.out / INSTANCES_CSV, summary.records)
     exports = write_exports(plan.out, summary, growth, _settings(plan))
     print(f"\nResults: {', '.join(map(str, [results, plan.out / INSTANCES_CSV, *exports]))}")
@@ -210,12 +224,11 @@ def _note_time_hosts(plan: Plan, summary: Summary) -> None:
 
 
 def _description(plan: Plan, files: dict[Path, list[Instance]]) -> RunDescription:
-    instances = [instance for found in files.values() for instance in found]
     if plan.seed is None:
-        return describe_instances(instances, given_files=len(plan.sources),
+        return describe_instances(list(files.values()), given_files=len(plan.sources),
                                   **origin_of_given_files(plan.sources))
-    return describe_instances(instances, settings=plan.generator_settings,
-                              class_name=plan.class_name, seed=plan.seed)
+    return describe_instances(list(files.values()), settings=plan.generator_settings,
+                              class_name=plan.class_name, seed=plan.seed, varied=plan.varied)
 
 
 def origin_of_given_files(sources: list[Source]) -> dict:
@@ -252,7 +265,7 @@ def _settings(plan: Plan) -> dict:
         "class": plan.class_name, "seed": plan.seed,
         "generator_settings": asdict(plan.generator_settings) if generated else None,
         "repetitions": plan.programs.repetitions, "timeout": plan.timeout, "jobs": plan.jobs,
-        "time_host": plan.time_host, "label": plan.label,
+        "time_host": plan.time_host, "label": plan.label, "varied": plan.varied,
     }
 
 

@@ -1,5 +1,6 @@
 #include "solver/SolverRun.h"
 
+#include <cstdio>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -7,6 +8,7 @@
 
 #include "methods/MethodTable.h"
 #include "model/Instance.h"
+#include "platform/FileIdentity.h"
 #include "platform/LargeStackRunner.h"
 #include "platform/LineReader.h"
 #include "platform/MachineMemory.h"
@@ -22,10 +24,14 @@ namespace {
 
 constexpr int kArgumentCount = 5;
 
-void solveEveryLine(const char* const arguments[], const SolverSettings& settings) {
+// The run's failure line goes to `messages`, which may be a report file too when standard output
+// was redirected onto it.
+void solveEveryLine(const char* const arguments[], std::FILE* messages,
+                    const SolverSettings& settings) {
     OpenFile instanceFile = OpenFile::forReading(arguments[0]);
     ReportFiles reports =
-        ReportFiles::open(instanceFile.identity(), {arguments[1], arguments[2], arguments[3]});
+        ReportFiles::open(instanceFile.identity(), FileIdentity::ofDescriptor(fileno(messages)),
+                          {arguments[1], arguments[2], arguments[3]});
     const MethodChoice choice(arguments[4], settings.methods);
 
     LineReader lines(instanceFile.stream());
@@ -64,7 +70,7 @@ int runSolver(int argc, const char* const argv[], std::FILE* messages,
         if (argc - 1 < kArgumentCount) {
             throw Failure(failure_text::kTooFewArguments);
         }
-        solveEveryLine(argv + 1, settings);
+        solveEveryLine(argv + 1, messages, settings);
         return 0;
     } catch (...) {
         reportFailure(messages, std::current_exception());

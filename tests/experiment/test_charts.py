@@ -203,7 +203,7 @@ class Subtitle(unittest.TestCase):
         plus 100, so the largest cost passes the -C the generator was given."""
         instances = read_instance_file(FIXTURES / "strongly.txt")
         description = describe_instances(
-            instances, settings=DESCRIPTION.settings, class_name="strongly", seed=11)
+            [instances], settings=DESCRIPTION.settings, class_name="strongly", seed=11)
         subtitle = description.subtitle()
         for fragment in ("4 instances per count", "class strongly", "weights up to 979",
                          "costs up to 1079", "capacity 0.5 × total weight", "bias none",
@@ -213,7 +213,7 @@ class Subtitle(unittest.TestCase):
 
     def test_given_files_are_described_by_what_they_hold(self):
         instances = read_instance_file(FIXTURES / "strongly.txt")
-        subtitle = describe_instances(instances[:3], given_files=2).subtitle()
+        subtitle = describe_instances([instances[:1], instances[1:3]], given_files=2).subtitle()
         self.assertEqual(subtitle, "3 instances per count from 2 given file(s), weights up to "
                                    "979, costs up to 1079")
 
@@ -234,7 +234,7 @@ class Subtitle(unittest.TestCase):
             self.assertEqual(origin_of_given_files(sources + [Source("g", elsewhere, run)]), {})
         self.assertEqual(origin, {"settings": DESCRIPTION.settings, "class_name": "strongly",
                                   "seed": 11})
-        subtitle = describe_instances(read_instance_file(FIXTURES / "strongly.txt"),
+        subtitle = describe_instances([read_instance_file(FIXTURES / "strongly.txt")],
                                       given_files=1, **origin).subtitle()
         self.assertEqual(subtitle, "4 instances per count from 1 given file(s), class strongly, "
                                    "weights up to 979, costs up to 1079, capacity 0.5 × total "
@@ -242,7 +242,7 @@ class Subtitle(unittest.TestCase):
 
     def test_counts_of_different_sizes_say_the_range(self):
         instances = read_instance_file(FIXTURES / "reports" / "instances.txt")
-        self.assertTrue(describe_instances(instances, given_files=1).subtitle()
+        self.assertTrue(describe_instances([instances], given_files=1).subtitle()
                         .startswith("1–2 instances per count"))
 
 

@@ -26,7 +26,7 @@ TEST(SolverHelp, TheWordAloneDescribesArgumentsMethodsAndFailures) {
           "Malo parametru", "Nelze otevrit soubor NAME", "Stejny vstupni a vystupni soubor",
           "Stejny vystupni soubor dvakrat", "Chyba pri cteni souboru", "Zaporna vaha nebo cena",
           "Spatne cislo algoritmu", "Chyba pri zapisu souboru", "Nedostatek pameti",
-          "exit\nstatus 1", "Exit status 0"}) {
+          "Opakovane pridani", "index out of bounds", "exit\nstatus 1", "Exit status 0"}) {
         EXPECT_NE(usage.find(expected), std::string::npos) << expected;
     }
 }

@@ -36,6 +36,7 @@ TEST(Median, OfTheDurations) {
         {{9, 1, 8, 2, 7}, 7},
         {{4, 1}, 2},  // 2.5 rounded down
         {{1, 4, 3, 2}, 2},
+        {{10, 40, 30, 20}, 25},            // the mean of the two middle ones, not either of them
         {{kLargest, kLargest}, kLargest},  // no overflow on the way
         {{kLargest - 1, kLargest}, kLargest - 1},
     };
