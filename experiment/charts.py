@@ -67,6 +67,11 @@ METHOD_STYLES = {
 HOLLOW_METHODS = (5,)  # drawn with open markers, so that a method under them shows through
 
 
+def style_of(number: int) -> MethodStyle:
+    """The style of a method; a method without one of its own is drawn in a plain one."""
+    return METHOD_STYLES.get(number, MethodStyle(f"C{number % 10}", "x", "-", 0.0))
+
+
 @dataclass(frozen=True)
 class RunDescription:
     """What the charts' subtitle says about the instances: what the files really hold, and the
@@ -338,7 +343,7 @@ class Positions:
         if self.even:
             middle = (len(self.methods) - 1) / 2
             return place + (self.methods.index(method) - middle) * 0.22 * self.gap
-        return place + METHOD_STYLES[method].offset * self.gap
+        return place + style_of(method).offset * self.gap
 
     def of(self, row: Row) -> float:
         return self.x(self.axis.of(row), row.method.number)
@@ -404,7 +409,7 @@ def coinciding(figures: dict[int, dict[int, float]], logarithmic: bool) -> dict[
 
 def _draw_points(axes, chart: Chart, rows: list[Row], positions: Positions, label: str,
                  fitted: bool) -> None:
-    style = METHOD_STYLES[rows[0].method.number]
+    style = style_of(rows[0].method.number)
     shown = [row for row in rows if _plottable(chart.middle(row), chart.logarithmic)]
     middle = [chart.middle(row) for row in shown]
     below = [m - _or(chart.low(row), m) for m, row in zip(middle, shown)]
@@ -426,7 +431,7 @@ def style_is_hollow(method: int) -> bool:
 def _draw_boxes(axes, chart: Chart, rows: list[Row], positions: Positions, label: str) -> None:
     """Each row's values as a box over the quartiles with whiskers from the smallest to the
     largest, its mean as the method's marker, and the optimal answers on top."""
-    style = METHOD_STYLES[rows[0].method.number]
+    style = style_of(rows[0].method.number)
     shown = [row for row in rows if chart.values(row)]
     if not shown:
         return
@@ -458,7 +463,7 @@ def _draw_fit(axes, growth: Growth, positions: Positions, method: int) -> None:
     x = [first + (last - first) * step / 50 for step in range(51)]
     aside = positions.x(first, method) - first
     axes.plot([count + aside for count in x], [fit.value(count) for count in x], linestyle="--",
-              linewidth=0.9, color=METHOD_STYLES[method].colour)
+              linewidth=0.9, color=style_of(method).colour)
 
 
 def _draw_crosses(axes, rows: list[Row], positions: Positions) -> None:
@@ -466,7 +471,7 @@ def _draw_crosses(axes, rows: list[Row], positions: Positions) -> None:
     incomplete = [row for row in rows if row.failed]
     axes.plot([positions.of(row) for row in incomplete],
               [0.02] * len(incomplete), linestyle="none", marker="x", markersize=7,
-              markeredgewidth=1.5, color=METHOD_STYLES[rows[0].method.number].colour,
+              markeredgewidth=1.5, color=style_of(rows[0].method.number).colour,
               transform=axes.get_xaxis_transform(), clip_on=False)
 
 

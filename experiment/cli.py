@@ -13,7 +13,7 @@ from .cluster import (ClusterSettings, SchedulerAddress, TlsFiles, check_tls_fil
                       parse_address)
 from .execution import Programs
 from .instances import InstanceFileError, read_instance_file
-from .methods import METHODS, Method
+from .methods import METHODS, Method, number_list
 from .programs import INSTANCE_CLASSES, LARGEST_DATA_RANGE, GeneratorSettings
 from .progress import Progress
 from .run import INTERRUPTED, Plan, Source, run
@@ -79,10 +79,10 @@ def build_parser() -> argparse.ArgumentParser:
                             f"(default {DEFAULT_ITEMS})")
     sweep.add_argument("--per-count", metavar="N", type=_integer_argument,
                        help=f"instances per item count (default {DEFAULT_PER_COUNT})")
-    sweep.add_argument("--methods", metavar="LIST", default="1,2,3,4,5",
+    sweep.add_argument("--methods", metavar="LIST", default=number_list(),
                        help="methods to run, separated by commas: " +
                             ", ".join(f"{m.label}" for m in METHODS.values()) +
-                            " (default 1,2,3,4,5)")
+                            f" (default {number_list()})")
     sweep.add_argument("--instances", metavar="FILE", nargs="+", type=Path,
                        help="solve these instance files instead of generating; the results are "
                             "grouped by the item count of each instance")
@@ -433,7 +433,8 @@ def parse_methods(text: str) -> list[Method]:
         except ValueError:
             number = None
         if number not in METHODS:
-            raise UsageError(f"--methods: '{piece.strip()}' is not a method number 1 to 5")
+            raise UsageError(f"--methods: '{piece.strip()}' is not a method number "
+                             f"{min(METHODS)} to {max(METHODS)}")
         numbers.add(number)
     return [METHODS[number] for number in sorted(numbers)]
 

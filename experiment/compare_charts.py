@@ -7,8 +7,8 @@ from pathlib import Path
 from statistics import fmean, median
 from typing import Callable
 
-from .charts import (ITEMS_LABEL, METHOD_STYLES, ChartOptions, Positions, XAxis, chart_figure,
-                     figure_legend, save_chart)
+from .charts import (ITEMS_LABEL, ChartOptions, Positions, XAxis, chart_figure,
+                     figure_legend, save_chart, style_of)
 from .compare import Run
 
 # Line style and marker fill of the first, second, … run.
@@ -78,7 +78,7 @@ def draw_overlay(axes, runs: list[Run], overlay: Overlay, points: dict):
     middle = (len(runs) - 1) / 2
     step = RUNS_SPREAD / max(len(runs) - 1, 1) * (1 if positions.categorical else positions.gap)
     for (position, method), series in points.items():
-        style = METHOD_STYLES[method]
+        style = style_of(method)
         line, fill = run_style(position)
         # Each run a little aside, so that equal figures of two runs both show.
         aside = (position - middle) * step
@@ -100,8 +100,8 @@ def draw_overlay(axes, runs: list[Run], overlay: Overlay, points: dict):
     axes.set_ylabel(overlay.label)
     axes.grid(True, which="major", alpha=0.3)
     axes.set_title(_run_count(runs), fontsize=9, pad=5)
-    handles = [Line2D([], [], color=METHOD_STYLES[method].colour,
-                      marker=METHOD_STYLES[method].marker, linestyle="none")
+    handles = [Line2D([], [], color=style_of(method).colour,
+                      marker=style_of(method).marker, linestyle="none")
                for method in methods]
     labels = [f"{method} {runs[0].names.get(method, 'method')}" for method in methods]
     for position, run in enumerate(runs):

@@ -1,4 +1,7 @@
-"""The solver's methods as the experiment knows them: number, name and whether it is exact."""
+"""The solver's methods as the experiment knows them: number, name and whether it is exact.
+
+The one list of the methods on this side: the command line, the runs and the charts read it, so a
+new method of the programs is one more entry here."""
 
 from dataclasses import dataclass
 
@@ -24,3 +27,8 @@ METHODS = {
         Method(5, "improved greedy", False),
     )
 }
+
+
+def number_list() -> str:
+    """The numbers of all methods as the command line writes them, e.g. "1,2,3,4,5"."""
+    return ",".join(str(number) for number in METHODS)

@@ -283,7 +283,7 @@ def _prepare_out(plan: Plan) -> None:
     reports = plan.out / "reports"
     instances.mkdir(parents=True, exist_ok=True)
     reports.mkdir(parents=True, exist_ok=True)
-    stale = [*reports.glob("*.method-[1-5].*"), plan.out / RESULTS_CSV,
+    stale = [*reports.glob("*.method-*.*"), plan.out / RESULTS_CSV,
              plan.out / INSTANCES_CSV, *(plan.out / name for name in chart_files()),
              *(plan.out / name for name in EXPORTS)]
     if any(source.item_count is not None for source in plan.sources):

@@ -1,7 +1,6 @@
 #include "methods/MethodTable.h"
 
 #include <array>
-#include <utility>
 
 #include "methods/BranchAndBoundSolver.h"
 #include "methods/DynamicProgrammingSolver.h"
@@ -13,40 +12,47 @@ namespace knapsack {
 
 namespace {
 
-struct MethodRow {
-    int32_t number;
-    std::unique_ptr<Method> (*create)(const MemoryBudget::HeadroomProbe&);
-};
-
 template <typename PlainMethod>
-std::unique_ptr<Method> create(const MemoryBudget::HeadroomProbe&) {
+std::unique_ptr<Method> create(const MethodSettings&) {
     return std::make_unique<PlainMethod>();
 }
 
-std::unique_ptr<Method> createDynamicProgramming(const MemoryBudget::HeadroomProbe& headroom) {
-    return std::make_unique<DynamicProgrammingSolver>(MemoryBudget::ofMachine(headroom));
+std::unique_ptr<Method> createDynamicProgramming(const MethodSettings& settings) {
+    return std::make_unique<DynamicProgrammingSolver>(settings.budget);
 }
 
-// One row per method; a new method is a new row.
+// The depth-first walk of methods 1 and 3 nests one call per item, and one more that ends.
+int64_t oneLevelPerItem(const Instance& instance) {
+    return int64_t{instance.itemCount()} + 1;
+}
+
+constexpr MethodNeeds kArithmeticOnly{};
+constexpr MethodNeeds kItemDeepRecursion{.recursionDepth = &oneLevelPerItem};
+constexpr MethodNeeds kBudgetedMemory{.memoryBound = &DynamicProgrammingSolver::memoryBound};
+
+// One row per method, in the order of their numbers; a new method is a new row.
 // clang-format off
 constexpr std::array kMethods{
-    MethodRow{1, &create<ExhaustiveSolver>},
-    MethodRow{2, &create<RatioGreedySolver>},
-    MethodRow{3, &create<BranchAndBoundSolver>},
-    MethodRow{4, &createDynamicProgramming},
-    MethodRow{5, &create<ImprovedGreedySolver>},
+    MethodRow{1, "exhaustive search", &create<ExhaustiveSolver>, kItemDeepRecursion},
+    MethodRow{2, "greedy by cost/weight ratio", &create<RatioGreedySolver>, kArithmeticOnly},
+    MethodRow{3, "branch and bound", &create<BranchAndBoundSolver>, kItemDeepRecursion},
+    MethodRow{4, "dynamic programming over the capacity", &createDynamicProgramming,
+              kBudgetedMemory},
+    MethodRow{5, "ratio greedy improved by the best single item", &create<ImprovedGreedySolver>,
+              kArithmeticOnly},
 };
 // clang-format on
 
 }  // namespace
 
-MethodTable::MethodTable(MemoryBudget::HeadroomProbe headroom)
-    : memoryHeadroom(std::move(headroom)) {}
+std::span<const MethodRow> MethodTable::rows() {
+    return kMethods;
+}
 
-std::unique_ptr<Method> MethodTable::create(int32_t methodNumber) const {
+const MethodRow* MethodTable::find(int32_t methodNumber) {
     for (const MethodRow& row : kMethods) {
         if (row.number == methodNumber) {
-            return row.create(memoryHeadroom);
+            return &row;
         }
     }
     return nullptr;

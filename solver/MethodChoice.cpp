@@ -7,15 +7,18 @@
 
 namespace knapsack {
 
-MethodChoice::MethodChoice(std::string_view argument, MethodFactory methods)
-    : number(IntegerScanner(argument).next()), factory(std::move(methods)) {}
+MethodChoice::MethodChoice(std::string_view argument, std::optional<std::string_view> parameter,
+                           RunnerFactory runners)
+    : number(IntegerScanner(argument).next()),
+      methodParameter(parameter),
+      factory(std::move(runners)) {}
 
-std::unique_ptr<Method> MethodChoice::createMethod() const {
-    std::unique_ptr<Method> method = number ? factory(*number) : nullptr;
-    if (!method) {
+std::unique_ptr<MethodRunner> MethodChoice::createRunner() const {
+    std::unique_ptr<MethodRunner> runner = number ? factory(*number, methodParameter) : nullptr;
+    if (!runner) {
         throw Failure(failure_text::kBadMethodNumber);
     }
-    return method;
+    return runner;
 }
 
 }  // namespace knapsack

@@ -6,27 +6,31 @@
 #include <optional>
 #include <string_view>
 
-#include "methods/Method.h"
+#include "running/MethodRunner.h"
 
 namespace knapsack {
 
-// Makes an object of the method with the given number, or nullptr when no method has that number.
-using MethodFactory = std::function<std::unique_ptr<Method>(int32_t)>;
+// Makes the runner of the method with the given number and the method's own argument, or nullptr
+// when no method has that number.
+using RunnerFactory = std::function<std::unique_ptr<MethodRunner>(
+    int32_t number, std::optional<std::string_view> parameter)>;
 
 // The method chosen on the command line. The number is read as "%d" reads it (leading white
 // space, an optional sign, digits up to the first other character), but it is looked up only
 // when a method is wanted, so that an empty instance file never meets a wrong number.
 class MethodChoice {
   public:
-    MethodChoice(std::string_view argument, MethodFactory methods);
+    MethodChoice(std::string_view argument, std::optional<std::string_view> parameter,
+                 RunnerFactory runners);
 
-    // A new object of the chosen method. Throws "Spatne cislo algoritmu" when the argument held
-    // no number, one outside 32 bits, or one of no method.
-    std::unique_ptr<Method> createMethod() const;
+    // The runner of the chosen method. Throws "Spatne cislo algoritmu" when the argument held no
+    // number, one outside 32 bits, or one of no method.
+    std::unique_ptr<MethodRunner> createRunner() const;
 
   private:
     std::optional<int32_t> number;
-    MethodFactory factory;
+    std::optional<std::string_view> methodParameter;
+    RunnerFactory factory;
 };
 
 }  // namespace knapsack

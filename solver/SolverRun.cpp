@@ -6,13 +6,11 @@
 #include <optional>
 #include <string_view>
 
-#include "methods/MethodTable.h"
 #include "model/Instance.h"
 #include "platform/FileIdentity.h"
-#include "platform/LargeStackRunner.h"
 #include "platform/LineReader.h"
-#include "platform/MachineMemory.h"
 #include "platform/OpenFile.h"
+#include "solver/Clock.h"
 #include "solver/Failure.h"
 #include "solver/FailureReport.h"
 #include "solver/ReportFiles.h"
@@ -24,30 +22,35 @@ namespace {
 
 constexpr int kArgumentCount = 5;
 
+// The method's own argument, which follows its number.
+std::optional<std::string_view> methodParameter(int argumentCount, const char* const arguments[]) {
+    if (argumentCount > kArgumentCount) {
+        return arguments[kArgumentCount];
+    }
+    return std::nullopt;
+}
+
 // The run's failure line goes to `messages`, which may be a report file too when standard output
 // was redirected onto it.
-void solveEveryLine(const char* const arguments[], std::FILE* messages,
+void solveEveryLine(int argumentCount, const char* const arguments[], std::FILE* messages,
                     const SolverSettings& settings) {
     OpenFile instanceFile = OpenFile::forReading(arguments[0]);
     ReportFiles reports =
         ReportFiles::open(instanceFile.identity(), FileIdentity::ofDescriptor(fileno(messages)),
                           {arguments[1], arguments[2], arguments[3]});
-    const MethodChoice choice(arguments[4], settings.methods);
+    const MethodChoice choice(arguments[4], methodParameter(argumentCount, arguments),
+                              settings.runners);
 
+    std::unique_ptr<MethodRunner> runner;
     LineReader lines(instanceFile.stream());
     while (const std::optional<std::string_view> line = lines.next()) {
         const Instance instance(*line);
-        const std::unique_ptr<Method> method = choice.createMethod();
-        Answer answer;
-        TimeStamp start;
-        TimeStamp end;
-        // The clock is read on the thread that solves, so that making the thread is not timed.
-        LargeStackRunner::run(instance.itemCount(), [&] {
-            start = settings.clock();
-            answer = method->solve(instance);
-            end = settings.clock();
-        });
-        reports.write(instance, answer, elapsedMilliseconds(start, end));
+        if (!runner) {
+            runner = choice.createRunner();
+        }
+        const TimedAnswer timed = runner->solve(instance);
+        reports.write(instance, timed.answer,
+                      elapsedMilliseconds(TimeStamp::of(timed.start), TimeStamp::of(timed.end)));
     }
 
     instanceFile.close();
@@ -55,11 +58,6 @@ void solveEveryLine(const char* const arguments[], std::FILE* messages,
 }
 
 }  // namespace
-
-std::unique_ptr<Method> createMethodOfThisMachine(int32_t methodNumber) {
-    const MethodTable table([] { return headroomOf(MemoryReadings::ofThisProcess()); });
-    return table.create(methodNumber);
-}
 
 int runSolver(int argc, const char* const argv[], std::FILE* messages,
               const SolverSettings& settings) {
@@ -70,7 +68,7 @@ int runSolver(int argc, const char* const argv[], std::FILE* messages,
         if (argc - 1 < kArgumentCount) {
             throw Failure(failure_text::kTooFewArguments);
         }
-        solveEveryLine(argv + 1, messages, settings);
+        solveEveryLine(argc - 1, argv + 1, messages, settings);
         return 0;
     } catch (...) {
         reportFailure(messages, std::current_exception());

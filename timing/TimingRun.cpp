@@ -3,32 +3,66 @@
 #include <charconv>
 #include <cinttypes>
 #include <limits>
+#include <memory>
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "methods/MethodTable.h"
 #include "model/Instance.h"
 #include "model/ModelErrors.h"
-#include "platform/LargeStackRunner.h"
 #include "platform/LineReader.h"
-#include "platform/MachineMemory.h"
 #include "platform/OpenFile.h"
 #include "platform/PlatformErrors.h"
+#include "timing/SolveTimer.h"
 
 namespace knapsack {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: timing INSTANCES METHOD REPETITIONS [COUNT]\n"
-    "Solves each of the first COUNT instances of the file INSTANCES (all without COUNT)\n"
-    "with METHOD (1 to 5), REPETITIONS times or until the solves of the instance took\n"
-    "25 ms together, timing each solve alone, and writes one line per instance:\n"
-    "the id, the cost, the steps and the median nanoseconds of one solve.\n";
-
 constexpr int32_t kLargestRepetitions = 1000000;
+
+// The methods of the table, one line each, as the usage lists them.
+std::string methodLines() {
+    std::string lines;
+    for (const MethodRow& row : MethodTable::rows()) {
+        lines += "  " + std::to_string(row.number) + "  " + row.description + "\n";
+    }
+    return lines;
+}
+
+std::string methodNumbers() {
+    std::string numbers;
+    for (const MethodRow& row : MethodTable::rows()) {
+        numbers += (numbers.empty() ? "" : ", ") + std::to_string(row.number);
+    }
+    return numbers;
+}
+
+void writeUsage(std::FILE* stream) {
+    std::fputs(
+        "usage: timing INSTANCES METHOD REPETITIONS [COUNT]\n"
+        "       timing --help\n"
+        "Solves each of the first COUNT instances of the file INSTANCES (all without\n"
+        "COUNT) with METHOD, REPETITIONS times (1 to 1000000) or until the solves of the\n"
+        "instance took 25 ms together, timing each solve alone, and writes one line per\n"
+        "instance: the id, the cost, the steps and the median nanoseconds of one solve.\n"
+        "METHOD is the number of the method:\n",
+        stream);
+    std::fputs(methodLines().c_str(), stream);
+    std::fputs(
+        "Exit status 0 after a complete run, 1 after a failure (one line on standard\n"
+        "error, the lines before it kept), 2 for bad arguments.\n",
+        stream);
+}
+
+// An argument that is not what it may be: the line that says so.
+class BadArgument : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
 
 struct Arguments {
     std::string instanceFile;
@@ -48,29 +82,43 @@ std::optional<Number> numberArgument(std::string_view text, Number least, Number
     return value;
 }
 
-std::optional<Arguments> readArguments(int argc, const char* const argv[]) {
+[[noreturn]] void refuse(const char* name, std::string_view value, const std::string& allowed) {
+    throw BadArgument(std::string(name) + " '" + std::string(value) + "' is not " + allowed);
+}
+
+Arguments readArguments(int argc, const char* const argv[]) {
     if (argc != 4 && argc != 5) {
-        return std::nullopt;
+        throw BadArgument("expected 3 or 4 arguments, got " + std::to_string(argc - 1));
     }
     Arguments arguments;
     arguments.instanceFile = argv[1];
-    const auto method = numberArgument<int32_t>(argv[2], 1, 5);
+    const auto method = numberArgument<int32_t>(argv[2], std::numeric_limits<int32_t>::min(),
+                                                std::numeric_limits<int32_t>::max());
+    if (!method || MethodTable::find(*method) == nullptr) {
+        refuse("METHOD", argv[2], "a method number (" + methodNumbers() + ")");
+    }
     const auto repetitions = numberArgument<int32_t>(argv[3], 1, kLargestRepetitions);
-    const auto count = argc == 5 ? numberArgument<int64_t>(argv[4], 0, arguments.count)
-                                 : std::optional<int64_t>(arguments.count);
-    if (!method || !repetitions || !count) {
-        return std::nullopt;
+    if (!repetitions) {
+        refuse("REPETITIONS", argv[3],
+               "a whole number from 1 to " + std::to_string(kLargestRepetitions));
+    }
+    if (argc == 5) {
+        const auto count = numberArgument<int64_t>(argv[4], 0, arguments.count);
+        if (!count) {
+            refuse("COUNT", argv[4], "a whole number from 0 up");
+        }
+        arguments.count = *count;
     }
     arguments.method = *method;
     arguments.repetitions = *repetitions;
-    arguments.count = *count;
     return arguments;
 }
 
 // Times the instances one by one; throws at the first failure.
-void timeInstances(const Arguments& arguments, std::FILE* out, const MethodMaker& methods,
-                   const SolveTimer& timer) {
-    const std::unique_ptr<Method> method = methods(arguments.method);
+void timeInstances(const Arguments& arguments, std::FILE* out, const MachineAccess& machine) {
+    const SolveTimer timer(arguments.repetitions);
+    const std::unique_ptr<MethodRunner> runner =
+        MethodRunner::forMethod(arguments.method, std::nullopt, machine);
     OpenFile file = OpenFile::forReading(arguments.instanceFile);
     LineReader lines(file.stream());
     for (int64_t timed = 0; timed < arguments.count; ++timed) {
@@ -79,9 +127,7 @@ void timeInstances(const Arguments& arguments, std::FILE* out, const MethodMaker
             break;
         }
         const Instance instance(*line);
-        TimedSolve solve;
-        // A deep search runs on a stack sized for it; the clock is read on that thread.
-        LargeStackRunner::run(instance.itemCount(), [&] { solve = timer.time(*method, instance); });
+        const TimedSolve solve = timer.time(*runner, instance);
         if (std::fprintf(out, "%" PRId32 " %" PRId64 " %" PRId64 " %" PRId64 "\n", instance.id(),
                          solve.cost, solve.steps, solve.medianNanoseconds) < 0 ||
             std::fflush(out) != 0) {
@@ -92,25 +138,19 @@ void timeInstances(const Arguments& arguments, std::FILE* out, const MethodMaker
 
 }  // namespace
 
-MethodMaker methodsOfThisProcess() {
-    const MethodTable table([] { return headroomOf(MemoryReadings::ofThisProcess()); });
-    return [table](int32_t methodNumber) { return table.create(methodNumber); };
-}
-
 int runTiming(int argc, const char* const argv[], std::FILE* out, std::FILE* messages,
-              const MethodMaker& methods, const SolveTimer::Clock& clock) {
+              const MachineAccess& machine) {
     if (argc == 2 && std::string_view(argv[1]) == "--help") {
-        std::fputs(kUsage, out);
-        return 0;
-    }
-    const std::optional<Arguments> arguments = readArguments(argc, argv);
-    if (!arguments) {
-        std::fputs(kUsage, messages);
-        return 2;
+        writeUsage(out);
+        return std::fflush(out) == 0 && std::ferror(out) == 0 ? 0 : 1;
     }
     try {
-        timeInstances(*arguments, out, methods, SolveTimer(arguments->repetitions, clock));
+        timeInstances(readArguments(argc, argv), out, machine);
         return 0;
+    } catch (const BadArgument& bad) {
+        std::fprintf(messages, "timing: %s\n", bad.what());
+        writeUsage(messages);
+        return 2;
     } catch (const CannotOpenFile& failure) {
         std::fprintf(messages, "timing: cannot open %s\n", failure.path().c_str());
     } catch (const MalformedLine&) {

@@ -7,6 +7,7 @@ import json
 import shutil
 import tempfile
 import unittest
+from dataclasses import replace
 from pathlib import Path
 
 from support import FIXTURES
@@ -17,7 +18,7 @@ from experiment.charts import (ERROR_CHART, METHOD_STYLES, STEPS_CHART, SUBTITLE
                                describe_instances, draw, draw_charts)
 from experiment.growth import fit_growth
 from experiment.instances import read_instance_file
-from experiment.methods import METHODS
+from experiment.methods import METHODS, Method
 from experiment.programs import GeneratorSettings
 from experiment.run import Source, origin_of_given_files
 
@@ -73,6 +74,13 @@ class MethodStyles(unittest.TestCase):
                         style = METHOD_STYLES[number]
                         self.assertEqual(line.get_color(), style.colour)
                         self.assertEqual(line.get_marker(), style.marker)
+
+    def test_a_method_without_a_style_of_its_own_is_drawn_too(self):
+        newcomer = Method(7, "newcomer", False)
+        rows = [replace(row(count, 2), method=newcomer) for count in (4, 8)]
+        lines = data_lines(drawn(rows + [row(4, 1), row(8, 1)], STEPS_CHART))
+        self.assertEqual(sorted(lines), [1, 7])
+        self.assertEqual(len(lines[7].get_xdata()), 2)
 
     def test_the_styles_differ_between_methods(self):
         for attribute in ("colour", "marker", "line", "offset"):

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "WorkedExamples.h"
 #include "model/Instance.h"
 
@@ -17,9 +19,9 @@ TEST(MethodTable, EachNumberMakesItsMethod) {
     };
     for (const Expected expected : {Expected{1, 13}, Expected{2, 15}, Expected{3, 10},
                                     Expected{4, 14}, Expected{5, 15 + 4}}) {
-        const auto method = testMethods().create(expected.method);
-        ASSERT_NE(method, nullptr) << expected.method;
-        const Answer answer = method->solve(instance);
+        TestMethod method(expected.method);
+        ASSERT_TRUE(method.exists()) << expected.method;
+        const Answer answer = method.solve(instance);
         EXPECT_EQ(answer.steps, expected.steps) << expected.method;
         EXPECT_EQ(answer.best.cost(), 90) << expected.method;
     }
@@ -32,22 +34,38 @@ TEST(MethodTable, EveryMethodSolvesAgainFromScratch) {
     const Instance other("2 3 100 10 1 20 2 30 3");
     for (int32_t number : MethodTable::numbers()) {
         const Answer fresh = solveWith(number, instance);
-        const auto method = testMethods().create(number);
-        method->solve(instance);
-        method->solve(other);
-        const Answer again = method->solve(instance);
+        TestMethod method(number);
+        method.solve(instance);
+        method.solve(other);
+        const Answer again = method.solve(instance);
         EXPECT_EQ(chosenItems(again.best), chosenItems(fresh.best)) << "method " << number;
         EXPECT_EQ(again.best.cost(), fresh.best.cost()) << "method " << number;
-        EXPECT_EQ(again.best.weight(), fresh.best.weight()) << "method " << number;
         EXPECT_EQ(again.steps, fresh.steps) << "method " << number;
     }
 }
 
 TEST(MethodTable, OtherNumbersMakeNoMethod) {
     for (int32_t number : {0, 6, -1, 2147483647}) {
-        EXPECT_EQ(testMethods().create(number), nullptr) << number;
+        EXPECT_EQ(MethodTable::find(number), nullptr) << number;
+        EXPECT_FALSE(TestMethod(number).exists()) << number;
     }
     EXPECT_EQ(MethodTable::numbers(), (std::vector<int32_t>{1, 2, 3, 4, 5}));
+}
+
+// Only the walks of methods 1 and 3 recurse, one level per item and one that ends; only the
+// dynamic programming takes memory from a budget, at most what its bound says.
+TEST(MethodTable, EachMethodSaysWhatItNeedsFromTheMachine) {
+    const Instance instance("1 6 100 5 10 4 40 6 30 3 50 1 1 2 2");
+    for (const MethodRow& row : MethodTable::rows()) {
+        SCOPED_TRACE("method " + std::to_string(row.number));
+        const bool recurses = row.number == 1 || row.number == 3;
+        ASSERT_EQ(row.needs.recursionDepth != nullptr, recurses);
+        if (recurses) {
+            EXPECT_EQ(row.needs.recursionDepth(instance), 7);
+        }
+        ASSERT_EQ(row.needs.memoryBound != nullptr, row.number == 4);
+        EXPECT_NE(std::string(row.description), "");
+    }
 }
 
 }  // namespace
