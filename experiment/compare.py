@@ -68,7 +68,7 @@ def read_run(folder: Path) -> Run:
                 steps[key][instance] = int(record["steps"])
                 if record["time_ns"]:
                     times[key][instance] = float(record["time_ns"])
-                if record["optimum"] and int(record["optimum"]) > 0:
+                if _approximate(key[1]) and record["optimum"] and int(record["optimum"]) > 0:
                     optimum = int(record["optimum"])
                     errors[key][instance] = (optimum - int(record["cost"])) / optimum
     except (KeyError, ValueError) as error:
@@ -77,6 +77,11 @@ def read_run(folder: Path) -> Run:
     run.names = {number: method.name for number, method in METHODS.items()}
     run.label = _label(settings, folder)
     return run
+
+
+def _approximate(method: int) -> bool:
+    """Whether a method's answers have errors to show: not one of the exact methods."""
+    return method not in METHODS or not METHODS[method].exact
 
 
 def recorded_settings(folder: Path) -> dict:

@@ -14,7 +14,7 @@ from .compare import Run
 # Line style and marker fill of the first, second, … run.
 RUN_STYLES = (("-", "full"), ("--", "none"), (":", "left"), ("-.", "bottom"),
               ((0, (5, 1, 1, 1, 1, 1)), "right"), ((0, (1, 3)), "top"))
-RUNS_SPREAD = 0.5  # the runs' figures of one count spread over this much of the gap between counts
+RUNS_SPREAD = 0.3  # the runs' figures of one count spread over this much of the gap between counts
 
 
 @dataclass(frozen=True)
@@ -28,12 +28,12 @@ class Overlay:
 
 
 OVERLAYS = (
-    Overlay("compare-steps.png", "Steps per instance: mean, by run", "steps (log scale)", True,
+    Overlay("compare-steps.png", "Steps: mean, by run", "steps (log scale)", True,
             lambda run: run.steps, fmean),
     Overlay("compare-time.png", "Solve time: median, by run", "microseconds (log scale)", True,
             lambda run: {key: {instance: value / 1000 for instance, value in times.items()}
                          for key, times in run.times.items()}, median),
-    Overlay("compare-error.png", "Relative error of the greedy methods: mean, by run",
+    Overlay("compare-error.png", "Greedy error: mean, by run",
             "relative error (%)", False,
             lambda run: {key: {instance: 100 * value for instance, value in errors.items()}
                          for key, errors in run.errors.items()}, fmean),

@@ -85,6 +85,7 @@ class Reading(unittest.TestCase):
         self.assertEqual(run.steps[8, 1], {("items-8.txt", 1): 100, ("items-8.txt", 2): 200,
                                            ("items-8.txt", 3): 300})
         self.assertEqual(sorted(run.errors[4, 2].values()), [0.0, 0.1, 0.1])
+        self.assertEqual(sorted(run.errors), [(4, 2), (8, 2)])  # the greedy method's only
         self.assertEqual(read_run(RUNS / "same").label, "again")
 
     def test_an_output_folder_stands_for_its_latest_run(self):
