@@ -60,21 +60,22 @@ class Row:
         return self.status != OK
 
 
-@dataclass(frozen=True)
+@dataclass(frozen=True, slots=True)
 class InstanceRecord:
     """What one method gave for one instance."""
     item_count: int
     instance_file: Path
     instance_id: int
     method: Method
-    steps: int
+    steps: Optional[int]
     nanoseconds: Optional[int]
-    milliseconds: int
-    cost: int
+    milliseconds: Optional[int]
+    cost: Optional[int]
     optimum: Optional[int]
-    weight: int
+    weight: Optional[int]
     host: str
     setting: Optional[str] = None  # in a sweep of a setting: its value for this instance
+    status: str = "ok"  # or TIMED_OUT, without steps, time and cost
 
 
 @dataclass
@@ -87,6 +88,7 @@ class Summary:
 
 
 _STATUS_ORDER = (OK, STOPPED, FAILED)
+TIMED_OUT = "timed out"
 
 
 def aggregate(batches: list[Batch], methods: list[Method],
@@ -95,6 +97,7 @@ def aggregate(batches: list[Batch], methods: list[Method],
     only from the instances timed on that machine."""
     problems: list[str] = []
     records: list[InstanceRecord] = []
+    by_row: dict[tuple[int, int], list[InstanceRecord]] = defaultdict(list)
     errors: dict[tuple[int, int], list[Optional[float]]] = defaultdict(list)
     failures: dict[tuple[int, int], list[str]] = defaultdict(list)
     statuses: dict[tuple[int, int], str] = defaultdict(lambda: OK)
@@ -125,6 +128,12 @@ def aggregate(batches: list[Batch], methods: list[Method],
                                                     len(outcome.nanoseconds))
             for index, (instance, solution, optimum, nanoseconds) in enumerate(zip(
                     batch.instances, outcome.solutions, optima, times)):
+                if solution is None:  # stopped at the limit per instance
+                    records.append(InstanceRecord(
+                        instance.item_count, batch.instance_file, instance.id, method, None,
+                        None, None, None, optimum, None, outcome.host_of(index),
+                        status=TIMED_OUT))
+                    continue
                 error = None
                 if not method.exact and optimum is not None:
                     error = _relative_error(optimum, solution.cost)
@@ -134,21 +143,21 @@ def aggregate(batches: list[Batch], methods: list[Method],
                             f"instance {instance.id} of {batch.instance_file}, which cannot be "
                             f"measured against the optimum {optimum}")
                 errors[instance.item_count, method.number].append(error)
-                records.append(InstanceRecord(
+                record = InstanceRecord(
                     instance.item_count, batch.instance_file, instance.id, method,
                     solution.steps, nanoseconds, solution.milliseconds, solution.cost, optimum,
-                    sum(w for w, taken in zip(instance.weights, solution.chosen) if taken),
-                    outcome.host_of(index)))
+                    solution.weight,
+                    outcome.host_of(index))
+                records.append(record)
+                by_row[instance.item_count, method.number].append(record)
 
     rows = []
     for count in sorted(totals):
         for method in methods:
             key = (count, method.number)
-            own = [record for record in records
-                   if record.item_count == count and record.method == method]
             rows.append(_row(Row(count, method, totals[count], seeds=tuple(seeds[count]),
                                  status=statuses[key], failures=tuple(failures[key])),
-                             own, errors[key], time_host))
+                             by_row[key], errors[key], time_host))
     return Summary(rows, records, problems, any(method.exact for method in methods), time_host)
 
 
@@ -160,7 +169,8 @@ def _optima(batch: Batch, methods: list[Method], outcomes: dict[int, MethodOutco
     for index, instance in enumerate(batch.instances):
         costs = {method.number: outcomes[method.number].solutions[index].cost
                  for method in methods
-                 if method.exact and index < len(outcomes[method.number].solutions)}
+                 if method.exact and index < len(outcomes[method.number].solutions)
+                 and outcomes[method.number].solutions[index] is not None}
         if len(set(costs.values())) > 1:
             listed = ", ".join(f"method {number} {cost}" for number, cost in costs.items())
             problems.append(f"the exact methods disagree on the optimum of instance "

@@ -17,6 +17,7 @@ from pathlib import Path
 from typing import Callable, Optional
 
 from .aggregate import Row, Summary
+from .files import write_atomically
 from .growth import EXPONENTIAL, Growth
 from .programs import GeneratorSettings
 
@@ -202,7 +203,8 @@ def save_chart(figure, axes, legend, options: ChartOptions, title: str, path: Pa
     written = []
     for suffix in options.formats:
         written.append(Path(path).with_suffix("." + suffix))
-        figure.savefig(written[-1], dpi=options.dpi)
+        write_atomically(written[-1], lambda file, suffix=suffix: figure.savefig(
+            file, format=suffix, dpi=options.dpi), binary=True)
     return written
 
 
@@ -411,17 +413,31 @@ def _draw_points(axes, chart: Chart, rows: list[Row], positions: Positions, labe
                  fitted: bool) -> None:
     style = style_of(rows[0].method.number)
     shown = [row for row in rows if _plottable(chart.middle(row), chart.logarithmic)]
-    middle = [chart.middle(row) for row in shown]
-    below = [m - _or(chart.low(row), m) for m, row in zip(middle, shown)]
-    above = [_or(chart.high(row), m) - m for m, row in zip(middle, shown)]
+    # A point with unfinished instances is a lower bound (the slow instances are the ones
+    # missing): drawn hollow with a caret above, and not joined by the line.
+    partial = [row for row in shown if row.instances < row.total]
+    complete = [row for row in shown if row.instances >= row.total]
     # A fitted curve takes the place of the line through the points; one count has no line.
     joined = not fitted and not positions.categorical
     hollow = style_is_hollow(rows[0].method.number)
-    axes.errorbar([positions.of(row) for row in shown], middle,
-                  yerr=[below, above], color=style.colour, marker=style.marker,
-                  linestyle=style.line if joined else "none", linewidth=1.2,
-                  markersize=6 if hollow else 4.5, capsize=2.5, elinewidth=0.9, label=label,
-                  markerfacecolor="none" if hollow else style.colour)
+    _errorbars(axes, chart, complete, positions, style, style.line if joined else "none",
+               "none" if hollow else style.colour, label, 6 if hollow else 4.5)
+    if partial:
+        _errorbars(axes, chart, partial, positions, style, "none", "none",
+                   f"_{rows[0].method.label}: lower bounds", 6)  # "_": not in the legend
+        axes.plot([positions.of(row) for row in partial], [chart.middle(row) for row in partial],
+                  linestyle="none", marker=6, markersize=7, color=style.colour)
+
+
+def _errorbars(axes, chart: Chart, rows: list[Row], positions: Positions, style: MethodStyle,
+               line, face: str, label: str, size: float) -> None:
+    middle = [chart.middle(row) for row in rows]
+    below = [m - _or(chart.low(row), m) for m, row in zip(middle, rows)]
+    above = [_or(chart.high(row), m) - m for m, row in zip(middle, rows)]
+    axes.errorbar([positions.of(row) for row in rows], middle, yerr=[below, above],
+                  color=style.colour, marker=style.marker, linestyle=line, linewidth=1.2,
+                  markersize=size, capsize=2.5, elinewidth=0.9, label=label,
+                  markerfacecolor=face)
 
 
 def style_is_hollow(method: int) -> bool:
@@ -529,6 +545,17 @@ def _rate_note(growth: Growth) -> str:
     if fit.model == EXPONENTIAL:
         return f": ×{fit.rate:.3f} per item"
     return f": ∝ $n^{{{fit.rate:.3f}}}$"
+
+
+def _points(axes, chart: Chart, axis, rows: list[Row], gap: float, style, line: str, face: str,
+            label: Optional[str] = None) -> None:
+    x = [axis.of(row) + style.offset * gap for row in rows]
+    middle = [chart.middle(row) for row in rows]
+    below = [m - _or(chart.low(row), m) for m, row in zip(middle, rows)]
+    above = [_or(chart.high(row), m) - m for m, row in zip(middle, rows)]
+    axes.errorbar(x, middle, yerr=[below, above], color=style.colour, marker=style.marker,
+                  linestyle=line, linewidth=1.5, markersize=6, capsize=3, elinewidth=1,
+                  label=label, markerfacecolor=face)
 
 
 def _incomplete_note(rows: list[Row]) -> str:

@@ -63,6 +63,8 @@ def read_run(folder: Path) -> Run:
     try:
         with open(path, newline="", encoding="utf-8") as file:
             for record in csv.DictReader(file):
+                if not record["steps"]:
+                    continue  # stopped at the limit per instance: no figures
                 key = (int(record["items"]), int(record["method"]))
                 instance = (Path(record["file"]).name, int(record["id"]))
                 steps[key][instance] = int(record["steps"])

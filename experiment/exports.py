@@ -8,6 +8,7 @@ from pathlib import Path
 from typing import Optional
 
 from .aggregate import Summary
+from .files import write_atomically
 from .growth import Growth
 from .output import CSV_COLUMNS, TABLE_HEADINGS, row_fields, table_cells, table_headings
 
@@ -31,7 +32,7 @@ def write_exports(directory: Path, summary: Summary, growth: dict[int, Growth],
         RESULTS_LATEX: latex_text(summary, growth),
     }
     for name, text in contents.items():
-        (directory / name).write_text(text, encoding="utf-8")
+        write_atomically(directory / name, lambda file, text=text: file.write(text))
     return [directory / name for name in contents]
 
 

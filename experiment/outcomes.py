@@ -15,8 +15,10 @@ FAILED = "failed"
 
 @dataclass(frozen=True)
 class MethodOutcome:
-    solutions: list[Solution] = field(default_factory=list)  # the finished instances, in order
-    nanoseconds: list[int] = field(default_factory=list)  # median solve times of the first ones
+    # The finished instances, in order; None for one stopped at the limit per instance.
+    solutions: list[Optional[Solution]] = field(default_factory=list)
+    # Median solve times of the first ones (None for one stopped at the limit).
+    nanoseconds: list[Optional[int]] = field(default_factory=list)
     failure: Optional[str] = None  # why some instances are unsolved or untimed
     stopped: bool = False  # the time limit or an interruption stopped it
     host: str = ""  # where it ran
@@ -37,7 +39,8 @@ def not_run(reason: str) -> MethodOutcome:
 
 
 def outcome_of(result: TaskResult, instances: list[Instance], timeout: Optional[float],
-               interrupted: bool = False) -> MethodOutcome:
+               interrupted: bool = False,
+               instance_timeout: Optional[float] = None) -> MethodOutcome:
     """Reads a task's reports and timings; the instances a stopped or failed solver finished
     are kept."""
     solver = result.solver
@@ -47,12 +50,15 @@ def outcome_of(result: TaskResult, instances: list[Instance], timeout: Optional[
         texts = tuple(complete_lines(text) for text in texts)
         lengths = {text.count("\n") for text in texts}
         texts = tuple(_first_lines(text, min(lengths)) for text in texts)
+    skipped = set(result.timed_out)
+    solved_instances = [instance for index, instance in enumerate(instances)
+                        if index not in skipped]
     try:
-        solutions = parse_reports(result.task.reports, instances, *texts)
+        solutions = parse_reports(result.task.reports, solved_instances, *texts)
     except ReportError as error:
         return MethodOutcome(failure=f"unusable reports: {error}", host=result.host)
 
-    total = len(instances)
+    total = len(solved_instances)
     if solver.stopped:
         failure = (_stop_reason(interrupted, timeout) +
                    f"; stopped after {len(solutions)} of {total} instances")
@@ -75,8 +81,33 @@ def outcome_of(result: TaskResult, instances: list[Instance], timeout: Optional[
             failure = _timing_shortfall(failure, timing, len(nanoseconds), len(solutions),
                                         interrupted, timeout)
         stopped = stopped or timing.stopped
+    if skipped:
+        over = (f"{len(skipped)} of {len(instances)} instances over the limit of "
+                f"{instance_timeout:g} s per instance")
+        failure = over if failure is None else f"{over}; {failure}"
+        stopped = True
+        return MethodOutcome(_with_gaps(solutions, skipped), _with_gaps(nanoseconds, skipped),
+                             failure, stopped, result.host, result.instance_hosts)
     return MethodOutcome(solutions, nanoseconds, failure, stopped, result.host,
                          result.instance_hosts)
+
+
+def _with_gaps(values: list, gaps: set[int]) -> list:
+    """The values of the instances not in `gaps`, with None at the positions of those in it."""
+    given = iter(values)
+    placed = []
+    for index in range(len(values) + len(gaps)):
+        if index in gaps:
+            placed.append(None)
+        else:
+            value = next(given, _END)
+            if value is _END:
+                break
+            placed.append(value)
+    return placed
+
+
+_END = object()
 
 
 def _timing_shortfall(failure: Optional[str], timing: ProgramRun, timed: int, solved: int,

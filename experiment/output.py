@@ -1,8 +1,7 @@
 """The results as an aligned table for people and as CSV files for other programs."""
 
 import csv
-from pathlib import Path
-from typing import Optional
+from typing import Iterable, Optional, TextIO
 
 from .aggregate import InstanceRecord, Row, Summary
 from .growth import Growth
@@ -10,11 +9,11 @@ from .growth import Growth
 CSV_COLUMNS = ("items", "method", "method_name", "exact", "instances", "total", "mean_steps",
                "max_steps", "timed", "median_ns", "q1_ns", "q3_ns", "mean_ms", "max_ms",
                "compared", "mean_error", "max_error", "optimal", "class", "seed", "file_seeds",
-               "status", "failure", "varied", "value", "min_steps", "growth_model", "growth",
-               "growth_low", "growth_high")
+               "status", "failure", "varied", "value", "run", "min_steps", "growth_model",
+               "growth", "growth_low", "growth_high")
 
 INSTANCE_CSV_COLUMNS = ("items", "file", "id", "method", "steps", "time_ns", "ms", "cost",
-                        "optimum", "weight", "host")
+                        "optimum", "weight", "host", "status")
 
 TABLE_HEADINGS = ("items", "method", "solved", "mean steps", "max steps", "median µs",
                   "quartiles µs", "mean error", "max error", "optimal", "")
@@ -91,34 +90,34 @@ def _microseconds(nanoseconds: float) -> str:
     return f"{value:.1f}" if value < 1000 else f"{value:.0f}"
 
 
-def write_csv(path: Path, summary: Summary, instance_class: Optional[str],
-              seed: Optional[int], varied: Optional[str] = None,
+def write_csv(file: TextIO, summary: Summary, instance_class: Optional[str],
+              seed: Optional[int], varied: Optional[str] = None, run: str = "",
               growth: Optional[dict[int, Growth]] = None) -> None:
     """One row per item count (or value of the varied setting) and method; the class and seed are
-    the run's (empty for given instance files), the class the row's own in a sweep of classes, the
-    growth columns the method's fit over all counts."""
-    with open(path, "w", newline="", encoding="utf-8") as file:
-        writer = csv.writer(file)
-        writer.writerow(CSV_COLUMNS)
-        for row in summary.rows:
-            fields = row_fields(row, instance_class, seed, varied, growth)
-            writer.writerow(_text(fields[column]) for column in CSV_COLUMNS)
+    the run's (empty for given instance files), the class the row's own in a sweep of classes;
+    `run` names the run's folder, whose run.json tells the rest; the growth columns give the
+    method's fit over all counts."""
+    writer = csv.writer(file)
+    writer.writerow(CSV_COLUMNS)
+    for row in summary.rows:
+        fields = row_fields(row, instance_class, seed, varied, growth, run)
+        writer.writerow(_text(fields[column]) for column in CSV_COLUMNS)
 
 
-def write_instance_csv(path: Path, records: list[InstanceRecord]) -> None:
-    with open(path, "w", newline="", encoding="utf-8") as file:
-        writer = csv.writer(file)
-        writer.writerow(INSTANCE_CSV_COLUMNS)
-        for record in records:
-            writer.writerow([record.item_count, record.instance_file, record.instance_id,
-                             record.method.number, record.steps, _number(record.nanoseconds),
-                             record.milliseconds, record.cost, _number(record.optimum),
-                             record.weight, record.host])
+def write_instance_csv(file: TextIO, records: Iterable[InstanceRecord]) -> None:
+    writer = csv.writer(file)
+    writer.writerow(INSTANCE_CSV_COLUMNS)
+    for record in records:
+        writer.writerow([record.item_count, record.instance_file, record.instance_id,
+                         record.method.number, _number(record.steps),
+                         _number(record.nanoseconds), _number(record.milliseconds),
+                         _number(record.cost), _number(record.optimum),
+                         _number(record.weight), record.host, record.status])
 
 
 def row_fields(row: Row, instance_class: Optional[str], seed: Optional[int],
-               varied: Optional[str] = None,
-               growth: Optional[dict[int, Growth]] = None) -> dict[str, object]:
+               varied: Optional[str] = None, growth: Optional[dict[int, Growth]] = None,
+               run: str = "") -> dict[str, object]:
     """The figures of a row by CSV column, as numbers (None where one does not apply); in a sweep
     of classes the class is the row's own."""
     fit = (growth or {}).get(row.method.number, Growth()).fit
@@ -133,7 +132,7 @@ def row_fields(row: Row, instance_class: Optional[str], seed: Optional[int],
         "compared": row.compared, "mean_error": row.mean_error, "max_error": row.max_error,
         "optimal": row.optimal, "class": instance_class, "seed": seed,
         "file_seeds": " ".join(str(seed) for seed in row.seeds), "status": row.status,
-        "failure": "; ".join(row.failures), "varied": varied, "value": row.setting,
+        "failure": "; ".join(row.failures), "varied": varied, "value": row.setting, "run": run,
         "min_steps": row.min_steps,
         "growth_model": fit.model if fit else None, "growth": fit.rate if fit else None,
         "growth_low": fit.low if fit else None, "growth_high": fit.high if fit else None,

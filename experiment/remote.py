@@ -5,8 +5,6 @@ this code along with the task.
 
 The results are plain tuples, so that the client reads them without this module's classes."""
 
-import ctypes
-import signal
 import tempfile
 import time
 from pathlib import Path
@@ -19,8 +17,6 @@ from .reports import ReportPaths
 
 # How often a running task asks the scheduler whether the campaign was stopped.
 STOP_CHECK_SECONDS = 1.0
-
-_PR_SET_PDEATHSIG = 1  # prctl option: a signal for the process when its parent ends
 
 
 def solve_pieces(pieces: list[bytes], method: int, solver: str, timing: Optional[str],
@@ -58,19 +54,14 @@ def _plain(run: Optional[ProgramRun]) -> Optional[tuple]:
 
 
 class WorkerWatch(ProcessWatch):
-    """A watch that also counts as cancelled once the campaign's stop event is set, and that
-    ends each program it starts together with the worker thread that waits for it, so that a
-    worker that dies leaves no solver behind."""
+    """A watch that also counts as cancelled once the campaign's stop event is set. Like every
+    watch, it starts the programs so that they end with the worker thread that waits for them:
+    a worker that dies leaves no solver behind."""
 
     def __init__(self, stop_event: str):
         super().__init__()
         self._stop_event = Event(stop_event)
         self._checked = 0.0
-        try:
-            prctl = ctypes.CDLL(None, use_errno=True).prctl
-        except (OSError, AttributeError):
-            return  # not Linux: programs of a dead worker run to their end
-        self.child_setup = lambda: prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
 
     @property
     def cancelled(self) -> bool:

@@ -9,8 +9,12 @@ Each instance gets one line in each file:
 
 from dataclasses import dataclass
 from pathlib import Path
+from typing import Optional
+
+import numpy
 
 from .instances import Instance
+from .integers import integer_table
 
 
 class ReportError(Exception):
@@ -32,14 +36,14 @@ class ReportPaths:
                      for kind in ("solution", "cost", "statistics")))
 
 
-@dataclass(frozen=True)
+@dataclass(frozen=True, slots=True)
 class Solution:
     """What one method reported for one instance."""
     instance_id: int
     cost: int
     steps: int
     milliseconds: int
-    chosen: tuple[bool, ...]
+    weight: int  # of the chosen items
 
 
 def read_reports(paths: ReportPaths, instances: list[Instance]) -> list[Solution]:
@@ -60,11 +64,54 @@ def parse_reports(paths: ReportPaths, instances: list[Instance], solution_text: 
                           f"{len(statistics_lines)} statistics lines")
     if len(solution_lines) > len(instances):
         raise ReportError(f"{len(solution_lines)} report lines for {len(instances)} instances")
+    checked = checked_at_once(instances[:len(solution_lines)], solution_text, cost_text,
+                              statistics_text)
+    if checked is not None:
+        return checked
+    # Some check failed, or the reports are not regular enough for the checks at once: the
+    # lines are checked one by one, which names the first fault.
     return [
         _solution(index, instance, solution, cost, statistics, paths)
         for index, (instance, solution, cost, statistics) in enumerate(
             zip(instances, solution_lines, cost_lines, statistics_lines))
     ]
+
+
+def checked_at_once(instances: list[Instance], solution_text: str, cost_text: str,
+                    statistics_text: str) -> Optional[list[Solution]]:
+    """The solutions when the reports pass every check of `_solution`, made on whole arrays at
+    once; None when a check fails or the instances differ in their item counts (a given file),
+    so that the lines are checked one by one."""
+    counts = {instance.item_count for instance in instances}
+    if len(counts) != 1 or min(counts) < 0:
+        return None
+    items = counts.pop()
+    rows = len(instances)
+    solution, cost, statistics = (
+        integer_table(text.encode("ascii", errors="replace"), rows, columns)
+        for text, columns in ((solution_text, 3 + items), (cost_text, 3), (statistics_text, 5)))
+    if solution is None or cost is None or statistics is None:
+        return None
+    ids = numpy.array([instance.id for instance in instances], dtype=numpy.int64)
+    weights = numpy.array([instance.weights for instance in instances],
+                          dtype=numpy.int64).reshape(rows, items)
+    costs = numpy.array([instance.costs for instance in instances],
+                        dtype=numpy.int64).reshape(rows, items)
+    capacities = numpy.array([instance.capacity for instance in instances], dtype=numpy.int64)
+    flags = solution[:, 3:]
+    chosen_weight = (flags * weights).sum(axis=1)
+    agree = (
+        (solution[:, 0] == ids) & (cost[:, 0] == ids) & (statistics[:, 0] == ids)
+        & (solution[:, 1] == items) & (statistics[:, 1] == items)
+        & (cost[:, 1] == solution[:, 2]) & (statistics[:, 2] == solution[:, 2])
+        & (cost[:, 2] == statistics[:, 4])
+        & ((flags == 0) | (flags == 1)).all(axis=1)
+        & (chosen_weight <= capacities) & ((flags * costs).sum(axis=1) == solution[:, 2]))
+    if not agree.all():
+        return None
+    return [Solution(*values) for values in zip(ids.tolist(), solution[:, 2].tolist(),
+                                                cost[:, 2].tolist(), statistics[:, 3].tolist(),
+                                                chosen_weight.tolist())]
 
 
 def parse_timings(text: str, solutions: list[Solution], where: str) -> list[int]:
@@ -158,13 +205,12 @@ def _solution(index: int, instance: Instance, solution_text: str, cost_text: str
         raise ReportError(f"{paths.solution}, {where}: expected {len(instance.weights)} flags "
                           f"of 0 or 1")
 
-    chosen = tuple(flag == 1 for flag in flags)
-    weight = sum(w for w, taken in zip(instance.weights, chosen) if taken)
-    chosen_cost = sum(c for c, taken in zip(instance.costs, chosen) if taken)
+    weight = sum(w for w, flag in zip(instance.weights, flags) if flag)
+    chosen_cost = sum(c for c, flag in zip(instance.costs, flags) if flag)
     if weight > instance.capacity:
         raise ReportError(f"{where}: the chosen items weigh {weight}, above the capacity "
                           f"{instance.capacity}")
     if chosen_cost != solution_cost:
         raise ReportError(f"{where}: the reported cost is {solution_cost}, but the chosen items "
                           f"cost {chosen_cost}")
-    return Solution(instance.id, solution_cost, cost_steps, milliseconds, chosen)
+    return Solution(instance.id, solution_cost, cost_steps, milliseconds, weight)

@@ -163,7 +163,7 @@ class CostsThatCannotBeMeasured(unittest.TestCase):
 
     def batch(self, optimum, greedy_cost):
         instances = read_instance_file(INSTANCE_FILE)[:1]
-        nothing_chosen = (False,) * 4
+        nothing_chosen = 0  # the weight of no items
         return Batch(INSTANCE_FILE, instances, {
             1: MethodOutcome(solutions=[Solution(1, optimum, 5, 0, nothing_chosen)]),
             2: MethodOutcome(solutions=[Solution(1, greedy_cost, 5, 0, nothing_chosen)]),
@@ -307,7 +307,8 @@ class TableAndCsv(unittest.TestCase):
     def read_csv(self, write, *arguments):
         with tempfile.TemporaryDirectory() as directory:
             path = Path(directory) / "out.csv"
-            write(path, *arguments)
+            with open(path, "w", newline="") as file:
+                write(file, *arguments)
             with open(path, newline="") as file:
                 return list(csv.DictReader(file))
 
@@ -330,7 +331,7 @@ class TableAndCsv(unittest.TestCase):
         self.assertEqual(by_key["1", "2"], {
             "items": "4", "file": str(INSTANCE_FILE), "id": "1", "method": "2", "steps": "15",
             "time_ns": "1234", "ms": "0", "cost": "90", "optimum": "90", "weight": "7",
-            "host": ""})
+            "host": "", "status": "ok"})
         self.assertEqual(by_key["2", "5"]["time_ns"], "")
         self.assertEqual((by_key["3", "2"]["cost"], by_key["3", "2"]["optimum"]), ("2", "15"))
 

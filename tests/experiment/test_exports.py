@@ -96,7 +96,8 @@ class Json(unittest.TestCase):
         document = json.loads(json_text(SUMMARY, GROWTH, SETTINGS))
         with tempfile.TemporaryDirectory() as directory:
             path = Path(directory) / "results.csv"
-            write_csv(path, SUMMARY, "strongly", 7, growth=GROWTH)
+            with open(path, "w", newline="") as file:
+                write_csv(file, SUMMARY, "strongly", 7, growth=GROWTH)
             with open(path, newline="") as file:
                 expected = list(csv.DictReader(file))
         self.assertEqual(document["columns"], list(CSV_COLUMNS))
