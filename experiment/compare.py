@@ -27,8 +27,8 @@ DEFAULT_OUT = Path("out/compare")
 SIGNIFICANCE = 0.05
 RESAMPLES = 4000
 # Settings that change the instances; the others (jobs, timeout, label…) do not.
-INSTANCE_SETTINGS = ("items", "per_count", "class", "seed", "generator_settings",
-                     "instances_sha256")
+INSTANCE_SETTINGS = ("items", "per_count", "class", "seed", "generator_settings", "varied",
+                     "values", "instances_sha256")
 USAGE_ERROR = 2
 
 
@@ -47,10 +47,12 @@ class Run:
     times: dict[tuple[int, int], dict[tuple[str, int], float]] = field(default_factory=dict)
     errors: dict[tuple[int, int], dict[tuple[str, int], float]] = field(default_factory=dict)
     names: dict[int, str] = field(default_factory=dict)  # method names by number
+    given: str = ""  # the folder as the command line names it
 
 
 def read_run(folder: Path) -> Run:
     """Reads a run folder (or the latest run of an output folder that keeps several)."""
+    given = str(folder)
     folder = Path(folder)
     if not (folder / "instances.csv").is_file() and (folder / "latest").exists():
         folder = (folder / "latest").resolve()
@@ -58,7 +60,7 @@ def read_run(folder: Path) -> Run:
     if not path.is_file():
         raise RunFolderError(f"{folder} holds no run: instances.csv is missing")
     settings = recorded_settings(folder)
-    run = Run(folder, "", settings)
+    run = Run(folder, "", settings, given=given)
     steps, times, errors = (defaultdict(dict) for _ in range(3))
     try:
         with open(path, newline="", encoding="utf-8") as file:
@@ -403,4 +405,4 @@ def _distinct_labels(runs: list[Run]) -> None:
     for label, alike in seen.items():
         if len(alike) > 1:
             for run in alike:
-                run.label = f"{label} ({run.folder.name})"
+                run.label = f"{label} ({run.given or run.folder.name})"
