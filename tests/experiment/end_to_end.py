@@ -165,14 +165,16 @@ class TinySweep(unittest.TestCase):
             self.assertLessEqual(float(row["median_ns"]), float(row["q3_ns"]))
 
     def test_the_exports_hold_the_rows_of_results_csv(self):
-        document = json.loads((self.out / "results.json").read_text())
+        run = self.out / "latest"
+        document = json.loads((run / "results.json").read_text())
         self.assertEqual([(str(row["items"]), str(row["method"]), str(row["max_steps"]))
                           for row in document["rows"]],
                          [(row["items"], row["method"], row["max_steps"]) for row in self.rows])
         self.assertEqual(document["settings"]["seed"], 99)
-        markdown = (self.out / "results.md").read_text()
+        self.assertEqual(document["manifest"]["settings"]["seed"], 99)
+        markdown = (run / "results.md").read_text()
         self.assertIn("| 6 | 2 ratio greedy | 4 |", markdown)
-        self.assertIn("\\begin{tabular}", (self.out / "results.tex").read_text())
+        self.assertIn("\\begin{tabular}", (run / "results.tex").read_text())
 
     def test_the_charts_are_png_files(self):
         for name in ("steps.png", "time.png", "error.png") if TIMING else ("steps.png",):
