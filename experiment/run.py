@@ -221,7 +221,8 @@ def settings_of(plan: Plan) -> dict:
         "timing": None if plan.programs.timing is None else str(plan.programs.timing),
         "repetitions": plan.programs.repetitions, "timeout": plan.timeout,
         "instance_timeout": plan.programs.instance_timeout, "jobs": plan.jobs,
-        "charts": plan.charts, "cluster": None if plan.cluster is None else asdict(plan.cluster),
+        "charts": plan.charts,
+        "cluster": None if plan.cluster is None else _paths_as_text(asdict(plan.cluster)),
         "time_host": plan.time_host, "varied": plan.varied,
         "values": [source.setting for source in plan.sources if source.setting is not None],
         "label": plan.label,
@@ -390,6 +391,13 @@ def origin_of_given_files(sources: list[Source]) -> dict:
     except TypeError:
         return {}
     return {"settings": made, "class_name": settings.get("class"), "seed": settings["seed"]}
+
+
+def _paths_as_text(settings: dict) -> dict:
+    """The settings with their paths (the TLS files') as text, as JSON holds them."""
+    return {key: _paths_as_text(value) if isinstance(value, dict)
+            else str(value) if isinstance(value, Path) else value
+            for key, value in settings.items()}
 
 
 def _digest(sources: list[Source]) -> str:
