@@ -11,12 +11,12 @@ from collections import defaultdict
 from dataclasses import dataclass, field, replace
 from pathlib import Path
 from statistics import fmean, median, quantiles
-from typing import Optional
+from typing import Iterable, Iterator, Optional
 
 from .instances import Instance
 from .methods import Method
 from .outcomes import FAILED, OK, STOPPED, MethodOutcome, not_run
-from .reports import Timing
+from .reports import Solution, Timing
 from .spread import median_interval, typical_variation
 
 WALL = "wall"
@@ -97,7 +97,7 @@ class InstanceRecord:
 @dataclass
 class Summary:
     rows: list[Row]
-    records: list[InstanceRecord] = field(default_factory=list)
+    records: Iterable[InstanceRecord] = field(default_factory=lambda: Records())
     problems: list[str] = field(default_factory=list)
     has_exact_method: bool = False
     time_host: Optional[str] = None  # the machine the time figures come from; None: any
@@ -114,8 +114,8 @@ def aggregate(batches: list[Batch], methods: list[Method],
     only from the instances timed on that machine; `time_figure` (WALL or CPU) says which time
     of a solve they summarise."""
     problems: list[str] = []
-    records: list[InstanceRecord] = []
-    by_row: dict[tuple[int, int], list[InstanceRecord]] = defaultdict(list)
+    records = Records()
+    columns: dict[tuple[int, int], _Columns] = defaultdict(_Columns)
     errors: dict[tuple[int, int], list[Optional[float]]] = defaultdict(list)
     failures: dict[tuple[int, int], list[str]] = defaultdict(list)
     statuses: dict[tuple[int, int], str] = defaultdict(lambda: OK)
@@ -142,14 +142,11 @@ def aggregate(batches: list[Batch], methods: list[Method],
                     failures[count, method.number].append(message)
                     statuses[count, method.number] = max(
                         statuses[count, method.number], outcome.status, key=_STATUS_ORDER.index)
-            times = outcome.timings + [None] * (len(outcome.solutions) - len(outcome.timings))
-            for index, (instance, solution, optimum, timing) in enumerate(zip(
-                    batch.instances, outcome.solutions, optima, times)):
+            records.add(_BatchRecords(batch, method, outcome, optima))
+            timings = outcome.timings
+            for index, (instance, solution, optimum) in enumerate(zip(
+                    batch.instances, outcome.solutions, optima)):
                 if solution is None:  # stopped at the limit per instance
-                    records.append(InstanceRecord(
-                        instance.item_count, batch.instance_file, instance.id, method, None,
-                        None, None, None, optimum, None, outcome.host_of(index),
-                        status=TIMED_OUT))
                     continue
                 error = None
                 if not method.exact and optimum is not None:
@@ -160,13 +157,9 @@ def aggregate(batches: list[Batch], methods: list[Method],
                             f"instance {instance.id} of {batch.instance_file}, which cannot be "
                             f"measured against the optimum {optimum}")
                 errors[instance.item_count, method.number].append(error)
-                record = InstanceRecord(
-                    instance.item_count, batch.instance_file, instance.id, method,
-                    solution.steps, timing, solution.milliseconds, solution.cost, optimum,
-                    solution.weight,
+                columns[instance.item_count, method.number].add(
+                    solution, timings[index] if index < len(timings) else None,
                     outcome.host_of(index))
-                records.append(record)
-                by_row[instance.item_count, method.number].append(record)
 
     rows = []
     for count in sorted(totals):
@@ -174,9 +167,87 @@ def aggregate(batches: list[Batch], methods: list[Method],
             key = (count, method.number)
             rows.append(_row(Row(count, method, totals[count], seeds=tuple(seeds[count]),
                                  status=statuses[key], failures=tuple(failures[key])),
-                             by_row[key], errors[key], time_host, time_figure))
+                             columns[key], errors[key], time_host, time_figure))
     return Summary(rows, records, problems, any(method.exact for method in methods), time_host,
                    time_figure)
+
+
+class _Columns:
+    """The figures of the solved instances of one item count and method, a list per figure: no
+    object is made per instance."""
+    __slots__ = ("steps", "milliseconds", "timings", "hosts")
+
+    def __init__(self) -> None:
+        self.steps: list[int] = []
+        self.milliseconds: list[int] = []
+        self.timings: list[Optional[Timing]] = []
+        self.hosts: list[str] = []
+
+    def add(self, solution: Solution, timing: Optional[Timing], host: str) -> None:
+        self.steps.append(solution.steps)
+        self.milliseconds.append(solution.milliseconds)
+        self.timings.append(timing)
+        self.hosts.append(host)
+
+
+class _BatchRecords:
+    """The records of one method over one instance file, made when they are read from the
+    outcome they come from."""
+    __slots__ = ("batch", "method", "outcome", "optima", "setting")
+
+    def __init__(self, batch: Batch, method: Method, outcome: MethodOutcome,
+                 optima: list[Optional[int]], setting: Optional[str] = None) -> None:
+        self.batch, self.method, self.outcome = batch, method, outcome
+        self.optima, self.setting = optima, setting
+
+    def with_setting(self, setting: Optional[str]) -> "_BatchRecords":
+        return _BatchRecords(self.batch, self.method, self.outcome, self.optima, setting)
+
+    def __len__(self) -> int:
+        return min(len(self.outcome.solutions), len(self.batch.instances))
+
+    def __iter__(self) -> Iterator[InstanceRecord]:
+        outcome, timings, file = self.outcome, self.outcome.timings, self.batch.instance_file
+        for index, (instance, solution, optimum) in enumerate(zip(
+                self.batch.instances, outcome.solutions, self.optima)):
+            if solution is None:
+                yield InstanceRecord(instance.item_count, file, instance.id, self.method, None,
+                                     None, None, None, optimum, None, outcome.host_of(index),
+                                     self.setting, TIMED_OUT)
+                continue
+            yield InstanceRecord(
+                instance.item_count, file, instance.id, self.method, solution.steps,
+                timings[index] if index < len(timings) else None, solution.milliseconds,
+                solution.cost, optimum, solution.weight, outcome.host_of(index), self.setting)
+
+
+class Records:
+    """The records per instance and method of a summary, in the order of the instance files, the
+    methods and the instances. They are made one at a time while they are read, from the outcomes
+    the summary keeps anyway, so that a campaign of a million instances holds no object per
+    record and its instances.csv is written as a stream."""
+
+    def __init__(self, parts: Iterable[_BatchRecords] = ()) -> None:
+        self._parts = list(parts)
+
+    def add(self, part: _BatchRecords) -> None:
+        self._parts.append(part)
+
+    def with_setting(self, setting: Optional[str]) -> "Records":
+        """The same records marked with the value of a sweep's setting."""
+        return Records(part.with_setting(setting) for part in self._parts)
+
+    def extend(self, records: Iterable[InstanceRecord]) -> None:
+        if not isinstance(records, Records):
+            raise TypeError("records are added as the Records of another summary")
+        self._parts += records._parts
+
+    def __iter__(self) -> Iterator[InstanceRecord]:
+        for part in self._parts:
+            yield from part
+
+    def __len__(self) -> int:
+        return sum(len(part) for part in self._parts)
 
 
 def _optima(batch: Batch, methods: list[Method], outcomes: dict[int, MethodOutcome],
@@ -209,17 +280,16 @@ def _relative_error(optimum: int, cost: int) -> Optional[float]:
     return (optimum - cost) / optimum
 
 
-def _row(row: Row, records: list[InstanceRecord], errors: list[Optional[float]],
+def _row(row: Row, columns: _Columns, errors: list[Optional[float]],
          time_host: Optional[str], time_figure: str) -> Row:
-    if not records:
+    if not columns.steps:
         return row
-    steps = [record.steps for record in records]
-    milliseconds = [record.milliseconds for record in records]
-    row = replace(row, instances=len(records), mean_steps=fmean(steps), max_steps=max(steps),
+    steps, milliseconds = columns.steps, columns.milliseconds
+    row = replace(row, instances=len(steps), mean_steps=fmean(steps), max_steps=max(steps),
                   min_steps=min(steps),
                   mean_milliseconds=fmean(milliseconds), max_milliseconds=max(milliseconds))
-    timings = [record.timing for record in records if record.timing is not None
-               and time_host in (None, record.host)]
+    timings = [timing for timing, host in zip(columns.timings, columns.hosts)
+               if timing is not None and time_host in (None, host)]
     times = [timing.cpu if time_figure == CPU else timing.median for timing in timings]
     if times and None not in times:
         q1, q3 = _quartiles(times)

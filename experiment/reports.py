@@ -114,7 +114,7 @@ def checked_at_once(instances: list[Instance], solution_text: str, cost_text: st
                                                 chosen_weight.tolist())]
 
 
-@dataclass(frozen=True)
+@dataclass(frozen=True, slots=True)
 class Timing:
     """What the timing program measured for one instance: figures of the time of one solve in
     nanoseconds, from its batches of solves. Only the median is known from a timing program that

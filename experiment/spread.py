@@ -12,6 +12,8 @@ NOISY_VARIATION = 0.10
 RESAMPLES = 2000
 # The resamples are drawn from a fixed seed, so that the same times give the same interval.
 _BOOTSTRAP_SEED = 2026
+# How many resampled values are held at once.
+_BLOCK_VALUES = 1 << 20
 
 
 def median_interval(values: list[float], confidence: float = CONFIDENCE,
@@ -23,7 +25,14 @@ def median_interval(values: list[float], confidence: float = CONFIDENCE,
         return None
     generator = numpy.random.default_rng(_BOOTSTRAP_SEED)
     sample = numpy.asarray(values, dtype=float)
-    medians = numpy.median(generator.choice(sample, size=(resamples, len(sample))), axis=1)
+    # The same draws as generator.choice(sample, size=(resamples, len(sample))), held as 32-bit
+    # positions and resampled a block of rows at a time: a row of a campaign can have millions of
+    # instances, and a million of resamples of them would not fit in memory as numbers.
+    positions = generator.integers(0, len(sample), size=(resamples, len(sample)),
+                                   dtype=numpy.uint32)
+    block = max(1, _BLOCK_VALUES // len(sample))
+    medians = numpy.concatenate([numpy.median(sample[positions[start:start + block]], axis=1)
+                                 for start in range(0, resamples, block)])
     low, high = numpy.quantile(medians, [(1 - confidence) / 2, (1 + confidence) / 2])
     return float(low), float(high)
 
