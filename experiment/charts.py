@@ -140,12 +140,16 @@ def describe_instances(files: list[list], given_files: int = 0, varied: Optional
         for instance in (instance for instances in files for instance in instances):
             per_count[instance.item_count] += 1
         sizes = list(per_count.values())
-    weights = [weight for instances in files for instance in instances
-               for weight in instance.weights]
-    costs = [cost for instances in files for instance in instances for cost in instance.costs]
     return RunDescription(per_count=(min(sizes, default=0), max(sizes, default=0)),
-                          given_files=given_files, largest_weight=max(weights, default=None),
-                          largest_cost=max(costs, default=None), varied=varied, **known)
+                          given_files=given_files, largest_weight=_largest(files, "weights"),
+                          largest_cost=_largest(files, "costs"), varied=varied, **known)
+
+
+def _largest(files: list[list], figure: str) -> Optional[int]:
+    """The largest weight or cost (`figure`) of any item, None without items; taken instance by
+    instance, as a campaign's items would not fit in memory as one list of numbers."""
+    return max((max(values) for instances in files for instance in instances
+                if len(values := getattr(instance, figure))), default=None)
 
 
 class ChartError(Exception):
