@@ -7,10 +7,12 @@ runs the solver and the timing program over a file of the instances after those 
 `resume/` folder), and their lines are appended to what was kept: each instance is solved on its
 own line, so the reports are those a single run would have written."""
 
+import csv
 import json
+from collections import defaultdict
 from dataclasses import dataclass, replace
 from pathlib import Path
-from typing import Optional
+from typing import Optional, Sequence
 
 from .execution import ProgramRun, Task, TaskResult, read_text
 from .files import write_atomically
@@ -50,13 +52,29 @@ class Kept:
     count: int
     texts: tuple[str, str, str] = ("", "", "")  # solution, cost and statistics lines
     timings: str = ""
+    hosts: tuple[str, ...] = ()  # where each kept instance ran, as far as the run recorded it
 
 
 NOTHING_KEPT = Kept(0)
 
 
-def kept_part(task: Task, instances: list[Instance], timed: bool) -> Kept:
-    """The leading instances that the task's reports (and timings) already hold whole."""
+def earlier_hosts(instances_csv: Path) -> dict[tuple[str, int], list[str]]:
+    """Where each instance of the run's earlier sessions ran, by instance file and method, in
+    the order of the file's instances; empty when no session has written its records."""
+    hosts: dict[tuple[str, int], list[str]] = defaultdict(list)
+    try:
+        with open(instances_csv, newline="", encoding="utf-8") as file:
+            for record in csv.DictReader(file):
+                hosts[record["file"], int(record["method"])].append(record["host"])
+    except (OSError, KeyError, ValueError):
+        return {}
+    return hosts
+
+
+def kept_part(task: Task, instances: list[Instance], timed: bool,
+              hosts: Sequence[str] = ()) -> Kept:
+    """The leading instances that the task's reports (and timings) already hold whole; `hosts`
+    are where the earlier sessions ran the task's instances."""
     texts = [complete_lines(read_text(path)) for path in task.reports]
     count = min(text.count("\n") for text in texts)
     if not count:
@@ -78,7 +96,7 @@ def kept_part(task: Task, instances: list[Instance], timed: bool) -> Kept:
                 continue
         count = timings.count("\n")
         texts = [_first_lines(text, count) for text in texts]
-    return Kept(count, tuple(texts), timings)
+    return Kept(count, tuple(texts), timings, tuple(hosts[:count]))
 
 
 def rest_task(task: Task, kept: Kept, folder: Path) -> Task:
@@ -110,8 +128,9 @@ def merged(task: Task, kept: Kept, result: Optional[TaskResult]) -> TaskResult:
     if timing is not None:
         timing = replace(timing, output=timings)
     hosts = result.instance_hosts
-    if hosts:
-        hosts = ("",) * kept.count + hosts
+    if hosts or any(kept.hosts):
+        known = kept.hosts + ("",) * (kept.count - len(kept.hosts))
+        hosts = known + (hosts or (result.host,) * result.task.instance_count)
     return TaskResult(task, *texts, result.solver, timings, timing, result.host, hosts)
 
 

@@ -25,7 +25,7 @@ from .outcomes import MethodOutcome, outcome_of
 from .output import format_table, write_csv, write_instance_csv
 from .programs import GeneratorError, GeneratorSettings, generate
 from .progress import Estimate, Progress, Running
-from .resume import Kept, keep_files, kept_part, merged, rest_task
+from .resume import Kept, earlier_hosts, keep_files, kept_part, merged, rest_task
 from .reports import ReportPaths, count_reported
 from .spread import noisy_rows
 from .sweep import sweep_summary
@@ -273,8 +273,10 @@ def _execute(plan: Plan, folder: Path, executor, files: dict[Path, list[Instance
             result, files[task.instance_file], plan.timeout, interrupted,
             plan.programs.instance_timeout)
 
+    hosts = earlier_hosts(folder / INSTANCES_CSV)
     for task in tasks:
-        kept = kept_part(task, files[task.instance_file], timed)
+        kept = kept_part(task, files[task.instance_file], timed,
+                         hosts.get((str(task.instance_file), task.method), ()))
         if kept.count == task.instance_count:
             keep(merged(task, kept, None), task)
         elif kept.count:

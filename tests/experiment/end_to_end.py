@@ -389,6 +389,9 @@ class Resume(unittest.TestCase):
         self.assertEqual(finished.returncode, 0, finished.stderr)
         self.assertIn(f"Resuming run {run}", finished.stdout)
         self.assert_same_results(run)
+        # The instances solved before the stop keep the machine they ran on.
+        self.assertEqual(columns(read_csv(run / "instances.csv")[1], ["host"]),
+                         columns(read_csv(self.whole / "latest" / "instances.csv")[1], ["host"]))
         manifest = json.loads((run / "run.json").read_text())
         self.assertEqual((manifest["exit_status"], len(manifest["resumes"])), (0, 1))
         self.assertEqual(sorted(path.name for path in out.iterdir()), ["latest", "run-0001"])
