@@ -262,7 +262,7 @@ def charts_of(summary: Summary) -> list[Chart]:
               "microseconds (log scale)", True, summary.rows,
               lambda row: _micro(row.median_ns), lambda row: _micro(row.q1_ns),
               lambda row: _micro(row.q3_ns),
-              "median; bars: middle half of the instances; band: 95 % CI of the median",
+              "median; bars: middle half of the instances; band: 95% CI of the median",
               band=(lambda row: _micro(row.ci_low_ns), lambda row: _micro(row.ci_high_ns)),
               about_timing=True),
         Chart(ERROR_CHART, "Relative error of the greedy methods", "relative error (%)", False,

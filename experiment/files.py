@@ -49,8 +49,8 @@ def new_run_folder(out: Path) -> Path:
 
 def point_latest(out: Path, folder: Path) -> None:
     """Points `out/latest` at `folder`; the link is replaced in one rename, so it always names a
-    run. The temporary link is named by process and thread, so that no other maker of runs
-    moves it away in between."""
+    run. The new link's temporary name is this thread's own, so that runs started at once never
+    take each other's."""
     temporary = out / f".{LATEST}-{os.getpid()}-{threading.get_ident()}"
     temporary.unlink(missing_ok=True)
     os.symlink(folder.name, temporary)

@@ -1,10 +1,15 @@
 #include "solver/Usage.h"
 
+#include <string>
+
+#include "methods/MethodUsage.h"
+
 namespace knapsack {
 
 namespace {
 
-constexpr const char* kUsage =
+// The usage text is these two parts with the list of the methods between them.
+constexpr const char* kBeforeMethods =
     "usage: solver INSTANCES SOLUTIONS COSTS STATISTICS METHOD\n"
     "       solver --help\n"
     "Solves every instance line of INSTANCES with one method and writes one line per instance\n"
@@ -12,12 +17,9 @@ constexpr const char* kUsage =
     "  SOLUTIONS   id, item count, best cost, then 1 (chosen) or 0 for each item\n"
     "  COSTS       id, best cost, steps\n"
     "  STATISTICS  id, item count, best cost, elapsed milliseconds, steps\n"
-    "METHOD is the number of the method:\n"
-    "  1  exhaustive search\n"
-    "  2  greedy by cost/weight ratio\n"
-    "  3  branch and bound\n"
-    "  4  dynamic programming over the capacity\n"
-    "  5  ratio greedy improved by the best single item\n"
+    "METHOD is the number of the method:\n";
+
+constexpr const char* kAfterMethods =
     "Arguments after the fifth are ignored.\n"
     "\n"
     "A failure ends the run with the line \"Exception : TEXT \" on standard output and exit\n"
@@ -29,7 +31,7 @@ constexpr const char* kUsage =
     "                                    output is redirected onto a report file\n"
     "  Chyba pri cteni souboru           a line is not an instance, or INSTANCES cannot be read\n"
     "  Zaporna vaha nebo cena            an instance has a negative weight or cost\n"
-    "  Spatne cislo algoritmu            METHOD is not 1 to 5\n"
+    "  Spatne cislo algoritmu            METHOD is no number listed above\n"
     "  Chyba pri zapisu souboru          a report cannot be written or emptied (full disk,\n"
     "                                    file-size limit)\n"
     "  Nedostatek pameti                 the memory ran out\n"
@@ -42,7 +44,8 @@ constexpr const char* kUsage =
 }  // namespace
 
 int writeUsage(std::FILE* out) {
-    std::fputs(kUsage, out);
+    const std::string usage = kBeforeMethods + methodUsageLines() + kAfterMethods;
+    std::fputs(usage.c_str(), out);
     return std::fflush(out) == 0 && std::ferror(out) == 0 ? 0 : 1;
 }
 
