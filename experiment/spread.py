@@ -9,32 +9,28 @@ import numpy
 CONFIDENCE = 0.95
 # Above this coefficient of variation of an instance's batches, its times are called unreliable.
 NOISY_VARIATION = 0.10
-RESAMPLES = 2000
-# The resamples are drawn from a fixed seed, so that the same times give the same interval.
-_BOOTSTRAP_SEED = 2026
-# How many resampled values are held at once.
-_BLOCK_VALUES = 1 << 20
 
 
-def median_interval(values: list[float], confidence: float = CONFIDENCE,
-                    resamples: int = RESAMPLES) -> Optional[tuple[float, float]]:
-    """The percentile bootstrap interval of the median: the values are resampled with
-    replacement, and the interval holds the middle `confidence` of the resamples' medians. None
-    for fewer than two values."""
+def median_interval(values: list[float],
+                    confidence: float = CONFIDENCE) -> Optional[tuple[float, float]]:
+    """The distribution-free interval of the median from the order statistics: from the l-th
+    smallest to the l-th largest value, l the largest rank for which a Binomial(n, 1/2) count
+    falls below l with a chance of at most (1 - confidence) / 2, so that the interval holds the
+    median of the population the values come from with at least that confidence, whatever their
+    distribution. Exact for any n, and a sort is all it costs. With too few values for that
+    confidence (under 6 at 95 %) it is the smallest to the largest value; None for fewer than
+    two values."""
     if len(values) < 2:
         return None
-    generator = numpy.random.default_rng(_BOOTSTRAP_SEED)
-    sample = numpy.asarray(values, dtype=float)
-    # The same draws as generator.choice(sample, size=(resamples, len(sample))), held as 32-bit
-    # positions and resampled a block of rows at a time: a row of a campaign can have millions of
-    # instances, and a million of resamples of them would not fit in memory as numbers.
-    positions = generator.integers(0, len(sample), size=(resamples, len(sample)),
-                                   dtype=numpy.uint32)
-    block = max(1, _BLOCK_VALUES // len(sample))
-    medians = numpy.concatenate([numpy.median(sample[positions[start:start + block]], axis=1)
-                                 for start in range(0, resamples, block)])
-    low, high = numpy.quantile(medians, [(1 - confidence) / 2, (1 + confidence) / 2])
-    return float(low), float(high)
+    from scipy.stats import binom  # loaded only where there are times to summarise
+    ordered = numpy.sort(numpy.asarray(values, dtype=float))
+    count = len(ordered)
+    tail = (1 - confidence) / 2
+    rank = int(binom.ppf(tail, count, 0.5))  # the least k with P(B <= k) >= tail
+    if binom.cdf(rank, count, 0.5) <= tail:
+        rank += 1
+    rank = max(rank, 1)
+    return float(ordered[rank - 1]), float(ordered[count - rank])
 
 
 def typical_variation(variations: list[Optional[float]]) -> Optional[float]:

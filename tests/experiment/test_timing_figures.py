@@ -30,19 +30,21 @@ class TimingLines(unittest.TestCase):
 
 class MedianInterval(unittest.TestCase):
     def test_a_fixed_sample(self):
-        # 1..20: the median 10.5. The bootstrap medians of 20 draws lie within a few ranks of
-        # it; the exact order-statistics interval of 95 % is from the 6th to the 15th value.
-        low, high = median_interval([float(value) for value in range(20, 0, -1)])
-        self.assertTrue(6 <= low <= 9, low)
-        self.assertTrue(12 <= high <= 15, high)
-        self.assertEqual(median_interval(list(range(1, 21))), (low, high))  # reproducible
+        # 1..20: P(B <= 5) = 0.0207 and P(B <= 6) = 0.0577 for B ~ Binomial(20, 1/2), so the 95 %
+        # interval runs from the 6th to the 15th value, whatever their order.
+        self.assertEqual(median_interval([float(value) for value in range(20, 0, -1)]),
+                         (6.0, 15.0))
+        # 1..101 times ten: P(B <= 40) = 0.0230, P(B <= 41) = 0.0364: the 41st to the 61st.
+        self.assertEqual(median_interval([10.0 * value for value in range(1, 102)]),
+                         (410.0, 610.0))
+        # Six values are the fewest with an interval inside them: P(B = 0) = 1/64 < 0.025.
+        self.assertEqual(median_interval([1.0, 2.0, 3.0, 4.0, 5.0, 6.0]), (1.0, 6.0))
 
     def test_degenerate_samples(self):
         self.assertEqual(median_interval([7.0] * 9), (7.0, 7.0))
         self.assertIsNone(median_interval([7.0]))
         self.assertIsNone(median_interval([]))
-        low, high = median_interval([1.0, 3.0])
-        self.assertTrue(1 <= low <= 2 <= high <= 3)
+        self.assertEqual(median_interval([3.0, 1.0]), (1.0, 3.0))
 
     def test_the_typical_variation_is_the_median_of_the_known_ones(self):
         self.assertAlmostEqual(typical_variation([0.3, None, 0.1, 0.2]), 0.2)
