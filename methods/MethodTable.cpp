@@ -4,9 +4,12 @@
 #include <utility>
 
 #include "methods/BranchAndBoundSolver.h"
+#include "methods/CoreSolver.h"
+#include "methods/CostDynamicProgrammingSolver.h"
 #include "methods/DynamicProgrammingSolver.h"
 #include "methods/ExhaustiveSolver.h"
 #include "methods/ImprovedGreedySolver.h"
+#include "methods/MeetInTheMiddleSolver.h"
 #include "methods/RatioGreedySolver.h"
 
 namespace knapsack {
@@ -23,8 +26,10 @@ std::unique_ptr<Method> create(const MemoryBudget::HeadroomProbe&) {
     return std::make_unique<PlainMethod>();
 }
 
-std::unique_ptr<Method> createDynamicProgramming(const MemoryBudget::HeadroomProbe& headroom) {
-    return std::make_unique<DynamicProgrammingSolver>(MemoryBudget::ofMachine(headroom));
+// A method that charges its memory to a budget of the machine's memory.
+template <typename BudgetedMethod>
+std::unique_ptr<Method> createBudgeted(const MemoryBudget::HeadroomProbe& headroom) {
+    return std::make_unique<BudgetedMethod>(MemoryBudget::ofMachine(headroom));
 }
 
 // One row per method; a new method is a new row.
@@ -33,8 +38,11 @@ constexpr std::array kMethods{
     MethodRow{1, &create<ExhaustiveSolver>},
     MethodRow{2, &create<RatioGreedySolver>},
     MethodRow{3, &create<BranchAndBoundSolver>},
-    MethodRow{4, &createDynamicProgramming},
+    MethodRow{4, &createBudgeted<DynamicProgrammingSolver>},
     MethodRow{5, &create<ImprovedGreedySolver>},
+    MethodRow{6, &createBudgeted<CostDynamicProgrammingSolver>},
+    MethodRow{8, &createBudgeted<MeetInTheMiddleSolver>},
+    MethodRow{9, &createBudgeted<CoreSolver>},
 };
 // clang-format on
 

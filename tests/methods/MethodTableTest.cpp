@@ -9,14 +9,15 @@ namespace knapsack::testing_methods {
 namespace {
 
 TEST(MethodTable, EachNumberMakesItsMethod) {
-    // One instance on which the five methods differ in their steps.
+    // One instance on which the methods differ in their steps.
     const Instance instance("1 4 10 5 10 4 40 6 30 3 50");
     struct Expected {
         int32_t method;
         int64_t steps;
     };
     for (const Expected expected : {Expected{1, 13}, Expected{2, 15}, Expected{3, 10},
-                                    Expected{4, 14}, Expected{5, 15 + 4}}) {
+                                    Expected{4, 14}, Expected{5, 15 + 4}, Expected{6, 21},
+                                    Expected{8, 14}, Expected{9, 7}}) {
         const auto method = testMethods().create(expected.method);
         ASSERT_NE(method, nullptr) << expected.method;
         const Answer answer = method->solve(instance);
@@ -44,10 +45,10 @@ TEST(MethodTable, EveryMethodSolvesAgainFromScratch) {
 }
 
 TEST(MethodTable, OtherNumbersMakeNoMethod) {
-    for (int32_t number : {0, 6, -1, 2147483647}) {
+    for (int32_t number : {0, 10, -1, 2147483647}) {
         EXPECT_EQ(testMethods().create(number), nullptr) << number;
     }
-    EXPECT_EQ(MethodTable::numbers(), (std::vector<int32_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(MethodTable::numbers(), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 8, 9}));
 }
 
 }  // namespace
