@@ -23,15 +23,15 @@ Answer ApproximationSchemeSolver::solve(const Instance& instance) {
             largestCost = std::max<int64_t>(largestCost, instance.costOf(i));
         }
     }
-    const double scale =
-        fitting.empty() ? 1.0
-                        : std::max(1.0, accuracy * static_cast<double>(largestCost) /
-                                            static_cast<double>(fitting.size()));
+    const double scale = fitting.empty()
+                             ? 1.0
+                             : std::max(1.0, accuracy * static_cast<double>(largestCost) /
+                                                 static_cast<double>(fitting.size()));
     std::vector<CostedItem> scaled;
     for (const int32_t item : fitting) {
-        scaled.push_back({instance.weightOf(item),
-                          static_cast<int64_t>(
-                              std::floor(static_cast<double>(instance.costOf(item)) / scale))});
+        scaled.push_back(
+            {instance.weightOf(item),
+             static_cast<int64_t>(std::floor(static_cast<double>(instance.costOf(item)) / scale))});
     }
     const CostTableResult result = solveByLeastWeight(scaled, instance.capacity(), budget);
     Selection best(instance);

@@ -154,12 +154,11 @@ class CoreSearch {
             }
         };
         while (kept < count || moved < count) {
-            const State unchanged =
-                kept < count ? states[alive[kept]] : State{INT64_MAX, 0};
+            const State unchanged = kept < count ? states[alive[kept]] : State{INT64_MAX, 0};
             const State& source = states[alive[moved < count ? moved : 0]];
-            const State shifted = moved < count
-                                      ? State{source.weight + weightChange, source.cost + costChange}
-                                      : State{INT64_MAX, 0};
+            const State shifted =
+                moved < count ? State{source.weight + weightChange, source.cost + costChange}
+                              : State{INT64_MAX, 0};
             const bool takeUnchanged =
                 unchanged.weight < shifted.weight ||
                 (unchanged.weight == shifted.weight && unchanged.cost >= shifted.cost);

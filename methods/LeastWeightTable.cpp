@@ -125,14 +125,13 @@ class CostTable {
         }
         spare.resize(static_cast<size_t>(count));
         size_t cell = 0;
-        forEachMergedCell(costs, weights, added, capacity,
-                          [&](int64_t cost, int64_t weight, bool take) {
-                              row.costs[cell] = cost;
-                              spare[cell] = weight;
-                              row.taken[cell / kBitsPerWord] |= uint64_t{take}
-                                                                << (cell % kBitsPerWord);
-                              ++cell;
-                          });
+        forEachMergedCell(
+            costs, weights, added, capacity, [&](int64_t cost, int64_t weight, bool take) {
+                row.costs[cell] = cost;
+                spare[cell] = weight;
+                row.taken[cell / kBitsPerWord] |= uint64_t{take} << (cell % kBitsPerWord);
+                ++cell;
+            });
         std::swap(weights, spare);
     }
 
@@ -178,7 +177,8 @@ class CostTable {
                 const int64_t without = weight[c];
                 const int64_t with = weight[c - shift] + added.weight;
                 const bool take = with <= without;
-                reached += static_cast<int64_t>(without == unreached) & static_cast<int64_t>(with < unreached);
+                reached += static_cast<int64_t>(without == unreached) &
+                           static_cast<int64_t>(with < unreached);
                 weight[c] = take ? with : without;
                 bits |= uint64_t{take} << (c % kBitsPerWord);
             }

@@ -91,10 +91,9 @@ class SubsetFinder {
             return true;
         }
         path.push_back(item);
-        const bool taken = walk(item + 1,
-                                {sofar.weight + instance.weightOf(item),
-                                 sofar.cost + instance.costOf(item)},
-                                wanted);
+        const bool taken = walk(
+            item + 1, {sofar.weight + instance.weightOf(item), sofar.cost + instance.costOf(item)},
+            wanted);
         path.pop_back();
         return taken;
     }

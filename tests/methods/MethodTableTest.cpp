@@ -15,9 +15,9 @@ TEST(MethodTable, EachNumberMakesItsMethod) {
         int32_t method;
         int64_t steps;
     };
-    for (const Expected expected : {Expected{1, 13}, Expected{2, 15}, Expected{3, 10},
-                                    Expected{4, 14}, Expected{5, 15 + 4}, Expected{6, 21},
-                                    Expected{8, 14}, Expected{9, 7}}) {
+    for (const Expected expected :
+         {Expected{1, 13}, Expected{2, 15}, Expected{3, 10}, Expected{4, 14}, Expected{5, 15 + 4},
+          Expected{6, 21}, Expected{8, 14}, Expected{9, 7}}) {
         const auto method = testMethods().create(expected.method);
         ASSERT_NE(method, nullptr) << expected.method;
         const Answer answer = method->solve(instance);
