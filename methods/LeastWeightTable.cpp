@@ -8,9 +8,10 @@ namespace knapsack {
 namespace {
 
 constexpr int64_t kBitsPerWord = 64;
-// A listed cell holds its 64-bit cost; a row whose list would take more bits than its range of
-// costs is kept dense.
-constexpr int64_t kBitsPerListedCost = 64;
+// A dense row goes through every cost of its range at about a quarter of what a listed cell
+// costs (a list is merged twice: once to count, once to fill), so rows are listed while fewer
+// than one cost in four is reached. A listed cell takes 8 bytes, a dense one a bit.
+constexpr int64_t kDenseFromOneCostIn = 4;
 
 int64_t wordsFor(int64_t bits) {
     return (bits + kBitsPerWord - 1) / kBitsPerWord;
@@ -87,7 +88,7 @@ class CostTable {
         const std::vector<int64_t>* costs = &costsBefore;
         int32_t item = 0;
         for (; item < itemCount; ++item) {
-            if (static_cast<int64_t>(costs->size()) * kBitsPerListedCost > totalTo(item) + 1) {
+            if (static_cast<int64_t>(costs->size()) * kDenseFromOneCostIn > totalTo(item) + 1) {
                 break;
             }
             fillSparse(item, *costs);

@@ -29,10 +29,12 @@ struct CostTableResult {
 // taking an item and leaving it reach a cost with the same least weight, taking it wins, so that
 // items of higher index are preferred (as the dynamic programming over the capacity does).
 //
-// A row is kept as the sorted list of its reached costs (8 bytes a cell) while they are few, and
-// as one bit per cost from 0 to the row's total cost once a list would take more than that; rows
-// only grow, so the rows from some item on are dense. The least weights of the current row only
-// are kept. All memory is charged to the budget before it is taken, so that a table that cannot
+// A row is kept as the sorted list of its reached costs (8 bytes a cell) while they are few (less
+// than one cost in four of its range), and as one bit per cost from 0 to the row's total cost
+// after; rows only grow, so the rows from some item on are dense, and the least weights of all
+// costs (8 bytes each) are then kept too. Memory thus follows the reached cells while they are
+// sparse, and is a bit per cost of the range once they are dense.
+// All memory is charged to the budget before it is taken, so that a table that cannot
 // be had is refused (MemoryBudgetExceeded) before the long work.
 CostTableResult solveByLeastWeight(const std::vector<CostedItem>& items, int64_t capacity,
                                    MemoryBudget& budget);
