@@ -251,12 +251,14 @@ class SolverRunFuzzer {
         }
     }
 
-    static std::unique_ptr<knapsack::Method> createMethod(int32_t method) {
+    static std::unique_ptr<knapsack::Method> createMethod(
+        int32_t method, const knapsack::MethodParameters& parameters) {
         if (method == kDynamicProgramming) {
             return std::make_unique<knapsack::DynamicProgrammingSolver>(
                 knapsack::MemoryBudget(kDynamicProgrammingBudget));
         }
-        return knapsack::MethodTable([] { return kDynamicProgrammingBudget; }).create(method);
+        return knapsack::MethodTable([] { return kDynamicProgrammingBudget; })
+            .create(method, parameters);
     }
 
     // A memory file system where possible: each input makes twenty files.

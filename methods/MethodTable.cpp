@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "methods/ApproximationSchemeSolver.h"
 #include "methods/BranchAndBoundSolver.h"
 #include "methods/CoreSolver.h"
 #include "methods/CostDynamicProgrammingSolver.h"
@@ -18,18 +19,26 @@ namespace {
 
 struct MethodRow {
     int32_t number;
-    std::unique_ptr<Method> (*create)(const MemoryBudget::HeadroomProbe&);
+    std::unique_ptr<Method> (*create)(const MemoryBudget::HeadroomProbe&, const MethodParameters&);
+    bool takesEpsilon = false;
 };
 
 template <typename PlainMethod>
-std::unique_ptr<Method> create(const MemoryBudget::HeadroomProbe&) {
+std::unique_ptr<Method> create(const MemoryBudget::HeadroomProbe&, const MethodParameters&) {
     return std::make_unique<PlainMethod>();
 }
 
 // A method that charges its memory to a budget of the machine's memory.
 template <typename BudgetedMethod>
-std::unique_ptr<Method> createBudgeted(const MemoryBudget::HeadroomProbe& headroom) {
+std::unique_ptr<Method> createBudgeted(const MemoryBudget::HeadroomProbe& headroom,
+                                       const MethodParameters&) {
     return std::make_unique<BudgetedMethod>(MemoryBudget::ofMachine(headroom));
+}
+
+std::unique_ptr<Method> createApproximationScheme(const MemoryBudget::HeadroomProbe& headroom,
+                                                  const MethodParameters& parameters) {
+    return std::make_unique<ApproximationSchemeSolver>(parameters.epsilon,
+                                                       MemoryBudget::ofMachine(headroom));
 }
 
 // One row per method; a new method is a new row.
@@ -41,6 +50,7 @@ constexpr std::array kMethods{
     MethodRow{4, &createBudgeted<DynamicProgrammingSolver>},
     MethodRow{5, &create<ImprovedGreedySolver>},
     MethodRow{6, &createBudgeted<CostDynamicProgrammingSolver>},
+    MethodRow{7, &createApproximationScheme, true},
     MethodRow{8, &createBudgeted<MeetInTheMiddleSolver>},
     MethodRow{9, &createBudgeted<CoreSolver>},
 };
@@ -51,13 +61,23 @@ constexpr std::array kMethods{
 MethodTable::MethodTable(MemoryBudget::HeadroomProbe headroom)
     : memoryHeadroom(std::move(headroom)) {}
 
-std::unique_ptr<Method> MethodTable::create(int32_t methodNumber) const {
+std::unique_ptr<Method> MethodTable::create(int32_t methodNumber,
+                                            const MethodParameters& parameters) const {
     for (const MethodRow& row : kMethods) {
         if (row.number == methodNumber) {
-            return row.create(memoryHeadroom);
+            return row.create(memoryHeadroom, parameters);
         }
     }
     return nullptr;
+}
+
+bool MethodTable::takesEpsilon(int32_t methodNumber) {
+    for (const MethodRow& row : kMethods) {
+        if (row.number == methodNumber) {
+            return row.takesEpsilon;
+        }
+    }
+    return false;
 }
 
 std::vector<int32_t> MethodTable::numbers() {

@@ -22,11 +22,18 @@ namespace {
 
 constexpr int kArgumentCount = 5;
 
-void solveEveryLine(const char* const arguments[], const SolverSettings& settings) {
+// argumentCount: of the arguments after the program's name, at least five.
+void solveEveryLine(int argumentCount, const char* const arguments[],
+                    const SolverSettings& settings) {
+    // A missing or bad accuracy is refused before any file is touched.
+    const MethodChoice choice(arguments[4],
+                              argumentCount > kArgumentCount
+                                  ? std::optional<std::string_view>(arguments[kArgumentCount])
+                                  : std::nullopt,
+                              settings.methods);
     OpenFile instanceFile = OpenFile::forReading(arguments[0]);
     ReportFiles reports =
         ReportFiles::open(instanceFile.identity(), {arguments[1], arguments[2], arguments[3]});
-    const MethodChoice choice(arguments[4], settings.methods);
 
     LineReader lines(instanceFile.stream());
     while (const std::optional<std::string_view> line = lines.next()) {
@@ -50,9 +57,10 @@ void solveEveryLine(const char* const arguments[], const SolverSettings& setting
 
 }  // namespace
 
-std::unique_ptr<Method> createMethodOfThisMachine(int32_t methodNumber) {
+std::unique_ptr<Method> createMethodOfThisMachine(int32_t methodNumber,
+                                                  const MethodParameters& parameters) {
     const MethodTable table([] { return headroomOf(MemoryReadings::ofThisProcess()); });
-    return table.create(methodNumber);
+    return table.create(methodNumber, parameters);
 }
 
 int runSolver(int argc, const char* const argv[], std::FILE* messages,
@@ -64,7 +72,7 @@ int runSolver(int argc, const char* const argv[], std::FILE* messages,
         if (argc - 1 < kArgumentCount) {
             throw Failure(failure_text::kTooFewArguments);
         }
-        solveEveryLine(argv + 1, settings);
+        solveEveryLine(argc - 1, argv + 1, settings);
         return 0;
     } catch (...) {
         reportFailure(messages, std::current_exception());

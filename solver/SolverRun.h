@@ -9,9 +9,10 @@
 
 namespace knapsack {
 
-// The method of the given number, or nullptr, with the dynamic programming's memory budgeted to
-// what this process may take on this machine.
-std::unique_ptr<Method> createMethodOfThisMachine(int32_t methodNumber);
+// The method of the given number, or nullptr, with the memory of the methods that keep tables
+// budgeted to what this process may take on this machine.
+std::unique_ptr<Method> createMethodOfThisMachine(int32_t methodNumber,
+                                                  const MethodParameters& parameters = {});
 
 // What a solver run uses besides its command line; tests replace either. The defaults are plain
 // functions, so that making the settings allocates nothing.
@@ -24,7 +25,8 @@ struct SolverSettings {
 // writes one line per instance to each of the three report files.
 //
 // argv holds the program's name, then the instance file, the solution file, the cost file, the
-// statistics file and the method number; later arguments are ignored. A failure ends the run
+// statistics file and the method number, then the accuracy epsilon for the approximation scheme
+// (method 7); later arguments are ignored. A failure ends the run
 // with the line "Exception : <text> \n" on messages. Returns the exit status: 0 after a complete
 // run, 1 after a failure.
 int runSolver(int argc, const char* const argv[], std::FILE* messages,

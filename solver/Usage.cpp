@@ -5,7 +5,7 @@ namespace knapsack {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: solver INSTANCES SOLUTIONS COSTS STATISTICS METHOD\n"
+    "usage: solver INSTANCES SOLUTIONS COSTS STATISTICS METHOD [EPSILON]\n"
     "       solver --help\n"
     "Solves every instance line of INSTANCES with one method and writes one line per instance\n"
     "to each of the three report files, which are created or emptied first:\n"
@@ -18,7 +18,12 @@ constexpr const char* kUsage =
     "  3  branch and bound\n"
     "  4  dynamic programming over the capacity\n"
     "  5  ratio greedy improved by the best single item\n"
-    "Arguments after the fifth are ignored.\n"
+    "  6  dynamic programming over the costs\n"
+    "  7  approximation scheme: cost at least (1 - EPSILON) times the optimum; needs EPSILON,\n"
+    "     a decimal number between 0 and 1, such as 0.1\n"
+    "  8  meet in the middle\n"
+    "  9  core method: dynamic programming over a core around the break item\n"
+    "Arguments after the fifth are ignored, except EPSILON for method 7.\n"
     "\n"
     "A failure ends the run with the line \"Exception : TEXT \" on standard output and exit\n"
     "status 1; the reports keep the complete lines of every instance solved before it:\n"
@@ -28,7 +33,9 @@ constexpr const char* kUsage =
     "  Stejny vystupni soubor dvakrat    two report files are the same file\n"
     "  Chyba pri cteni souboru           a line is not an instance, or INSTANCES cannot be read\n"
     "  Zaporna vaha nebo cena            an instance has a negative weight or cost\n"
-    "  Spatne cislo algoritmu            METHOD is not 1 to 5\n"
+    "  Spatne cislo algoritmu            METHOD is not 1 to 9\n"
+    "  Spatna presnost                   METHOD 7 without EPSILON, or EPSILON not between 0\n"
+    "                                    and 1; no file is touched\n"
     "  Chyba pri zapisu souboru          a report cannot be written (full disk, file-size limit)\n"
     "  Nedostatek pameti                 the memory ran out\n"
     "The three reports always hold the same instances, as complete lines, also when the run\n"

@@ -1,5 +1,6 @@
 #include "timing/TimingRun.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cinttypes>
 #include <limits>
@@ -7,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "methods/MethodTable.h"
 #include "model/Instance.h"
@@ -24,15 +26,17 @@ namespace {
 constexpr const char* kUsage =
     "usage: timing INSTANCES METHOD REPETITIONS [COUNT]\n"
     "Solves each of the first COUNT instances of the file INSTANCES (all without COUNT)\n"
-    "with METHOD (1 to 5), REPETITIONS times or until the solves of the instance took\n"
-    "25 ms together, timing each solve alone, and writes one line per instance:\n"
-    "the id, the cost, the steps and the median nanoseconds of one solve.\n";
+    "with METHOD (1 to 9; 7 with its accuracy EPSILON, 0 < EPSILON < 1, as 7:EPSILON),\n"
+    "REPETITIONS times or until the solves of the instance took 25 ms together, timing\n"
+    "each solve alone, and writes one line per instance: the id, the cost, the steps and\n"
+    "the median nanoseconds of one solve.\n";
 
 constexpr int32_t kLargestRepetitions = 1000000;
 
 struct Arguments {
     std::string instanceFile;
     int32_t method = 0;
+    MethodParameters parameters;
     int32_t repetitions = 0;
     int64_t count = std::numeric_limits<int64_t>::max();
 };
@@ -48,20 +52,46 @@ std::optional<Number> numberArgument(std::string_view text, Number least, Number
     return value;
 }
 
+// A method of the table: its number, and after a colon the accuracy of a method that takes one.
+bool readMethod(std::string_view text, Arguments& arguments) {
+    const size_t colon = text.find(':');
+    const auto number =
+        numberArgument<int32_t>(text.substr(0, colon), 1, std::numeric_limits<int32_t>::max());
+    if (!number || MethodTable::takesEpsilon(*number) != (colon != std::string_view::npos)) {
+        return false;
+    }
+    const std::vector<int32_t> numbers = MethodTable::numbers();
+    if (std::find(numbers.begin(), numbers.end(), *number) == numbers.end()) {
+        return false;
+    }
+    arguments.method = *number;
+    if (colon != std::string_view::npos) {
+        const std::string_view epsilonText = text.substr(colon + 1);
+        double epsilon = 0;
+        const auto [end, error] =
+            std::from_chars(epsilonText.data(), epsilonText.data() + epsilonText.size(), epsilon);
+        if (error != std::errc() || end != epsilonText.data() + epsilonText.size() ||
+            !MethodTable::isValidEpsilon(epsilon)) {
+            return false;
+        }
+        arguments.parameters.epsilon = epsilon;
+    }
+    return true;
+}
+
 std::optional<Arguments> readArguments(int argc, const char* const argv[]) {
     if (argc != 4 && argc != 5) {
         return std::nullopt;
     }
     Arguments arguments;
     arguments.instanceFile = argv[1];
-    const auto method = numberArgument<int32_t>(argv[2], 1, 5);
+    const bool method = readMethod(argv[2], arguments);
     const auto repetitions = numberArgument<int32_t>(argv[3], 1, kLargestRepetitions);
     const auto count = argc == 5 ? numberArgument<int64_t>(argv[4], 0, arguments.count)
                                  : std::optional<int64_t>(arguments.count);
     if (!method || !repetitions || !count) {
         return std::nullopt;
     }
-    arguments.method = *method;
     arguments.repetitions = *repetitions;
     arguments.count = *count;
     return arguments;
@@ -70,7 +100,7 @@ std::optional<Arguments> readArguments(int argc, const char* const argv[]) {
 // Times the instances one by one; throws at the first failure.
 void timeInstances(const Arguments& arguments, std::FILE* out, const MethodMaker& methods,
                    const SolveTimer& timer) {
-    const std::unique_ptr<Method> method = methods(arguments.method);
+    const std::unique_ptr<Method> method = methods(arguments.method, arguments.parameters);
     OpenFile file = OpenFile::forReading(arguments.instanceFile);
     LineReader lines(file.stream());
     for (int64_t timed = 0; timed < arguments.count; ++timed) {
@@ -94,7 +124,9 @@ void timeInstances(const Arguments& arguments, std::FILE* out, const MethodMaker
 
 MethodMaker methodsOfThisProcess() {
     const MethodTable table([] { return headroomOf(MemoryReadings::ofThisProcess()); });
-    return [table](int32_t methodNumber) { return table.create(methodNumber); };
+    return [table](int32_t methodNumber, const MethodParameters& parameters) {
+        return table.create(methodNumber, parameters);
+    };
 }
 
 int runTiming(int argc, const char* const argv[], std::FILE* out, std::FILE* messages,

@@ -6,12 +6,14 @@
 #include <memory>
 
 #include "methods/Method.h"
+#include "methods/MethodTable.h"
 #include "timing/SolveTimer.h"
 
 namespace knapsack {
 
 // Makes a new object of the method with the given number, or nullptr when no method has it.
-using MethodMaker = std::function<std::unique_ptr<Method>(int32_t methodNumber)>;
+using MethodMaker =
+    std::function<std::unique_ptr<Method>(int32_t methodNumber, const MethodParameters&)>;
 
 // The methods of this machine, with the memory budget of this process.
 MethodMaker methodsOfThisProcess();
@@ -20,6 +22,7 @@ MethodMaker methodsOfThisProcess();
 //
 //   timing INSTANCES METHOD REPETITIONS [COUNT]
 //
+// METHOD is a method's number; the approximation scheme's is followed by its accuracy, 7:0.1.
 // For each of the first COUNT instances of the file (all without COUNT) it solves the instance
 // REPETITIONS times with the method and writes the line "id cost steps nanoseconds" to `out`:
 // the answer's cost and steps and the median time of one solve. Each line is flushed at once, so

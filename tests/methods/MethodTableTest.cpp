@@ -17,8 +17,9 @@ TEST(MethodTable, EachNumberMakesItsMethod) {
     };
     for (const Expected expected :
          {Expected{1, 13}, Expected{2, 15}, Expected{3, 10}, Expected{4, 14}, Expected{5, 15 + 4},
-          Expected{6, 21}, Expected{8, 14}, Expected{9, 7}}) {
-        const auto method = testMethods().create(expected.method);
+          Expected{6, 21}, Expected{7, 22}, Expected{8, 14}, Expected{9, 7}}) {
+        // Method 7 with epsilon 0.5 scales the costs by 6.25.
+        const auto method = testMethods().create(expected.method, {0.5});
         ASSERT_NE(method, nullptr) << expected.method;
         const Answer answer = method->solve(instance);
         EXPECT_EQ(answer.steps, expected.steps) << expected.method;
@@ -48,7 +49,7 @@ TEST(MethodTable, OtherNumbersMakeNoMethod) {
     for (int32_t number : {0, 10, -1, 2147483647}) {
         EXPECT_EQ(testMethods().create(number), nullptr) << number;
     }
-    EXPECT_EQ(MethodTable::numbers(), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 8, 9}));
+    EXPECT_EQ(MethodTable::numbers(), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }
 
 }  // namespace

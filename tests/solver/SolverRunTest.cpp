@@ -44,8 +44,9 @@ TEST(SolverRun, MemoryExhaustionEndsTheRunAndKeepsTheLinesAlreadyReported) {
     // The failing instance may also be deep enough to be solved on a thread of its own.
     for (const std::string& failing : {std::string("2 1 5 1 1\n"), deepLine(2, 1000000)}) {
         InProcessSolver solver("1 2 4 3 4 2 3\n" + failing + "3 1 5 1 1\n");
-        const RunOutcome outcome = solver.run(
-            {}, {.methods = [](int32_t) { return std::make_unique<ExhaustedSolver>(2); }});
+        const RunOutcome outcome = solver.run({}, {.methods = [](int32_t, const MethodParameters&) {
+                                                  return std::make_unique<ExhaustedSolver>(2);
+                                              }});
         EXPECT_EQ(outcome.messages, "Exception : Nedostatek pameti \n");
         EXPECT_EQ(outcome.exitStatus, 1);
         EXPECT_EQ(solver.reports(), (Reports{{"1 2 4  1 0"}, {"1 4 3"}, {"1 2 4 _ 3"}}));
@@ -54,8 +55,10 @@ TEST(SolverRun, MemoryExhaustionEndsTheRunAndKeepsTheLinesAlreadyReported) {
 
 TEST(SolverRun, MemoryExhaustionWhileCreatingAMethodIsReportedToo) {
     InProcessSolver solver("1 1 5 1 1\n");
-    const RunOutcome outcome = solver.run(
-        {}, {.methods = [](int32_t) -> std::unique_ptr<Method> { throw std::bad_alloc(); }});
+    const RunOutcome outcome =
+        solver.run({}, {.methods = [](int32_t, const MethodParameters&) -> std::unique_ptr<Method> {
+                       throw std::bad_alloc();
+                   }});
     EXPECT_EQ(outcome.messages, "Exception : Nedostatek pameti \n");
     EXPECT_EQ(outcome.exitStatus, 1);
     EXPECT_EQ(solver.reports(), Reports{});
@@ -118,15 +121,15 @@ TEST(SolverRun, TheElapsedTimeCoversTheWholeSolveAndNothingElse) {
     for (int32_t number : MethodTable::numbers()) {
         FakeClock clock;
         const SolverSettings settings{.methods =
-                                          [&](int32_t chosen) {
+                                          [&](int32_t chosen, const MethodParameters& parameters) {
                                               // Making the method takes time too, but before the
                                               // solve.
                                               clock.milliseconds += 50000;
                                               return std::make_unique<SlowMethod>(
-                                                  table.create(chosen), clock);
+                                                  table.create(chosen, parameters), clock);
                                           },
                                       .clock = [&clock] { return clock.read(); }};
-        solver.useMethod(number);
+        solver.useMethod(number, MethodTable::takesEpsilon(number) ? "0.5" : "");
         const RunOutcome outcome = solver.run({}, settings);
         ASSERT_EQ(outcome.exitStatus, 0) << outcome.messages;
         EXPECT_EQ(elapsedTimesOf(readFile(solver.reportPath(3))),

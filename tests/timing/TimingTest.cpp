@@ -54,7 +54,7 @@ SolveTimer::Clock clockReading(std::vector<int64_t> readings) {
 const Instance kWorkedExample("7 4 10 5 10 4 40 6 30 3 50");
 
 TEST(SolveTimer, TakesTheMedianOfTheSolvesAlone) {
-    const std::unique_ptr<Method> method = methodsOfThisProcess()(1);
+    const std::unique_ptr<Method> method = methodsOfThisProcess()(1, {});
     // Three solves between the readings 0-10, 10-13 and 20-107: 10, 3 and 87 ns.
     const SolveTimer timer(3, clockReading({0, 10, 10, 13, 20, 107}),
                            std::chrono::nanoseconds(1000));
@@ -65,7 +65,7 @@ TEST(SolveTimer, TakesTheMedianOfTheSolvesAlone) {
 }
 
 TEST(SolveTimer, StopsRepeatingOnceTheBudgetIsSpent) {
-    const std::unique_ptr<Method> method = methodsOfThisProcess()(2);
+    const std::unique_ptr<Method> method = methodsOfThisProcess()(2, {});
     // durations of the solves the clock would measure, repetitions, budget, median
     struct Case {
         std::vector<int64_t> durations;
@@ -95,11 +95,13 @@ TEST(SolveTimer, StopsRepeatingOnceTheBudgetIsSpent) {
 
 TEST(SolveTimer, GivesEachMethodsAnswer) {
     // method, cost, steps of the worked example, as the solver reports them
-    const std::vector<std::array<int64_t, 3>> cases = {
-        {1, 90, 13}, {2, 90, 15}, {3, 90, 10}, {4, 90, 14}, {5, 90, 19}};
+    const std::vector<std::array<int64_t, 3>> cases = {{1, 90, 13}, {2, 90, 15}, {3, 90, 10},
+                                                       {4, 90, 14}, {5, 90, 19}, {6, 90, 21},
+                                                       {7, 90, 21}, {8, 90, 14}, {9, 90, 7}};
     const MethodMaker methods = methodsOfThisProcess();
     for (const auto& [number, cost, steps] : cases) {
-        const std::unique_ptr<Method> method = methods(static_cast<int32_t>(number));
+        // Method 7 with an accuracy that leaves these costs unscaled.
+        const std::unique_ptr<Method> method = methods(static_cast<int32_t>(number), {0.1});
         const TimedSolve timed = SolveTimer(3).time(*method, kWorkedExample);
         EXPECT_EQ(timed.cost, cost) << "method " << number;
         EXPECT_EQ(timed.steps, steps) << "method " << number;
@@ -172,6 +174,15 @@ TEST_F(TimingProgram, WritesOneLinePerInstance) {
     EXPECT_EQ(result.messages, "");
 }
 
+// With epsilon 0.5 the costs of the first instance are scaled by 0.5 * 50 / 4 = 6.25 to 1, 6, 4
+// and 8, and its rows reach 2, 4, 6 and 10 costs; those of the third by 1.5 to 2 and 4, its rows
+// reaching 2 and 3.
+TEST_F(TimingProgram, TimesTheApproximationSchemeWithItsAccuracy) {
+    const TimingResult result = runWith({instances, "7:0.5", "3"});
+    EXPECT_EQ(result.status, 0) << result.messages;
+    EXPECT_EQ(result.out, "7 90 22 100\n8 0 0 100\n9 6 5 100\n");
+}
+
 TEST_F(TimingProgram, TimesOnlyTheFirstCountInstances) {
     for (const auto& [count, lines] : std::vector<std::pair<std::string, std::string>>{
              {"0", ""}, {"1", "7 90 13 100\n"}, {"2", "7 90 13 100\n8 0 0 100\n"}}) {
@@ -187,8 +198,17 @@ TEST_F(TimingProgram, RefusesBadArgumentsWithItsUsage) {
         {instances},
         {instances, "1"},
         {instances, "0", "3"},
-        {instances, "6", "3"},
+        {instances, "10", "3"},
         {instances, "1x", "3"},
+        // The approximation scheme needs its accuracy, between 0 and 1; the others take none.
+        {instances, "7", "3"},
+        {instances, "7:", "3"},
+        {instances, "7:0", "3"},
+        {instances, "7:1", "3"},
+        {instances, "7:-0.1", "3"},
+        {instances, "7:0.1x", "3"},
+        {instances, "7:nan", "3"},
+        {instances, "6:0.1", "3"},
         {instances, "1", "0"},
         {instances, "1", "-2"},
         {instances, "1", "3", "-1"},
