@@ -2,7 +2,7 @@
 // process's peak resident memory. Under callgrind (started with --collect-atstart=no) only the
 // solves are counted: collection is switched on around each solve() call and off after it.
 //
-//   solve_set METHOD ITEMS [SET_SIZE]
+//   solve_set METHOD[:EPSILON] ITEMS [SET_SIZE]
 
 #include <sys/resource.h>
 #include <valgrind/callgrind.h>
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
@@ -30,10 +31,12 @@ long peakResidentKibibytes() {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s METHOD ITEMS [SET_SIZE]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s METHOD[:EPSILON] ITEMS [SET_SIZE]\n", argv[0]);
         return 2;
     }
     const auto method = static_cast<int32_t>(std::atoi(argv[1]));
+    const char* colon = std::strchr(argv[1], ':');
+    const knapsack::MethodParameters parameters{colon != nullptr ? std::atof(colon + 1) : 0.0};
     const auto itemCount = static_cast<int32_t>(std::atoi(argv[2]));
     const auto setSize = static_cast<int32_t>(argc > 3 ? std::atoi(argv[3]) : 1);
 
@@ -41,7 +44,7 @@ int main(int argc, char** argv) {
         knapsack::benchmarks::instanceSet(itemCount, setSize);
     std::vector<std::unique_ptr<knapsack::Method>> methods;
     for (size_t i = 0; i < instances.size(); ++i) {
-        methods.push_back(knapsack::createMethodOfThisMachine(method));
+        methods.push_back(knapsack::createMethodOfThisMachine(method, parameters));
         if (!methods.back()) {
             std::fprintf(stderr, "no method %d\n", method);
             return 2;
