@@ -3,7 +3,8 @@ record per instance and method.
 
 The optimum of an instance is the cost on which the exact methods of the run that finished it
 agree. The approximate methods are measured against it: their relative error is
-(optimum - cost) / optimum. Instances without an agreed optimum are left out of the error figures,
+(optimum - cost) / optimum, and the approximation scheme's cost must be at least
+(1 - epsilon) times it. Instances without an agreed optimum are left out of the error figures,
 and every disagreement is reported as a problem instead. A method that failed or was stopped keeps
 the figures of the instances it finished; its row says how many those are."""
 
@@ -20,11 +21,11 @@ from .outcomes import FAILED, OK, STOPPED, MethodOutcome, not_run
 
 @dataclass(frozen=True)
 class Batch:
-    """One instance file and the outcome of each method run over it, by method number; a method
+    """One instance file and the outcome of each method run over it, by method key; a method
     without an outcome was never run (the run was interrupted first)."""
     instance_file: Path
     instances: list[Instance]
-    outcomes: dict[int, MethodOutcome]
+    outcomes: dict[str, MethodOutcome]
     seed: Optional[int] = None  # the generator's seed for a generated file
 
 
@@ -92,9 +93,9 @@ def aggregate(batches: list[Batch], methods: list[Method],
     only from the instances timed on that machine."""
     problems: list[str] = []
     records: list[InstanceRecord] = []
-    errors: dict[tuple[int, int], list[Optional[float]]] = defaultdict(list)
-    failures: dict[tuple[int, int], list[str]] = defaultdict(list)
-    statuses: dict[tuple[int, int], str] = defaultdict(lambda: OK)
+    errors: dict[tuple[int, str], list[Optional[float]]] = defaultdict(list)
+    failures: dict[tuple[int, str], list[str]] = defaultdict(list)
+    statuses: dict[tuple[int, str], str] = defaultdict(lambda: OK)
     totals: dict[int, int] = defaultdict(int)
     seeds: dict[int, list[int]] = defaultdict(list)
 
@@ -105,19 +106,19 @@ def aggregate(batches: list[Batch], methods: list[Method],
         for count in counts:
             if batch.seed is not None:
                 seeds[count].append(batch.seed)
-        outcomes = {method.number: batch.outcomes.get(method.number) or
+        outcomes = {method.key: batch.outcomes.get(method.key) or
                     not_run("interrupted before it ran") for method in methods}
         optima = _optima(batch, methods, outcomes, problems)
         for method in methods:
-            outcome = outcomes[method.number]
+            outcome = outcomes[method.key]
             if outcome.failure is not None:
                 message = (f"method {method.label} {outcome.status} on {batch.instance_file}: "
                            f"{outcome.failure}")
                 problems.append(message)
                 for count in counts:
-                    failures[count, method.number].append(message)
-                    statuses[count, method.number] = max(
-                        statuses[count, method.number], outcome.status, key=_STATUS_ORDER.index)
+                    failures[count, method.key].append(message)
+                    statuses[count, method.key] = max(
+                        statuses[count, method.key], outcome.status, key=_STATUS_ORDER.index)
             times = outcome.nanoseconds + [None] * (len(outcome.solutions) -
                                                     len(outcome.nanoseconds))
             for index, (instance, solution, optimum, nanoseconds) in enumerate(zip(
@@ -130,7 +131,12 @@ def aggregate(batches: list[Batch], methods: list[Method],
                             f"method {method.label} reports the cost {solution.cost} for "
                             f"instance {instance.id} of {batch.instance_file}, which cannot be "
                             f"measured against the optimum {optimum}")
-                errors[instance.item_count, method.number].append(error)
+                    elif method.guarantee_broken(solution.cost, optimum):
+                        problems.append(
+                            f"method {method.label} reports the cost {solution.cost} for "
+                            f"instance {instance.id} of {batch.instance_file}, below "
+                            f"(1 - {method.epsilon:g}) × the optimum {optimum}")
+                errors[instance.item_count, method.key].append(error)
                 records.append(InstanceRecord(
                     instance.item_count, batch.instance_file, instance.id, method,
                     solution.steps, nanoseconds, solution.milliseconds, solution.cost, optimum,
@@ -140,7 +146,7 @@ def aggregate(batches: list[Batch], methods: list[Method],
     rows = []
     for count in sorted(totals):
         for method in methods:
-            key = (count, method.number)
+            key = (count, method.key)
             own = [record for record in records
                    if record.item_count == count and record.method == method]
             rows.append(_row(Row(count, method, totals[count], seeds=tuple(seeds[count]),
@@ -149,15 +155,15 @@ def aggregate(batches: list[Batch], methods: list[Method],
     return Summary(rows, records, problems, any(method.exact for method in methods), time_host)
 
 
-def _optima(batch: Batch, methods: list[Method], outcomes: dict[int, MethodOutcome],
+def _optima(batch: Batch, methods: list[Method], outcomes: dict[str, MethodOutcome],
             problems: list[str]) -> list[Optional[int]]:
     """The optimum of each instance of the batch, None where no exact method that finished the
     instance gives one."""
     optima: list[Optional[int]] = []
     for index, instance in enumerate(batch.instances):
-        costs = {method.number: outcomes[method.number].solutions[index].cost
+        costs = {method.key: outcomes[method.key].solutions[index].cost
                  for method in methods
-                 if method.exact and index < len(outcomes[method.number].solutions)}
+                 if method.exact and index < len(outcomes[method.key].solutions)}
         if len(set(costs.values())) > 1:
             listed = ", ".join(f"method {number} {cost}" for number, cost in costs.items())
             problems.append(f"the exact methods disagree on the optimum of instance "

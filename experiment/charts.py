@@ -1,6 +1,8 @@
 """Draws the charts of a summary as PNG files with matplotlib.
 
-Every method has one colour, marker and line style in every chart, whichever methods a run has.
+Every method has one colour, marker and line style in every chart, whichever methods a run has;
+the approximation scheme has one per accuracy epsilon. With several accuracies, one more chart
+shows its error over epsilon beside the guarantee.
 A method's points are shifted a little sideways, each method by its own amount, so that methods
 with equal figures (the two greedy methods often are) stay visible side by side. A method that
 failed or was stopped at an item count gets a cross on the bottom edge at that count, and its
@@ -12,12 +14,14 @@ from pathlib import Path
 from typing import Callable, Optional
 
 from .aggregate import Row, Summary
+from .methods import Method, sort_key
 from .programs import GeneratorSettings
 
 STEPS_CHART = "steps.png"
 TIME_CHART = "time.png"
 ERROR_CHART = "error.png"
-CHARTS = (STEPS_CHART, TIME_CHART, ERROR_CHART)
+EPSILON_CHART = "error-over-epsilon.png"
+CHARTS = (STEPS_CHART, TIME_CHART, ERROR_CHART, EPSILON_CHART)
 
 
 @dataclass(frozen=True)
@@ -34,7 +38,28 @@ METHOD_STYLES = {
     3: MethodStyle("#2ca02c", "^", "-.", 0.0),
     4: MethodStyle("#d62728", "D", ":", 0.04),
     5: MethodStyle("#9467bd", "v", (0, (5, 1, 1, 1)), 0.08),
+    6: MethodStyle("#8c564b", "P", "-", 0.12),
+    8: MethodStyle("#e377c2", "X", "--", -0.12),
+    9: MethodStyle("#17becf", "*", "-.", 0.16),
 }
+
+# The approximation scheme: a style per accuracy, the usual ones fixed, others from the palette by
+# their value.
+APPROXIMATION_STYLES = {
+    0.5: MethodStyle("#bcbd22", "<", ":", -0.16),
+    0.1: MethodStyle("#7f7f7f", ">", ":", -0.2),
+    0.01: MethodStyle("#393b79", "h", ":", 0.2),
+}
+_OTHER_APPROXIMATION_COLOURS = ("#637939", "#8c6d31", "#843c39", "#7b4173", "#3182bd")
+
+
+def style_of(method: Method) -> MethodStyle:
+    if method.epsilon is None:
+        return METHOD_STYLES[method.number]
+    if method.epsilon in APPROXIMATION_STYLES:
+        return APPROXIMATION_STYLES[method.epsilon]
+    index = sum(f"{method.epsilon:g}".encode()) % len(_OTHER_APPROXIMATION_COLOURS)
+    return MethodStyle(_OTHER_APPROXIMATION_COLOURS[index], "p", ":", 0.24)
 
 
 @dataclass(frozen=True)
@@ -90,7 +115,43 @@ def draw_charts(summary: Summary, directory: Path, description: RunDescription) 
         figure.savefig(path)
         pyplot.close(figure)
         written.append(path)
+    approximations = [row for row in summary.rows
+                      if row.method.epsilon is not None and row.mean_error is not None]
+    if len({row.method.epsilon for row in approximations}) > 1:
+        figure, axes = pyplot.subplots(figsize=(9, 5.5), dpi=100)
+        figure.subplots_adjust(left=0.09, right=0.98, bottom=0.1, top=0.87)
+        draw_error_over_epsilon(axes, approximations, description)
+        path = Path(directory) / EPSILON_CHART
+        figure.savefig(path)
+        pyplot.close(figure)
+        written.append(path)
     return written
+
+
+def draw_error_over_epsilon(axes, rows: list[Row], description: RunDescription) -> None:
+    """The approximation scheme's relative error over its accuracy, a line per item count (mean,
+    bar up to the largest), under the guarantee: at most epsilon."""
+    epsilons = sorted({row.method.epsilon for row in rows})
+    axes.plot([100 * epsilon for epsilon in epsilons], [100 * epsilon for epsilon in epsilons],
+              color="black", linestyle="--", linewidth=1, label="guarantee: error at most ε")
+    for count in sorted({row.item_count for row in rows}):
+        own = sorted((row for row in rows if row.item_count == count),
+                     key=lambda row: row.method.epsilon)
+        middle = [_percent(row.mean_error) for row in own]
+        axes.errorbar([100 * row.method.epsilon for row in own], middle,
+                      yerr=[[0] * len(own), [_percent(row.max_error) - m
+                                             for m, row in zip(middle, own)]],
+                      marker="o", linewidth=1.5, markersize=5, capsize=3, elinewidth=1,
+                      label=f"{count} items")
+    axes.set_xscale("log")
+    axes.set_yscale("symlog", linthresh=0.01)
+    axes.figure.suptitle("Relative error of the approximation scheme over ε: mean, bar up to "
+                         "the largest", fontsize=12)
+    axes.set_title(description.subtitle(), fontsize=8)
+    axes.set_xlabel("ε (%, log scale)")
+    axes.set_ylabel("relative error (%)")
+    axes.grid(True, which="major", alpha=0.3)
+    axes.legend(fontsize="small")
 
 
 def charts_of(summary: Summary) -> list[Chart]:
@@ -103,7 +164,8 @@ def charts_of(summary: Summary) -> list[Chart]:
               "microseconds (log scale)", True, summary.rows,
               lambda row: _micro(row.median_ns), lambda row: _micro(row.q1_ns),
               lambda row: _micro(row.q3_ns)),
-        Chart(ERROR_CHART, "Relative error of the greedy methods: mean, bar up to the largest",
+        Chart(ERROR_CHART, "Relative error of the approximate methods: mean, bar up to the "
+              "largest",
               "relative error (%)", False, [row for row in summary.rows if not row.method.exact],
               lambda row: _percent(row.mean_error), lambda row: _percent(row.mean_error),
               lambda row: _percent(row.max_error)),
@@ -126,9 +188,9 @@ def draw(axes, chart: Chart, description: RunDescription) -> None:
     """Draws one chart on matplotlib axes."""
     counts = sorted({row.item_count for row in chart.rows})
     gap = min((b - a for a, b in zip(counts, counts[1:])), default=1)
-    methods = sorted({row.method for row in chart.rows}, key=lambda method: method.number)
+    methods = sorted({row.method for row in chart.rows}, key=sort_key)
     for method in methods:
-        style = METHOD_STYLES[method.number]
+        style = style_of(method)
         own = [row for row in chart.rows if row.method == method]
         shown = [row for row in own if _plottable(chart.middle(row), chart.logarithmic)]
         x = [row.item_count + style.offset * gap for row in shown]

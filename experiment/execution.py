@@ -19,6 +19,7 @@ from dataclasses import dataclass
 from pathlib import Path
 from typing import Callable, Iterator, Optional
 
+from .methods import solver_arguments
 from .reports import ReportPaths
 
 
@@ -32,7 +33,7 @@ class Programs:
 @dataclass(frozen=True)
 class Task:
     instance_file: Path
-    method: int
+    method: str  # the method's key: its number, and its accuracy after a colon (7:0.1)
     instance_count: int
     reports: ReportPaths  # where the solver writes its reports
 
@@ -165,14 +166,15 @@ def run_task(task: Task, programs: Programs, timeout: Optional[float],
     the two runs may take `timeout` seconds (None: no limit)."""
     reports = task.reports
     solver = run_program([str(programs.solver), str(task.instance_file), str(reports.solution),
-                          str(reports.cost), str(reports.statistics), str(task.method)],
+                          str(reports.cost), str(reports.statistics),
+                          *solver_arguments(task.method)],
                          _deadline(timeout), watch)
     texts = [read_text(path) for path in (reports.solution, reports.cost, reports.statistics)]
     finished = min(text.count("\n") for text in texts)
     timing = None
     # Even when the solver failed or was stopped, the instances it finished are timed.
     if finished and programs.timing is not None and not watch.cancelled:
-        timing = run_program([str(programs.timing), str(task.instance_file), str(task.method),
+        timing = run_program([str(programs.timing), str(task.instance_file), task.method,
                               str(programs.repetitions), str(finished)],
                              _deadline(timeout), watch)
     return TaskResult(task, *texts, solver, timing.output if timing else "", timing,

@@ -17,8 +17,8 @@ INSTANCE_CSV_COLUMNS = ("items", "file", "id", "method", "steps", "time_ns", "ms
 _HEADINGS = ("items", "method", "solved", "mean steps", "max steps", "median µs",
              "quartiles µs", "mean error", "max error", "optimal", "")
 
-NO_EXACT_METHOD = ("No exact method (1, 3 or 4) was run, so the errors of the greedy methods "
-                   "are not available (n/a).")
+NO_EXACT_METHOD = ("No exact method (1, 3, 4, 6, 8 or 9) was run, so the errors of the greedy "
+                   "methods are not available (n/a).")
 
 
 def format_table(summary: Summary) -> str:
@@ -89,14 +89,14 @@ def write_instance_csv(path: Path, records: list[InstanceRecord]) -> None:
         writer.writerow(INSTANCE_CSV_COLUMNS)
         for record in records:
             writer.writerow([record.item_count, record.instance_file, record.instance_id,
-                             record.method.number, record.steps, _number(record.nanoseconds),
+                             record.method.key, record.steps, _number(record.nanoseconds),
                              record.milliseconds, record.cost, _number(record.optimum),
                              record.weight, record.host])
 
 
 def _csv_cells(row: Row, instance_class: Optional[str], seed: Optional[int]) -> list[str]:
     return [
-        str(row.item_count), str(row.method.number), row.method.name,
+        str(row.item_count), row.method.key, row.method.name,
         "yes" if row.method.exact else "no", str(row.instances), str(row.total),
         _number(row.mean_steps), _number(row.max_steps), str(row.timed),
         _number(row.median_ns), _number(row.q1_ns), _number(row.q3_ns),

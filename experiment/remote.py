@@ -23,7 +23,7 @@ STOP_CHECK_SECONDS = 1.0
 _PR_SET_PDEATHSIG = 1  # prctl option: a signal for the process when its parent ends
 
 
-def solve_pieces(pieces: list[bytes], method: int, solver: str, timing: Optional[str],
+def solve_pieces(pieces: list[bytes], method: str, solver: str, timing: Optional[str],
                  repetitions: int, timeout: Optional[float], stop_event: str) -> list[tuple]:
     """Runs `method` over each piece (instance lines) in turn and returns, per piece run, the
     tuple that `piece_result` reads; stops early when the campaign's stop event is set.

@@ -36,7 +36,7 @@ class Source:
     seed: Optional[int] = None
     instances: Optional[list[Instance]] = None  # read up front for given files
 
-    def report_paths(self, method: int) -> ReportPaths:
+    def report_paths(self, method: str) -> ReportPaths:
         stem = self.report_stem
         return ReportPaths.with_stem(stem.with_name(f"{stem.name}.method-{method}"))
 
@@ -86,7 +86,7 @@ def _run(plan: Plan, executor, progress: Progress) -> int:
     if plan.seed is not None:
         print(f"Seed {plan.seed} (give --seed {plan.seed} to repeat this run)", flush=True)
     files: dict[Path, list[Instance]] = {}
-    outcomes: dict[tuple[Path, int], MethodOutcome] = {}
+    outcomes: dict[tuple[Path, str], MethodOutcome] = {}
     interrupted = False
     with _signals_stop():
         try:
@@ -101,8 +101,8 @@ def _run(plan: Plan, executor, progress: Progress) -> int:
             return 1
     progress.clear()
     batches = [Batch(source.path, files[source.path],
-                     {method.number: outcomes[source.path, method.number]
-                      for method in plan.methods if (source.path, method.number) in outcomes},
+                     {method.key: outcomes[source.path, method.key]
+                      for method in plan.methods if (source.path, method.key) in outcomes},
                      source.seed)
                for source in plan.sources if source.path in files]
     failed = _report(plan, aggregate(batches, plan.methods, plan.time_host))
@@ -114,9 +114,9 @@ def _run(plan: Plan, executor, progress: Progress) -> int:
 
 
 def _execute(plan: Plan, executor, files: dict[Path, list[Instance]],
-             outcomes: dict[tuple[Path, int], MethodOutcome], progress: Progress) -> None:
-    tasks = [Task(source.path, method.number, len(files[source.path]),
-                  source.report_paths(method.number))
+             outcomes: dict[tuple[Path, str], MethodOutcome], progress: Progress) -> None:
+    tasks = [Task(source.path, method.key, len(files[source.path]),
+                  source.report_paths(method.key))
              for source in plan.sources for method in plan.methods]
 
     def keep(result: TaskResult, interrupted: bool = False) -> None:
@@ -212,7 +212,7 @@ def _prepare_out(plan: Plan) -> None:
     reports = plan.out / "reports"
     instances.mkdir(parents=True, exist_ok=True)
     reports.mkdir(parents=True, exist_ok=True)
-    stale = [*reports.glob("*.method-[1-5].*"), plan.out / RESULTS_CSV,
+    stale = [*reports.glob("*.method-[1-9]*.*"), plan.out / RESULTS_CSV,
              plan.out / INSTANCES_CSV, *(plan.out / name for name in CHARTS)]
     if any(source.item_count is not None for source in plan.sources):
         stale += instances.glob("items-*.txt")

@@ -29,10 +29,10 @@ def fixture_batch(numbers, failures=None, seed=None):
     outcomes = {}
     for number in numbers:
         if number in failures:
-            outcomes[number] = MethodOutcome(failure=failures[number])
+            outcomes[str(number)] = MethodOutcome(failure=failures[number])
         else:
             paths = ReportPaths.with_stem(REPORTS / f"method-{number}")
-            outcomes[number] = MethodOutcome(solutions=read_reports(paths, instances))
+            outcomes[str(number)] = MethodOutcome(solutions=read_reports(paths, instances))
     return Batch(INSTANCE_FILE, instances, outcomes, seed)
 
 
@@ -165,8 +165,8 @@ class CostsThatCannotBeMeasured(unittest.TestCase):
         instances = read_instance_file(INSTANCE_FILE)[:1]
         nothing_chosen = (False,) * 4
         return Batch(INSTANCE_FILE, instances, {
-            1: MethodOutcome(solutions=[Solution(1, optimum, 5, 0, nothing_chosen)]),
-            2: MethodOutcome(solutions=[Solution(1, greedy_cost, 5, 0, nothing_chosen)]),
+            "1": MethodOutcome(solutions=[Solution(1, optimum, 5, 0, nothing_chosen)]),
+            "2": MethodOutcome(solutions=[Solution(1, greedy_cost, 5, 0, nothing_chosen)]),
         })
 
     def test_cases(self):
@@ -181,16 +181,53 @@ class CostsThatCannotBeMeasured(unittest.TestCase):
                     self.assertIn(f"cost {cost}", summary.problems[0])
 
 
+class ApproximationGuarantee(unittest.TestCase):
+    """The approximation scheme's cost is at least (1 - epsilon) times the optimum wherever an
+    exact method gave one; a cost below is reported like any other failed check."""
+
+    def summary(self, optimum, cost, epsilon):
+        instances = read_instance_file(INSTANCE_FILE)[:1]
+        nothing_chosen = (False,) * 4
+        scheme = METHODS[7].with_epsilon(epsilon)
+        batch = Batch(INSTANCE_FILE, instances, {
+            "4": MethodOutcome(solutions=[Solution(1, optimum, 5, 0, nothing_chosen)]),
+            scheme.key: MethodOutcome(solutions=[Solution(1, cost, 5, 0, nothing_chosen)]),
+        })
+        return aggregate([batch], [METHODS[4], scheme])
+
+    def test_cases(self):
+        # optimum, cost, epsilon, problem expected
+        cases = [(100, 90, 0.1, False), (100, 89, 0.1, True), (100, 99, 0.01, False),
+                 (100, 98, 0.01, True), (100, 50, 0.5, False), (100, 100, 0.01, False)]
+        for optimum, cost, epsilon, problem in cases:
+            with self.subTest(cost=cost, epsilon=epsilon):
+                summary = self.summary(optimum, cost, epsilon)
+                self.assertEqual(bool(summary.problems), problem, summary.problems)
+                if problem:
+                    self.assertIn(f"ε={epsilon:g}", summary.problems[0])
+                    self.assertIn(f"below (1 - {epsilon:g}) × the optimum {optimum}",
+                                  summary.problems[0])
+                row = row_of(summary, 4, 7)
+                self.assertEqual(row.mean_error, (optimum - cost) / optimum)
+
+    def test_without_an_exact_method_nothing_is_checked(self):
+        instances = read_instance_file(INSTANCE_FILE)[:1]
+        scheme = METHODS[7].with_epsilon(0.1)
+        batch = Batch(INSTANCE_FILE, instances, {
+            scheme.key: MethodOutcome(solutions=[Solution(1, 1, 5, 0, (False,) * 4)])})
+        self.assertEqual(aggregate([batch], [scheme]).problems, [])
+
+
 class UnfinishedMethods(unittest.TestCase):
     """Method 1 stopped after the first instance, method 4 failed after two, method 5 never ran
     (an interruption came first): what they finished is kept and the rows say how much."""
 
     def setUp(self):
         batch = fixture_batch([1, 2, 4])
-        first, second, _ = batch.outcomes[1].solutions
-        batch.outcomes[1] = MethodOutcome([first], [700], "no answer within 1 s; stopped "
+        first, second, _ = batch.outcomes["1"].solutions
+        batch.outcomes["1"] = MethodOutcome([first], [700], "no answer within 1 s; stopped "
                                           "after 1 of 3 instances", stopped=True)
-        batch.outcomes[4] = MethodOutcome(batch.outcomes[4].solutions[:2], [],
+        batch.outcomes["4"] = MethodOutcome(batch.outcomes["4"].solutions[:2], [],
                                           "Nedostatek pameti (after 2 of 3 instances)")
         self.summary = aggregate([batch], [METHODS[number] for number in (1, 2, 4, 5)])
 
@@ -236,7 +273,7 @@ class UnfinishedMethods(unittest.TestCase):
 class Times(unittest.TestCase):
     def summary(self, nanoseconds):
         batch = fixture_batch([2])
-        batch.outcomes[2] = replace(batch.outcomes[2], nanoseconds=nanoseconds)
+        batch.outcomes["2"] = replace(batch.outcomes["2"], nanoseconds=nanoseconds)
         return aggregate([batch], [METHODS[2]])
 
     def test_median_and_quartiles_of_the_instances_timed(self):
@@ -253,9 +290,9 @@ class Times(unittest.TestCase):
 
     def test_quartiles_interpolate_between_the_sorted_times(self):
         instances = read_instance_file(INSTANCE_FILE)[:1] * 5
-        solution = fixture_batch([2]).outcomes[2].solutions[0]
+        solution = fixture_batch([2]).outcomes["2"].solutions[0]
         batch = Batch(INSTANCE_FILE, instances,
-                      {2: MethodOutcome([solution] * 5, [50, 10, 40, 20, 30])})
+                      {"2": MethodOutcome([solution] * 5, [50, 10, 40, 20, 30])})
         row = row_of(aggregate([batch], [METHODS[2]]), 4, 2)
         self.assertEqual((row.median_ns, row.q1_ns, row.q3_ns), (30, 20, 40))
 
@@ -263,7 +300,7 @@ class Times(unittest.TestCase):
 class TableAndCsv(unittest.TestCase):
     def setUp(self):
         batch = fixture_batch([1, 2, 4, 5], seed=12345)
-        batch.outcomes[2] = replace(batch.outcomes[2], nanoseconds=[1234, 56789, 800])
+        batch.outcomes["2"] = replace(batch.outcomes["2"], nanoseconds=[1234, 56789, 800])
         self.summary = aggregate([batch], [METHODS[number] for number in (1, 2, 4, 5)])
 
     def test_the_table_exactly(self):

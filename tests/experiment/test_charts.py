@@ -8,8 +8,9 @@ from pathlib import Path
 from support import FIXTURES  # noqa: F401 (puts the tool on the import path)
 
 from experiment.aggregate import Row, Summary
-from experiment.charts import (ERROR_CHART, METHOD_STYLES, STEPS_CHART, TIME_CHART,
-                               RunDescription, charts_of, draw, draw_charts)
+from experiment.charts import (APPROXIMATION_STYLES, EPSILON_CHART, ERROR_CHART, METHOD_STYLES,
+                               STEPS_CHART, TIME_CHART, RunDescription, charts_of, draw,
+                               draw_charts, style_of)
 from experiment.methods import METHODS
 from experiment.programs import GeneratorSettings
 
@@ -55,9 +56,28 @@ class MethodStyles(unittest.TestCase):
                         self.assertEqual(line.get_marker(), style.marker)
 
     def test_the_styles_differ_between_methods(self):
-        for attribute in ("colour", "marker", "line", "offset"):
-            values = [getattr(style, attribute) for style in METHOD_STYLES.values()]
-            self.assertEqual(len(set(values)), 5, attribute)
+        styles = [*METHOD_STYLES.values(), *APPROXIMATION_STYLES.values()]
+        for attribute in ("colour", "marker", "offset"):
+            values = [getattr(style, attribute) for style in styles]
+            self.assertEqual(len(set(values)), len(styles), attribute)
+
+    def test_the_error_over_epsilon_is_drawn_when_several_accuracies_ran(self):
+        from dataclasses import replace
+        for epsilons, drawn_too in (((0.1, 0.01), True), ((0.1,), False)):
+            rows = [replace(row(count, 2), method=METHODS[7].with_epsilon(epsilon))
+                    for count in (4, 8) for epsilon in epsilons]
+            with self.subTest(epsilons=epsilons), tempfile.TemporaryDirectory() as directory:
+                written = draw_charts(Summary(rows), Path(directory), DESCRIPTION)
+                self.assertEqual(Path(directory) / EPSILON_CHART in written, drawn_too)
+                self.assertEqual((Path(directory) / EPSILON_CHART).exists(), drawn_too)
+
+    def test_each_accuracy_of_the_approximation_scheme_has_a_fixed_style(self):
+        for epsilon in (0.5, 0.1, 0.01):
+            self.assertEqual(style_of(METHODS[7].with_epsilon(epsilon)),
+                             APPROXIMATION_STYLES[epsilon])
+        other = style_of(METHODS[7].with_epsilon(0.25))
+        self.assertEqual(other, style_of(METHODS[7].with_epsilon(0.25)))
+        self.assertNotIn(other.colour, [style.colour for style in METHOD_STYLES.values()])
 
     def test_equal_figures_of_two_methods_stay_visible(self):
         rows = [row(count, number) for count in (4, 8, 12) for number in (2, 5)]
