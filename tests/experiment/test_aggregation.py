@@ -226,9 +226,9 @@ class UnfinishedMethods(unittest.TestCase):
         batch = fixture_batch([1, 2, 4])
         first, second, _ = batch.outcomes["1"].solutions
         batch.outcomes["1"] = MethodOutcome([first], [700], "no answer within 1 s; stopped "
-                                          "after 1 of 3 instances", stopped=True)
+                                            "after 1 of 3 instances", stopped=True)
         batch.outcomes["4"] = MethodOutcome(batch.outcomes["4"].solutions[:2], [],
-                                          "Nedostatek pameti (after 2 of 3 instances)")
+                                            "Nedostatek pameti (after 2 of 3 instances)")
         self.summary = aggregate([batch], [METHODS[number] for number in (1, 2, 4, 5)])
 
     def test_the_rows_keep_the_finished_instances(self):
