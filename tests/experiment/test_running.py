@@ -140,7 +140,7 @@ class Cancellation(unittest.TestCase):
             started = time.monotonic()
             stopped = executor.cancel()
             self.assertLess(time.monotonic() - started, 10)
-            self.assertEqual([result.task.method for result in stopped], [1])
+            self.assertEqual([result.task.method for result in stopped], ["1"])
             self.assertTrue(stopped[0].stopped)
             self.assertFalse(_alive(child), "the solver's child process survived")
 
