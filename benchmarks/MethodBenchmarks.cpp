@@ -1,19 +1,21 @@
-// Time per step of every method on fixed sets of random instances. Only solve() is timed, in the
-// thread's processor time; the method objects are made outside the clock. One more solve of the
+// Time per step of every method on fixed sets of random instances, run as the programs run them.
+// Only solve() is timed, in the thread's processor time: the runner reads that clock right around
+// the solve; the runners are made outside it. One more solve of the
 // set's first instance, outside the timing, counts what that solve allocates.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <time.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "InstanceSets.h"
-#include "methods/Method.h"
-#include "solver/SolverRun.h"
+#include "running/MethodRunner.h"
 #include "support/AllocationWatch.h"
 
 namespace knapsack::benchmarks {
@@ -35,11 +37,20 @@ double threadCpuNanoseconds() {
     return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
 }
 
+// This machine, with the thread's processor time for the clock.
+MachineAccess machineOnProcessorTime() {
+    MachineAccess machine = MachineAccess::ofThisProcess();
+    machine.clock = [] {
+        return std::chrono::nanoseconds(static_cast<int64_t>(threadCpuNanoseconds()));
+    };
+    return machine;
+}
+
 void reportAllocations(benchmark::State& state, const Workload& workload,
                        const Instance& instance) {
-    const std::unique_ptr<Method> method = createMethodOfThisMachine(workload.method);
+    const std::unique_ptr<MethodRunner> runner = MethodRunner::ofThisProcess(workload.method);
     allocation_watch::startTally();
-    const Answer answer = method->solve(instance);
+    const Answer answer = runner->solve(instance).answer;
     const allocation_watch::Tally allocations = allocation_watch::stopTally();
     const auto steps = static_cast<double>(answer.steps);
     state.counters["allocs_per_solve"] = static_cast<double>(allocations.allocations);
@@ -67,18 +78,19 @@ void solveSet(benchmark::State& state, const Workload& workload) {
         // starts as in a fresh process, taking its memory from the system, and the memory budget
         // of the dynamic programming sees the memory as free again.
         malloc_trim(0);
-        const std::unique_ptr<Method> method = createMethodOfThisMachine(workload.method);
+        const std::unique_ptr<MethodRunner> runner =
+            MethodRunner::forMethod(workload.method, std::nullopt, machineOnProcessorTime());
         const Instance& instance = instances[next++ % instances.size()];
-        Answer answer;
-        const double start = threadCpuNanoseconds();
+        TimedAnswer solve;
         try {
-            answer = method->solve(instance);
+            solve = runner->solve(instance);
         } catch (const std::bad_alloc& failure) {
             // Another instance of the set may need more memory than the first.
             state.SkipWithError(failure.what());
             break;
         }
-        const double elapsed = threadCpuNanoseconds() - start;
+        const auto elapsed = static_cast<double>(solve.elapsed().count());
+        const Answer& answer = solve.answer;
         state.SetIterationTime(elapsed * 1e-9);
         nanoseconds += elapsed;
         steps += static_cast<double>(answer.steps);

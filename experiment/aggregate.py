@@ -53,6 +53,7 @@ class Row:
     optimal: Optional[int] = None
     status: str = OK
     failures: tuple[str, ...] = ()
+    setting: Optional[str] = None  # in a sweep of a setting: its value for this row
 
     @property
     def failed(self) -> bool:

@@ -54,8 +54,11 @@ _OTHER_APPROXIMATION_COLOURS = ("#637939", "#8c6d31", "#843c39", "#7b4173", "#31
 
 
 def style_of(method: Method) -> MethodStyle:
+    """The style of a method and accuracy; a method without one of its own is drawn in a plain
+    one."""
     if method.epsilon is None:
-        return METHOD_STYLES[method.number]
+        return METHOD_STYLES.get(method.number,
+                                 MethodStyle(f"C{method.number % 10}", "x", "-", 0.0))
     if method.epsilon in APPROXIMATION_STYLES:
         return APPROXIMATION_STYLES[method.epsilon]
     index = sum(f"{method.epsilon:g}".encode()) % len(_OTHER_APPROXIMATION_COLOURS)
@@ -70,17 +73,31 @@ class RunDescription:
     class_name: Optional[str] = None
     seed: Optional[int] = None
     given_files: int = 0
+    varied: Optional[str] = None  # the setting a sweep varies, the x-axis
 
     def subtitle(self) -> str:
         if self.settings is None:
             return f"instances from {self.given_files} given file(s)"
         settings = self.settings
         bias = {-1: "light", 0: "none", 1: "heavy"}[settings.bias]
-        return (f"{self.per_count} instances per count, class {self.class_name}, weights up to "
-                f"{settings.max_weight}, costs up to {settings.max_cost}, capacity "
-                f"{settings.capacity_ratio:g} × total weight, bias {bias}"
-                + (f" (exponent {settings.exponent:g})" if settings.bias else "")
+        if settings.data_range is not None or self.varied == "range":
+            data = ("range varied" if self.varied == "range"
+                    else f"range {settings.data_range}")
+        else:
+            data = (f"weights up to {_or_varied(settings.max_weight, self.varied, 'max-weight')}, "
+                    f"costs up to {_or_varied(settings.max_cost, self.varied, 'max-cost')}")
+        ratio = _or_varied(f"{settings.capacity_ratio:g}", self.varied, "capacity-ratio")
+        exponent = _or_varied(f"{settings.exponent:g}", self.varied, "bias-exponent")
+        per = f"{self.varied} varied, {self.per_count} instances per value" if self.varied \
+            else f"{self.per_count} instances per count"
+        return (f"{per}, class {self.class_name or 'varied'}, {data}, capacity {ratio} × total "
+                f"weight, bias {bias}" + (f" (exponent {exponent})" if settings.bias else "")
                 + f", seed {self.seed}")
+
+
+def _or_varied(value, varied: Optional[str], name: str) -> str:
+    """A setting's value for the subtitle, or "varied" when the sweep varies it."""
+    return "varied" if varied == name else str(value)
 
 
 class ChartError(Exception):
@@ -184,16 +201,47 @@ def _pyplot():
     return pyplot
 
 
+@dataclass(frozen=True)
+class XAxis:
+    """Where each row stands on the x-axis: its item count, or in a sweep its value (a class, or
+    any value that is no number, by its place in the sweep)."""
+    label: str
+    positions: dict  # row key -> x
+    ticks: list[float]
+    tick_labels: Optional[list[str]] = None
+
+    def of(self, row: Row) -> float:
+        return self.positions[_x_key(row)]
+
+
+def _x_key(row: Row):
+    return row.item_count if row.setting is None else row.setting
+
+
+def x_axis(rows: list[Row], varied: Optional[str]) -> XAxis:
+    if varied is None:
+        counts = sorted({row.item_count for row in rows})
+        return XAxis("items per instance", {count: count for count in counts}, counts)
+    values = list(dict.fromkeys(row.setting for row in rows))
+    try:
+        positions = {value: float(value) for value in values}
+        return XAxis(varied, positions, sorted(positions.values()))
+    except ValueError:
+        return XAxis(varied, {value: index for index, value in enumerate(values)},
+                     list(range(len(values))), values)
+
+
 def draw(axes, chart: Chart, description: RunDescription) -> None:
     """Draws one chart on matplotlib axes."""
-    counts = sorted({row.item_count for row in chart.rows})
+    axis = x_axis(chart.rows, description.varied)
+    counts = axis.ticks
     gap = min((b - a for a, b in zip(counts, counts[1:])), default=1)
     methods = sorted({row.method for row in chart.rows}, key=sort_key)
     for method in methods:
         style = style_of(method)
         own = [row for row in chart.rows if row.method == method]
         shown = [row for row in own if _plottable(chart.middle(row), chart.logarithmic)]
-        x = [row.item_count + style.offset * gap for row in shown]
+        x = [axis.of(row) + style.offset * gap for row in shown]
         middle = [chart.middle(row) for row in shown]
         below = [m - _or(chart.low(row), m) for m, row in zip(middle, shown)]
         above = [_or(chart.high(row), m) - m for m, row in zip(middle, shown)]
@@ -203,7 +251,7 @@ def draw(axes, chart: Chart, description: RunDescription) -> None:
                       elinewidth=1, label=method.label + _incomplete_note(incomplete),
                       markerfacecolor="none" if method.number == 5 else style.colour)
         # A cross on the bottom edge marks each count where the method did not finish.
-        axes.plot([row.item_count + style.offset * gap for row in incomplete],
+        axes.plot([axis.of(row) + style.offset * gap for row in incomplete],
                   [0.02] * len(incomplete), linestyle="none", marker="x", markersize=9,
                   markeredgewidth=2, color=style.colour, transform=axes.get_xaxis_transform(),
                   clip_on=False)
@@ -213,9 +261,11 @@ def draw(axes, chart: Chart, description: RunDescription) -> None:
         axes.set_ylim(bottom=0)
     axes.figure.suptitle(chart.title, fontsize=12)
     axes.set_title(description.subtitle(), fontsize=8)
-    axes.set_xlabel("items per instance")
+    axes.set_xlabel(axis.label)
     axes.set_ylabel(chart.label)
-    if len(counts) <= 12:
+    if axis.tick_labels is not None:
+        axes.set_xticks(counts, axis.tick_labels, rotation=30, fontsize="small")
+    elif len(counts) <= 12:
         axes.set_xticks(counts)
     axes.grid(True, which="major", alpha=0.3)
     axes.legend(fontsize="small")
@@ -225,6 +275,8 @@ def _incomplete_note(rows: list[Row]) -> str:
     if not rows:
         return ""
     statuses = sorted({row.status for row in rows})
+    if rows[0].setting is not None:
+        return f" ({' or '.join(statuses)} at {', '.join(row.setting for row in rows)}: ×)"
     counts = ", ".join(str(row.item_count) for row in rows)
     return f" ({' or '.join(statuses)} at {counts} items: ×)"
 

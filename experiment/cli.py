@@ -8,14 +8,18 @@ from pathlib import Path
 from typing import Optional
 
 from .chunks import TASKS_PER_THREAD
-from .cluster import ClusterSettings
+from .cluster import (ClusterSettings, SchedulerAddress, TlsFiles, check_tls_files,
+                      parse_address)
 from .execution import Programs
 from .instances import InstanceFileError, read_instance_file
-from .methods import METHODS, Method, sort_key
-from .programs import INSTANCE_CLASSES, GeneratorSettings
+from .methods import METHODS, Method, default_methods, sort_key
+from .programs import INSTANCE_CLASSES, LARGEST_DATA_RANGE, GeneratorSettings
 from .progress import Progress
 from .run import INTERRUPTED, Plan, Source, run
 from .seeds import LARGEST_SEED, file_seed, fresh_seed
+from .sweep import SETTINGS, SweepError, Vary, parse_vary, settings_for, value_text
+from .validation import (INT32_MAX, UsageError, check_count, folder_argument, local_program,
+                         make_output_folder, note_values_not_drawn, program_argument)
 
 REPOSITORY = Path(__file__).resolve().parent.parent
 
@@ -38,14 +42,17 @@ DEFAULT_OUT = Path("out/experiment")
 DEFAULT_REPETITIONS = 5
 DEFAULT_CLASS = "uncorrelated"
 
-# Weights within an instance are distinct and the generator draws them from 1..32768 at most.
+ALL_CLASSES = "all"
+# The option that fixes each setting --vary can sweep, and its attribute of the arguments.
+FIXING_OPTIONS = {"capacity-ratio": ("--capacity-ratio", "capacity_ratio"),
+                  "max-weight": ("--max-weight", "max_weight"),
+                  "max-cost": ("--max-cost", "max_cost"), "range": ("--range", "range"),
+                  "bias-exponent": ("--exponent", "exponent"),
+                  "class": ("--class", "instance_class")}
+# Weights within an instance are distinct and the generator draws them, and the costs of
+# uncorrelated instances, from 1..32768 at most.
 LARGEST_DRAWN_WEIGHT = 32768
-INT32_MAX = 2**31 - 1
 BIASES = {"light": -1, "none": 0, "heavy": 1}
-
-
-class UsageError(Exception):
-    """Arguments that do not make a run."""
 
 
 def build_parser() -> argparse.ArgumentParser:
@@ -69,28 +76,48 @@ def build_parser() -> argparse.ArgumentParser:
                             f"(default {DEFAULT_ITEMS})")
     sweep.add_argument("--per-count", metavar="N", type=_integer_argument,
                        help=f"instances per item count (default {DEFAULT_PER_COUNT})")
-    sweep.add_argument("--methods", metavar="LIST", default="1,2,3,4,5",
+    sweep.add_argument("--methods", metavar="LIST", default=default_methods(),
                        help="methods to run, separated by commas: " +
                             ", ".join(f"{m.label}" for m in METHODS.values()) +
                             "; 7 with its accuracy 0 < EPSILON < 1 as 7:EPSILON, as often as "
-                            "wanted, e.g. 1,3,4,6,7:0.1,7:0.01,8,9 (default 1,2,3,4,5)")
+                            f"wanted, e.g. 1,3,4,6,7:0.1,7:0.01,8,9 (default {default_methods()})")
     sweep.add_argument("--instances", metavar="FILE", nargs="+", type=Path,
                        help="solve these instance files instead of generating; the results are "
                             "grouped by the item count of each instance")
 
     settings = parser.add_argument_group("generator settings")
     settings.add_argument("--max-weight", metavar="W", type=_integer_argument,
-                          help=f"largest weight (default {generator_defaults.max_weight})")
+                          help=f"largest weight, at most {LARGEST_DRAWN_WEIGHT} drawn "
+                               f"(default {generator_defaults.max_weight})")
     settings.add_argument("--max-cost", metavar="C", type=_integer_argument,
-                          help=f"largest cost (default {generator_defaults.max_cost})")
+                          help=f"largest cost of uncorrelated instances, at most "
+                               f"{LARGEST_DRAWN_WEIGHT} drawn (default "
+                               f"{generator_defaults.max_cost})")
     settings.add_argument("--capacity-ratio", metavar="M", type=_float_argument,
                           help="capacity as a fraction of the instance's total weight "
                                f"(default {generator_defaults.capacity_ratio})")
-    settings.add_argument("--class", dest="instance_class", choices=list(INSTANCE_CLASSES),
-                          help="how costs follow weights: drawn apart (uncorrelated), weight plus "
-                               "a small (weakly) or a fixed amount (strongly), the fixed amount "
-                               "give or take a little (almost-strongly), or equal to the weight "
-                               f"(subset-sum) (default {DEFAULT_CLASS})")
+    settings.add_argument("--class", dest="instance_class",
+                          choices=[*INSTANCE_CLASSES, ALL_CLASSES],
+                          help="how weights and costs are drawn: cost drawn apart "
+                               "(uncorrelated), weight plus a small (weakly) or a fixed amount "
+                               "(strongly), the fixed amount give or take a little "
+                               "(almost-strongly), equal to the weight (subset-sum), weight = "
+                               "cost plus a fixed amount (inverse-strongly), weights of "
+                               "100000..100100 (similar-weights), multiples of two items "
+                               "(spanner), weight plus one of two amounts (multiple-strongly), "
+                               "weight rounded up to a multiple of 3 (profit-ceiling), costs on "
+                               "an ellipse over the weights (circle); 'all' runs every class, "
+                               "as --vary class=all does (see docs/generator.md) "
+                               f"(default {DEFAULT_CLASS})")
+    settings.add_argument("--range", metavar="R", type=_integer_argument,
+                          help="data range: weights (and uncorrelated costs) from 1..R, up to "
+                               f"{LARGEST_DATA_RANGE}, instead of 1..min(W, 32768)")
+    settings.add_argument("--vary", metavar="NAME=VALUES",
+                          help="sweep one generator setting at one item count instead of the "
+                               "item counts: NAME is " + ", ".join(SETTINGS) + "; VALUES are "
+                               "values and inclusive ranges START:STOP:STEP separated by commas "
+                               "(class: names or all), e.g. capacity-ratio=0.1:0.9:0.2; the "
+                               "setting is the charts' x-axis and a column of results.csv")
     settings.add_argument("--seed", metavar="S", type=_integer_argument,
                           help="seed of the run; each generated file's seed is derived from it, "
                                "so the same seed gives the same instances again (default: a "
@@ -103,15 +130,17 @@ def build_parser() -> argparse.ArgumentParser:
                                f"(default {generator_defaults.exponent:g})")
 
     running = parser.add_argument_group("programs and output")
-    running.add_argument("--out", metavar="DIR", type=Path, default=DEFAULT_OUT,
+    running.add_argument("--out", metavar="DIR", type=folder_argument, default=DEFAULT_OUT,
                          help="folder for the instance files, report files, CSV and charts "
                               f"(default {DEFAULT_OUT})")
     programs = {name: default_program(name) for name in ("generator", "solver", "timing")}
-    running.add_argument("--generator", metavar="PATH", type=Path, default=programs["generator"],
+    running.add_argument("--generator", metavar="PATH", type=program_argument,
+                         default=programs["generator"],
                          help=f"the generator program (default {programs['generator']})")
-    running.add_argument("--solver", metavar="PATH", type=Path, default=programs["solver"],
+    running.add_argument("--solver", metavar="PATH", type=program_argument,
+                         default=programs["solver"],
                          help=f"the solver program (default {programs['solver']})")
-    running.add_argument("--timing", metavar="PATH", type=Path,
+    running.add_argument("--timing", metavar="PATH", type=program_argument,
                          help="the timing program, which measures each finished instance's solve "
                               f"(default {programs['timing']}; without it the times are left "
                               "out)")
@@ -137,7 +166,18 @@ def build_parser() -> argparse.ArgumentParser:
                    "then name the programs on the workers (a bare name is looked up on their "
                    "PATH).")
     cluster.add_argument("--cluster", metavar="ADDRESS",
-                         help="the scheduler's address, e.g. tcp://host:8786")
+                         help="the scheduler's address: tls://HOST:PORT with the three --tls "
+                              "options, or tcp://HOST:PORT, neither encrypted nor "
+                              "authenticated, for a scheduler on this machine")
+    cluster.add_argument("--tls-ca-file", metavar="FILE", type=Path,
+                         help="with a tls:// address: the certificate of the authority that "
+                              "signed the scheduler's and the workers' certificates (ca.pem of "
+                              "scripts/cluster-certs)")
+    cluster.add_argument("--tls-cert", metavar="FILE", type=Path,
+                         help="with a tls:// address: this client's certificate (client.pem)")
+    cluster.add_argument("--tls-key", metavar="FILE", type=Path,
+                         help="with a tls:// address: this client's private key "
+                              "(client-key.pem)")
     cluster.add_argument("--chunk", metavar="N", type=_integer_argument,
                          help="instances per cluster task, from one or more files (default: "
                               f"about {TASKS_PER_THREAD} tasks per method and worker thread)")
@@ -171,32 +211,29 @@ def make_plan(options: argparse.Namespace) -> Plan:
     settings = _generator_settings(options, generating)
     per_count = DEFAULT_PER_COUNT if options.per_count is None else options.per_count
     out = options.out
+    generator = options.generator
     if generating:
         items = parse_items(DEFAULT_ITEMS if options.items is None else options.items)
-        if per_count < 1:
-            raise UsageError("--per-count must be at least 1")
-        reachable = min(settings.max_weight, LARGEST_DRAWN_WEIGHT)
-        if items[-1] > reachable:
-            raise UsageError(f"instances of {items[-1]} items need as many different weights, "
-                             f"but only {reachable} exist with --max-weight "
-                             f"{settings.max_weight}")
-        if settings.capacity_ratio * items[-1] * reachable > INT32_MAX:
-            raise UsageError(f"--capacity-ratio {settings.capacity_ratio:g} can make capacities "
-                             f"beyond the 32-bit range with {items[-1]} items of weights up to "
-                             f"{reachable}")
+        check_count("--per-count", per_count)
+        vary = _vary_of(options, items)
+        points = [(None, settings)] if vary is None else \
+            [(value_text(value), settings_for(settings, vary, value)) for value in vary.values]
+        for text, point_settings in points:
+            _check_generation(point_settings, items[-1],
+                              "" if vary is None else f" (--vary {vary.name}={text})")
         seed = fresh_seed() if options.seed is None else options.seed
         if not 0 <= seed <= LARGEST_SEED:
             raise UsageError(f"--seed must be from 0 to {LARGEST_SEED}")
         width = len(str(items[-1]))
-        sources = [Source(f"{count} items", out / "instances" / f"items-{count:0{width}d}.txt",
-                          out / "reports" / f"items-{count:0{width}d}", count,
-                          file_seed(seed, count))
-                   for count in items]
-        class_name = options.instance_class or DEFAULT_CLASS
-        _require_program(options.generator, "generator", "--generator")
+        sources = [_generated_source(out, count, width, seed, point_settings,
+                                     None if vary is None else (vary.name, text))
+                   for text, point_settings in points for count in items]
+        varied = None if vary is None else vary.name
+        class_name = None if varied == "class" else (options.instance_class or DEFAULT_CLASS)
+        generator = local_program(generator, "generator", "--generator")
     else:
         sources = _given_sources(options.instances, out)
-        seed = class_name = None
+        seed = class_name = varied = None
     timing = options.timing
     if timing is None:
         timing = default_program("timing")
@@ -205,44 +242,121 @@ def make_plan(options: argparse.Namespace) -> Plan:
                   f"(build it, or name it with --timing)", file=sys.stderr)
             timing = None
     cluster = _cluster_settings(options)
+    solver = options.solver
     if cluster is None:  # the programs on the workers cannot be checked from here
-        _require_program(options.solver, "solver", "--solver")
+        solver = local_program(solver, "solver", "--solver")
         if timing is not None:
-            _require_program(timing, "timing", "--timing")
+            timing = local_program(timing, "timing", "--timing")
     if options.timeout < 0:
         raise UsageError("--timeout must not be negative")
-    if options.repetitions < 1:
-        raise UsageError("--repetitions must be at least 1")
-    if options.jobs < 1:
-        raise UsageError("--jobs must be at least 1")
-    solver = options.solver
-    if cluster is not None:
-        solver, timing = _on_workers(solver), _on_workers(timing)
-    return Plan(sources, methods, per_count, settings, class_name, seed, options.generator,
+    check_count("--repetitions", options.repetitions)
+    check_count("--jobs", options.jobs)
+    make_output_folder(out)
+    return Plan(sources, methods, per_count, settings, class_name, seed, generator,
                 Programs(solver, timing, options.repetitions), out,
                 options.timeout or None, options.jobs, not options.no_charts, cluster,
-                options.time_host)
+                options.time_host, varied)
 
 
-def _on_workers(path: Optional[Path]) -> Optional[Path]:
-    """A program's path for the workers: a path with folders means the same place as here, a bare
-    name is looked up on each worker's PATH."""
-    if path is None or len(path.parts) == 1:
-        return path
-    return path.absolute()
+def _vary_of(options: argparse.Namespace, items: list[int]) -> Optional[Vary]:
+    """The setting the run sweeps, from --vary or --class all; None for a sweep of item counts."""
+    if options.instance_class == ALL_CLASSES:
+        if options.vary is not None:
+            raise UsageError("--class all and --vary each sweep a setting: give one of them")
+        vary = Vary("class", tuple(INSTANCE_CLASSES))
+    elif options.vary is None:
+        return None
+    else:
+        try:
+            vary = parse_vary(options.vary)
+        except SweepError as error:
+            raise UsageError(str(error)) from None
+        option, attribute = FIXING_OPTIONS[vary.name]
+        if getattr(options, attribute) is not None:
+            raise UsageError(f"{option} fixes the setting that --vary {vary.name} sweeps")
+    if len(items) != 1:
+        raise UsageError(f"a sweep of {vary.name} runs at one item count: give --items one "
+                         f"count")
+    return vary
+
+
+def _generated_source(out: Path, count: int, width: int, seed: int, settings: GeneratorSettings,
+                      point: Optional[tuple[str, str]]) -> Source:
+    """The file of `count` items; in a sweep, of one value (`point`: the setting's name and the
+    value), whose seed is derived from the value too."""
+    stem = f"items-{count:0{width}d}"
+    if point is None:
+        return Source(f"{count} items", out / "instances" / f"{stem}.txt", out / "reports" / stem,
+                      count, file_seed(seed, count))
+    name, text = point
+    stem += f"-{name}-{text}"
+    return Source(f"{name} {text}", out / "instances" / f"{stem}.txt", out / "reports" / stem,
+                  count, file_seed(seed, count, f"{name}={text}"), settings=settings,
+                  setting=text)
+
+
+def _check_generation(settings: GeneratorSettings, items: int, where: str) -> None:
+    """Refuses settings the generator cannot make instances of `items` items with, and those
+    whose capacities could leave the solver's 32-bit range."""
+    distinct = settings.distinct_items
+    if distinct is not None and items > distinct:
+        limit = (f"--max-weight {settings.max_weight}" if settings.data_range is None
+                 else f"--range {settings.data_range}")
+        raise UsageError(f"instances of {items} items need as many different weights, but only "
+                         f"{distinct} exist with {limit}{where}")
+    largest = settings.largest_item_weight
+    if settings.capacity_ratio * items * largest > INT32_MAX:
+        raise UsageError(f"--capacity-ratio {settings.capacity_ratio:g} can make capacities "
+                         f"beyond the 32-bit range with {items} items of weights up to "
+                         f"{largest}{where}")
+
+
+TLS_OPTIONS = {"--tls-ca-file": "tls_ca_file", "--tls-cert": "tls_cert", "--tls-key": "tls_key"}
 
 
 def _cluster_settings(options: argparse.Namespace) -> Optional[ClusterSettings]:
+    tls_given = [name for name, field in TLS_OPTIONS.items() if getattr(options, field)]
     if options.cluster is None:
         if options.chunk is not None:
             raise UsageError("--chunk needs --cluster")
+        if tls_given:
+            raise UsageError(f"{', '.join(tls_given)}: only for --cluster with a tls:// address")
         return None
+    try:
+        address = parse_address(options.cluster)
+    except ValueError as error:
+        raise UsageError(f"--cluster: {error}") from None
     if options.jobs != 1:
         raise UsageError("--jobs is for runs on this machine; with --cluster the workers' "
                          "threads decide how many solver calls run at once")
     if options.chunk is not None and options.chunk < 1:
         raise UsageError("--chunk must be at least 1")
-    return ClusterSettings(options.cluster, options.chunk)
+    return ClusterSettings(str(address), options.chunk, _tls_files(options, address, tls_given))
+
+
+def _tls_files(options: argparse.Namespace, address: SchedulerAddress,
+               given: list[str]) -> Optional[TlsFiles]:
+    """The client's certificate files for a tls:// address; a warning for a tcp:// one that
+    leaves this machine."""
+    if address.scheme != "tls":
+        if given:
+            raise UsageError(f"{', '.join(given)}: only for --cluster with a tls:// address, "
+                             f"not {options.cluster}")
+        if address.unprotected_remote:
+            print(f"experiment: warning: the connection to {options.cluster} is neither "
+                  f"encrypted nor authenticated, and whoever reaches the scheduler can run code "
+                  f"on its workers; use tls:// (see docs/cluster.md)", file=sys.stderr)
+        return None
+    missing = [name for name in TLS_OPTIONS if name not in given]
+    if missing:
+        raise UsageError(f"--cluster {options.cluster} needs {', '.join(missing)} "
+                         f"(scripts/cluster-certs makes the files)")
+    tls = TlsFiles(options.tls_ca_file, options.tls_cert, options.tls_key)
+    try:
+        check_tls_files(tls)
+    except ValueError as error:
+        raise UsageError(str(error)) from None
+    return tls
 
 
 def parse_items(text: str) -> list[int]:
@@ -282,8 +396,8 @@ def parse_methods(text: str) -> list[Method]:
         except ValueError:
             number = None
         if number not in METHODS:
-            raise UsageError(f"--methods: '{piece.strip()}' is not a method number 1 to "
-                             f"{max(METHODS)}")
+            raise UsageError(f"--methods: '{piece.strip()}' is not a method number "
+                             f"{min(METHODS)} to {max(METHODS)}")
         method = METHODS[number]
         if method.takes_epsilon != bool(colon):
             raise UsageError(f"--methods: '{piece.strip()}': " +
@@ -307,7 +421,7 @@ def _generator_settings(options: argparse.Namespace, generating: bool) -> Genera
              "--max-weight": options.max_weight, "--max-cost": options.max_cost,
              "--capacity-ratio": options.capacity_ratio, "--bias": options.bias,
              "--exponent": options.exponent, "--class": options.instance_class,
-             "--seed": options.seed}
+             "--range": options.range, "--vary": options.vary, "--seed": options.seed}
     if not generating:
         named = [name for name, value in given.items() if value is not None]
         if named:
@@ -321,13 +435,20 @@ def _generator_settings(options: argparse.Namespace, generating: bool) -> Genera
         capacity_ratio=_or_default(options.capacity_ratio, defaults.capacity_ratio),
         bias=defaults.bias if options.bias is None else BIASES[options.bias],
         exponent=_or_default(options.exponent, defaults.exponent),
-        instance_class=INSTANCE_CLASSES[options.instance_class or DEFAULT_CLASS])
+        instance_class=INSTANCE_CLASSES.get(options.instance_class or DEFAULT_CLASS, 0),
+        data_range=options.range)
     if not 1 <= settings.max_weight <= INT32_MAX:
         raise UsageError(f"--max-weight must be from 1 to {INT32_MAX}")
     if not 1 <= settings.max_cost <= INT32_MAX:
         raise UsageError(f"--max-cost must be from 1 to {INT32_MAX}")
     if settings.capacity_ratio < 0:
         raise UsageError("--capacity-ratio must not be negative")
+    if settings.data_range is not None and not 1 <= settings.data_range <= LARGEST_DATA_RANGE:
+        raise UsageError(f"--range must be from 1 to {LARGEST_DATA_RANGE}")
+    if settings.data_range is None:  # with --range, -W and -C bound no draw
+        note_values_not_drawn("--max-weight", settings.max_weight, LARGEST_DRAWN_WEIGHT)
+        if settings.instance_class == INSTANCE_CLASSES["uncorrelated"]:  # the others ignore it
+            note_values_not_drawn("--max-cost", settings.max_cost, LARGEST_DRAWN_WEIGHT)
     return settings
 
 
@@ -347,14 +468,6 @@ def _given_sources(files: list[Path], out: Path) -> list[Source]:
         stems.add(stem)
         sources.append(Source(str(file), file, out / "reports" / stem, instances=instances))
     return sources
-
-
-def _require_program(path: Path, name: str, option: str) -> None:
-    if not path.is_file():
-        raise UsageError(f"the {name} program {path} does not exist: build it with "
-                         f"'scripts/build build', or name it with {option}")
-    if not os.access(path, os.X_OK):
-        raise UsageError(f"the {name} program {path} is not executable")
 
 
 def _or_default(value, default):

@@ -1,5 +1,9 @@
 """Runs the tasks of a run on the workers of a Dask distributed scheduler.
 
+The scheduler's address is tcp://HOST:PORT, which neither encrypts nor authenticates, or
+tls://HOST:PORT with the certificates of a private authority (scripts/cluster-certs makes them),
+with which the client and the scheduler each prove that they belong to the cluster.
+
 The tasks are cut into chunks (see chunks.py); each chunk is one Dask task that carries its
 instance lines to a worker and brings the reports back. A task whose worker dies is rescheduled by
 the scheduler (up to its `allowed-failures` setting), and a task that fails is retried RETRIES
@@ -8,7 +12,10 @@ solver run. Stopping the campaign sets an event that the running tasks watch: th
 solvers and return what finished. The report files are written here, where the tasks name them.
 """
 
+import ipaddress
 import logging
+import re
+import ssl
 import sys
 import time
 import uuid
@@ -35,9 +42,87 @@ class ClusterError(Exception):
 
 
 @dataclass(frozen=True)
+class TlsFiles:
+    """The client's side of a TLS cluster: the certificate of the authority that signed the
+    scheduler's and the workers' certificates, and the client's own certificate and key."""
+    ca_file: Path
+    cert: Path
+    key: Path
+
+
+@dataclass(frozen=True)
 class ClusterSettings:
     address: str
     chunk: Optional[int] = None  # instances per task; None: chosen from the cluster's size
+    tls: Optional[TlsFiles] = None  # None: a tcp:// address, no encryption
+
+
+@dataclass(frozen=True)
+class SchedulerAddress:
+    scheme: str  # "tcp" or "tls"
+    host: str  # a name, an IPv4 address or an IPv6 address in brackets
+    port: int
+
+    @property
+    def on_this_machine(self) -> bool:
+        """Whether the address is a loopback one. Names are not looked up: only "localhost" is
+        taken for this machine."""
+        if self.host == "localhost":
+            return True
+        try:
+            return ipaddress.ip_address(self.host.strip("[]")).is_loopback
+        except ValueError:
+            return False
+
+    @property
+    def unprotected_remote(self) -> bool:
+        """Whether this is a plain connection that leaves the machine: anyone on the way can
+        read it, and anyone who reaches the scheduler can run code on its workers."""
+        return self.scheme == "tcp" and not self.on_this_machine
+
+    def __str__(self) -> str:
+        return f"{self.scheme}://{self.host}:{self.port}"
+
+
+SCHEMES = ("tcp", "tls")
+_HOST_AND_PORT = re.compile(r"(?P<host>\[[0-9A-Fa-f:.]+\]|[A-Za-z0-9._-]+):(?P<port>[0-9]{1,5})")
+
+
+def parse_address(text: str) -> SchedulerAddress:
+    """The scheduler's address from tcp://HOST:PORT, tls://HOST:PORT or HOST:PORT (which is
+    tcp://, as for Dask); ValueError, with the text to show, for anything else."""
+    scheme, separator, rest = text.partition("://")
+    if not separator:
+        scheme, rest = "tcp", text
+    if scheme.lower() not in SCHEMES:
+        raise ValueError(f"'{text}': the scheme {scheme}:// is neither tcp:// nor tls://")
+    match = _HOST_AND_PORT.fullmatch(rest)
+    if match is None or not 1 <= int(match["port"]) <= 65535:
+        raise ValueError(f"'{text}' is not a scheduler address tcp://HOST:PORT or "
+                         f"tls://HOST:PORT")
+    return SchedulerAddress(scheme.lower(), match["host"], int(match["port"]))
+
+
+def check_tls_files(tls: TlsFiles) -> None:
+    """Loads the certificates as a connection would; ValueError, with the text to show, when
+    they cannot serve."""
+    context = ssl.create_default_context(ssl.Purpose.SERVER_AUTH)
+    for option, path in (("--tls-ca-file", tls.ca_file), ("--tls-cert", tls.cert),
+                         ("--tls-key", tls.key)):
+        try:
+            path.open("rb").close()
+        except OSError as error:
+            raise ValueError(f"{option}: cannot read {path}: {error.strerror}") from None
+    try:
+        context.load_verify_locations(cafile=str(tls.ca_file))
+    except ssl.SSLError as error:
+        raise ValueError(f"--tls-ca-file: {tls.ca_file} holds no PEM certificate "
+                         f"({error.reason or error})") from None
+    try:
+        context.load_cert_chain(str(tls.cert), str(tls.key))
+    except ssl.SSLError as error:
+        raise ValueError(f"--tls-cert {tls.cert} and --tls-key {tls.key} are not a PEM "
+                         f"certificate and its key ({error.reason or error})") from None
 
 
 class ClusterExecutor:
@@ -86,10 +171,11 @@ class ClusterExecutor:
         for logger in ("distributed", "distributed.client"):
             logging.getLogger(logger).setLevel(logging.CRITICAL)
         try:
-            client = Client(settings.address, timeout=CONNECT_SECONDS, set_as_default=False)
+            client = Client(settings.address, timeout=CONNECT_SECONDS, set_as_default=False,
+                            security=_security(settings.tls))
         except (OSError, ValueError, TypeError) as error:
             raise ClusterError(f"cannot reach the Dask scheduler at {settings.address}: "
-                               f"{error}") from None
+                               f"{error}{refusal_hint(settings, error)}") from None
         return cls(client, settings, programs, timeout)
 
     def submit(self, task: Task) -> None:
@@ -220,6 +306,25 @@ class ClusterExecutor:
         for path, text in zip(task.reports, (result.solution, result.cost, result.statistics)):
             Path(path).write_text(text, encoding="ascii", errors="replace")
         return result
+
+
+def refusal_hint(settings: ClusterSettings, error: Exception) -> str:
+    """What a connection that opened but was never answered most likely means: a TLS scheduler
+    that refused this client's certificate, or one that a plain client reached."""
+    if "handshake" not in str(error):
+        return ""
+    if settings.tls is None:
+        return " (a tls:// scheduler does not answer tcp://)"
+    return f" (the scheduler may have refused the certificate {settings.tls.cert})"
+
+
+def _security(tls: Optional[TlsFiles]):
+    """Dask's security settings for the client: TLS with these files, or none."""
+    if tls is None:
+        return None
+    from distributed.security import Security
+    return Security(tls_ca_file=str(tls.ca_file), tls_client_cert=str(tls.cert),
+                    tls_client_key=str(tls.key), require_encryption=True)
 
 
 def _piece_result(values: tuple) -> PieceResult:

@@ -1,6 +1,9 @@
 """The solver's methods as the experiment knows them: number, name, whether it is exact, and for
 the approximation scheme its accuracy epsilon.
 
+The one list of the methods on this side: the command line, the runs and the charts read it, so a
+new method of the programs is one more entry here.
+
 A method of a run is one of METHODS, the approximation scheme with the epsilon chosen for it. Its
 key ("4", or "7:0.1" with the epsilon) tells it apart everywhere: in tasks, report file names,
 CSV files and charts; the timing program takes the key as its METHOD, the solver the number and
@@ -59,3 +62,13 @@ METHODS = {
         Method(9, "core method", True),
     )
 }
+
+
+# The methods of a run that names none: the five the tool has always compared, so that a command
+# line without --methods runs what it always ran.
+DEFAULT_METHODS = (1, 2, 3, 4, 5)
+
+
+def default_methods() -> str:
+    """The default methods as the command line writes them: "1,2,3,4,5"."""
+    return ",".join(str(number) for number in DEFAULT_METHODS)

@@ -9,7 +9,7 @@ from .aggregate import InstanceRecord, Row, Summary
 CSV_COLUMNS = ("items", "method", "method_name", "exact", "instances", "total", "mean_steps",
                "max_steps", "timed", "median_ns", "q1_ns", "q3_ns", "mean_ms", "max_ms",
                "compared", "mean_error", "max_error", "optimal", "class", "seed", "file_seeds",
-               "status", "failure")
+               "status", "failure", "varied", "value")
 
 INSTANCE_CSV_COLUMNS = ("items", "file", "id", "method", "steps", "time_ns", "ms", "cost",
                         "optimum", "weight", "host")
@@ -23,12 +23,14 @@ NO_EXACT_METHOD = ("No exact method (1, 3, 4, 6, 8 or 9) was run, so the errors 
 
 def format_table(summary: Summary) -> str:
     """The table: one line per item count and method, a blank line between item counts."""
-    lines = [_HEADINGS]
+    swept = any(row.setting is not None for row in summary.rows)
+    lines = [("value (items)",) + _HEADINGS[1:] if swept else _HEADINGS]
     previous_count = None
     for row in summary.rows:
-        if previous_count is not None and row.item_count != previous_count:
+        group = (row.setting, row.item_count)
+        if previous_count is not None and group != previous_count:
             lines.append(None)
-        previous_count = row.item_count
+        previous_count = group
         lines.append(_table_cells(row))
     widths = [max(len(cells[column]) for cells in lines if cells)
               for column in range(len(_HEADINGS))]
@@ -49,8 +51,10 @@ def format_table(summary: Summary) -> str:
 def _table_cells(row: Row) -> tuple[str, ...]:
     solved = str(row.instances) if row.instances == row.total else f"{row.instances}/{row.total}"
     status = "" if not row.failed else row.status
+    # In a sweep of a setting the first column is the row's value, with its item count.
+    first = str(row.item_count) if row.setting is None else f"{row.setting} ({row.item_count})"
     if not row.instances:
-        return (str(row.item_count), row.method.label, solved) + ("",) * 7 + (status,)
+        return (first, row.method.label, solved) + ("",) * 7 + (status,)
     if row.method.exact:
         errors = ("", "", "")
     elif not row.compared:
@@ -61,7 +65,7 @@ def _table_cells(row: Row) -> tuple[str, ...]:
     if row.timed:
         times = (_microseconds(row.median_ns),
                  f"{_microseconds(row.q1_ns)}–{_microseconds(row.q3_ns)}")
-    return (str(row.item_count), row.method.label, solved, f"{row.mean_steps:.1f}",
+    return (first, row.method.label, solved, f"{row.mean_steps:.1f}",
             str(row.max_steps)) + times + errors + (status,)
 
 
@@ -73,14 +77,15 @@ def _microseconds(nanoseconds: float) -> str:
 
 
 def write_csv(path: Path, summary: Summary, instance_class: Optional[str],
-              seed: Optional[int]) -> None:
-    """One row per item count and method; the class and seed are the run's (empty for given
-    instance files)."""
+              seed: Optional[int], varied: Optional[str] = None) -> None:
+    """One row per item count (or value of the varied setting) and method; the class and seed are
+    the run's (empty for given instance files), the class the row's own in a sweep of classes."""
     with open(path, "w", newline="", encoding="utf-8") as file:
         writer = csv.writer(file)
         writer.writerow(CSV_COLUMNS)
         for row in summary.rows:
-            writer.writerow(_csv_cells(row, instance_class, seed))
+            row_class = row.setting if varied == "class" else instance_class
+            writer.writerow(_csv_cells(row, row_class, seed) + [varied or "", row.setting or ""])
 
 
 def write_instance_csv(path: Path, records: list[InstanceRecord]) -> None:

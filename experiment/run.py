@@ -19,6 +19,7 @@ from .output import format_table, write_csv, write_instance_csv
 from .programs import GeneratorError, GeneratorSettings, generate
 from .progress import Progress
 from .reports import ReportPaths, count_reported
+from .sweep import sweep_summary
 
 RESULTS_CSV = "results.csv"
 INSTANCES_CSV = "instances.csv"
@@ -35,6 +36,9 @@ class Source:
     item_count: Optional[int] = None
     seed: Optional[int] = None
     instances: Optional[list[Instance]] = None  # read up front for given files
+    # In a sweep of a setting (Plan.varied): the file's generator settings and the value's text.
+    settings: Optional[GeneratorSettings] = None
+    setting: Optional[str] = None
 
     def report_paths(self, method: str) -> ReportPaths:
         stem = self.report_stem
@@ -57,6 +61,7 @@ class Plan:
     charts: bool
     cluster: Optional[ClusterSettings] = None  # None: the tasks run on this machine
     time_host: Optional[str] = None  # take the time figures from this machine's runs only
+    varied: Optional[str] = None  # the setting a sweep varies at one item count; None: the counts
 
 
 class Stop(Exception):
@@ -105,12 +110,21 @@ def _run(plan: Plan, executor, progress: Progress) -> int:
                       for method in plan.methods if (source.path, method.key) in outcomes},
                      source.seed)
                for source in plan.sources if source.path in files]
-    failed = _report(plan, aggregate(batches, plan.methods, plan.time_host))
+    failed = _report(plan, _summary(plan, batches))
     if interrupted:
         print("experiment: interrupted; the results of the finished instances are written",
               file=sys.stderr)
         return INTERRUPTED
     return 1 if failed else 0
+
+
+def _summary(plan: Plan, batches: list[Batch]) -> Summary:
+    if plan.varied is None:
+        return aggregate(batches, plan.methods, plan.time_host)
+    by_path = {batch.instance_file: batch for batch in batches}
+    groups = [(source.setting, [by_path[source.path]]) for source in plan.sources
+              if source.path in by_path]
+    return sweep_summary(groups, plan.methods, plan.time_host)
 
 
 def _execute(plan: Plan, executor, files: dict[Path, list[Instance]],
@@ -158,7 +172,7 @@ def _instances_of(plan: Plan, source: Source, position: int, progress: Progress)
         progress.show(f"{source.label} ({position} of {len(plan.sources)}): generating "
                       f"{plan.per_count} instances")
         generate(plan.generator, source.path, source.item_count, plan.per_count,
-                 plan.generator_settings, source.seed)
+                 source.settings or plan.generator_settings, source.seed)
     return source.instances or read_instance_file(source.path)
 
 
@@ -166,7 +180,7 @@ def _report(plan: Plan, summary: Summary) -> bool:
     """Prints the table, writes the CSV files and charts, and tells whether anything failed."""
     sys.stdout.write(format_table(summary))
     results = plan.out / RESULTS_CSV
-    write_csv(results, summary, plan.class_name, plan.seed)
+    write_csv(results, summary, plan.class_name, plan.seed, plan.varied)
     write_instance_csv(plan.out / INSTANCES_CSV, summary.records)
     print(f"\nResults: {results}, {plan.out / INSTANCES_CSV}")
     failed = bool(summary.problems)
@@ -202,7 +216,7 @@ def _description(plan: Plan) -> RunDescription:
     if plan.seed is None:
         return RunDescription(given_files=len(plan.sources))
     return RunDescription(per_count=plan.per_count, settings=plan.generator_settings,
-                          class_name=plan.class_name, seed=plan.seed)
+                          class_name=plan.class_name, seed=plan.seed, varied=plan.varied)
 
 
 def _prepare_out(plan: Plan) -> None:
@@ -212,7 +226,7 @@ def _prepare_out(plan: Plan) -> None:
     reports = plan.out / "reports"
     instances.mkdir(parents=True, exist_ok=True)
     reports.mkdir(parents=True, exist_ok=True)
-    stale = [*reports.glob("*.method-[1-9]*.*"), plan.out / RESULTS_CSV,
+    stale = [*reports.glob("*.method-*.*"), plan.out / RESULTS_CSV,
              plan.out / INSTANCES_CSV, *(plan.out / name for name in CHARTS)]
     if any(source.item_count is not None for source in plan.sources):
         stale += instances.glob("items-*.txt")

@@ -66,10 +66,19 @@ class ReferenceOptions {
             if (!integer('t', value, message)) {
                 return message;
             }
-            if (value < 0 || value > 4) {
-                return "-t option value should be 0 .. 4";
+            if (value < 0 || value > 10) {
+                return "-t option value should be 0 .. 10";
             }
-            options.costClass = static_cast<generator::CostClass>(value);
+            options.instanceClass = static_cast<generator::InstanceClass>(value);
+        }
+        if (hasMark('R')) {
+            if (!integer('R', value, message)) {
+                return message;
+            }
+            if (value < 1 || value > 10000000) {
+                return "-R option value should be 1 .. 10000000";
+            }
+            options.dataRange = value;
         }
         return options;
     }
@@ -146,7 +155,8 @@ void expectSameOptions(const GeneratorOptions& read, const GeneratorOptions& exp
                 read.largestWeight == expected.largestWeight &&
                 read.largestCost == expected.largestCost &&
                 read.biasDirection == expected.biasDirection && read.seed == expected.seed &&
-                read.costClass == expected.costClass,
+                read.instanceClass == expected.instanceClass &&
+                read.dataRange == expected.dataRange,
             "the option values differ from the reference reading");
 }
 
@@ -154,20 +164,44 @@ int64_t magnitude(int32_t value) {
     return value < 0 ? -int64_t{value} : int64_t{value};
 }
 
-// Whether a cost obeys the rule of the run's cost class, R being min(W, 32768).
-bool costFollowsClass(int64_t weight, int64_t cost, const GeneratorOptions& options) {
-    const int64_t reach = std::min<int64_t>(options.largestWeight, 32768);
-    switch (options.costClass) {
-        case generator::CostClass::kUncorrelated:
-            return cost >= 1 && cost <= std::min<int64_t>(magnitude(options.largestCost), 32768);
-        case generator::CostClass::kWeaklyCorrelated:
-            return cost >= 1 && std::abs(cost - weight) <= reach / 10;
-        case generator::CostClass::kStronglyCorrelated:
-            return cost - weight == reach / 10;
-        case generator::CostClass::kAlmostStronglyCorrelated:
-            return std::abs(cost - weight - reach / 10) <= reach / 500;
-        case generator::CostClass::kSubsetSum:
-            return cost == weight;
+// The data range R: -R, or min(W, 32768).
+int64_t reachOf(const GeneratorOptions& options) {
+    return options.dataRange.value_or(std::min(options.largestWeight, 32768));
+}
+
+// Whether an item obeys the rule of the run's instance class.
+bool itemFollowsClass(int64_t weight, int64_t cost, const GeneratorOptions& options) {
+    const int64_t reach = reachOf(options);
+    const bool drawnWeight = weight >= 1 && weight <= reach;
+    switch (options.instanceClass) {
+        case generator::InstanceClass::kUncorrelated:
+            return drawnWeight && cost >= 1 &&
+                   cost <= (options.dataRange
+                                ? reach
+                                : std::min<int64_t>(magnitude(options.largestCost), 32768));
+        case generator::InstanceClass::kWeaklyCorrelated:
+            return drawnWeight && cost >= 1 && std::abs(cost - weight) <= reach / 10;
+        case generator::InstanceClass::kStronglyCorrelated:
+            return drawnWeight && cost - weight == reach / 10;
+        case generator::InstanceClass::kAlmostStronglyCorrelated:
+            return drawnWeight && std::abs(cost - weight - reach / 10) <= reach / 500;
+        case generator::InstanceClass::kSubsetSum:
+            return drawnWeight && cost == weight;
+        case generator::InstanceClass::kInverseStronglyCorrelated:
+            return cost >= 1 && cost <= reach && weight == cost + reach / 10;
+        case generator::InstanceClass::kSimilarWeights:
+            return weight >= 100000 && weight <= 100100 && cost >= 1 && cost <= 1000;
+        case generator::InstanceClass::kSpanner:
+            return weight >= 1 && cost >= weight && weight <= 10 * ((2 * reach + 9) / 10);
+        case generator::InstanceClass::kMultipleStronglyCorrelated:
+            return drawnWeight && cost == weight + (weight % 6 == 0 ? 3 * reach : 2 * reach) / 10;
+        case generator::InstanceClass::kProfitCeiling:
+            return drawnWeight && cost == (weight + 2) / 3 * 3;
+        case generator::InstanceClass::kCircle: {
+            const int64_t square = 4 * reach * reach - (weight - 2 * reach) * (weight - 2 * reach);
+            return drawnWeight && 9 * cost * cost <= 4 * square &&
+                   4 * square < 9 * (cost + 1) * (cost + 1);
+        }
     }
     return false;
 }
@@ -184,7 +218,7 @@ int64_t checkInstanceLine(const std::string& line, const GeneratorOptions& optio
                                        static_cast<uint32_t>(index)),
             "instance id");
     require(itemCount == options.itemCount, "item count");
-    const int64_t largestWeight = std::min<int64_t>(options.largestWeight, 32768);
+    const bool distinct = generator::keepsWeightsDistinct(options.instanceClass);
     std::set<int64_t> weights;
     int64_t total = 0;
     std::string rebuilt =
@@ -193,16 +227,14 @@ int64_t checkInstanceLine(const std::string& line, const GeneratorOptions& optio
         int64_t weight = 0;
         int64_t cost = 0;
         require(static_cast<bool>(fields >> weight >> cost), "missing item: " + line);
-        require(weight >= 1 && weight <= largestWeight, "weight out of range: " + line);
-        require(costFollowsClass(weight, cost, options), "cost out of its class: " + line);
-        require(weights.insert(weight).second, "repeated weight: " + line);
+        require(itemFollowsClass(weight, cost, options), "item out of its class: " + line);
+        require(weights.insert(weight).second || !distinct, "repeated weight: " + line);
         total += weight;
         rebuilt += " " + std::to_string(weight) + " " + std::to_string(cost);
     }
     // Single blanks between the numbers and nothing else on the line.
     require(line == rebuilt, "line form: " + line);
-    require(capacity == generator::capacityFor(static_cast<int32_t>(total), options.capacityRatio),
-            "capacity: " + line);
+    require(capacity == generator::capacityFor(total, options.capacityRatio), "capacity: " + line);
     return total;
 }
 
@@ -212,7 +244,7 @@ void checkRun(const std::vector<const char*>& argv, const GeneratorOptions& opti
         (options.instanceCount <= kLargestRunInstances && options.itemCount <= kLargestRunItems);
     const std::optional<std::string> fault = generator::unusableValues(
         options.itemCount, {options.largestWeight, options.largestCost, options.biasExponent,
-                            options.biasDirection, options.costClass});
+                            options.biasDirection, options.instanceClass, options.dataRange});
     if (!small && !fault) {
         return;
     }

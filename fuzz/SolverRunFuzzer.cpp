@@ -27,11 +27,9 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "methods/DynamicProgrammingSolver.h"
-#include "methods/MemoryBudget.h"
-#include "methods/MethodTable.h"
 #include "model/Instance.h"
 #include "model/ModelErrors.h"
+#include "running/MethodRunner.h"
 #include "solver/Failure.h"
 #include "solver/SolverRun.h"
 #include "support/ProgramRun.h"
@@ -174,7 +172,7 @@ class SolverRunFuzzer {
         std::FILE* messages = open_memstream(&messageBuffer, &messageLength);
         require(messages != nullptr, "cannot open a memory stream");
         const int status = knapsack::runSolver(static_cast<int>(argv.size()), argv.data(), messages,
-                                               {.methods = &createMethod});
+                                               {.runners = &createRunner});
         std::fclose(messages);
         const std::string message(messageBuffer, messageLength);
         std::free(messageBuffer);
@@ -251,14 +249,13 @@ class SolverRunFuzzer {
         }
     }
 
-    static std::unique_ptr<knapsack::Method> createMethod(
-        int32_t method, const knapsack::MethodParameters& parameters) {
-        if (method == kDynamicProgramming) {
-            return std::make_unique<knapsack::DynamicProgrammingSolver>(
-                knapsack::MemoryBudget(kDynamicProgrammingBudget));
-        }
-        return knapsack::MethodTable([] { return kDynamicProgrammingBudget; })
-            .create(method, parameters);
+    // The methods as the solver runs them, with a small memory budget for the dynamic programming.
+    static std::unique_ptr<knapsack::MethodRunner> createRunner(
+        int32_t method, std::optional<std::string_view> parameter) {
+        knapsack::MachineAccess machine = knapsack::MachineAccess::ofThisProcess();
+        machine.headroom = [] { return kDynamicProgrammingBudget; };
+        machine.assuredMemory = 0;
+        return knapsack::MethodRunner::forMethod(method, parameter, machine);
     }
 
     // A memory file system where possible: each input makes twenty files.

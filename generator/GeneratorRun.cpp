@@ -16,8 +16,8 @@ namespace generator {
 namespace {
 
 ItemShape itemShapeOf(const GeneratorOptions& options) {
-    return {options.largestWeight, options.largestCost, options.biasExponent, options.biasDirection,
-            options.costClass};
+    return {options.largestWeight, options.largestCost,   options.biasExponent,
+            options.biasDirection, options.instanceClass, options.dataRange};
 }
 
 bool isHelpRequest(int argc, const char* const argv[]) {
@@ -55,7 +55,11 @@ int generate(int argc, const char* const argv[], std::ostream& out, std::ostream
         throw OptionError(*fault);
     }
     // A negative seed stands for its low 32 bits.
-    RandomSource random(options.seed ? static_cast<std::uint32_t>(*options.seed) : seedSource());
+    const std::uint32_t seed =
+        options.seed ? static_cast<std::uint32_t>(*options.seed) : seedSource();
+    RandomSource narrow(seed);
+    WideRandomSource wide(seed);
+    RandomSequence& random = options.dataRange ? static_cast<RandomSequence&>(wide) : narrow;
     if (!writeInstances(options, random, out, err)) {
         err << "write error\n";
         return 1;
@@ -79,7 +83,7 @@ int reportingFailures(std::ostream& err, const Work& work) {
 
 }  // namespace
 
-std::int32_t capacityFor(std::int32_t totalWeight, double capacityRatio) {
+std::int32_t capacityFor(std::int64_t totalWeight, double capacityRatio) {
     const double product = static_cast<double>(totalWeight) * capacityRatio;
     if (std::isnan(product)) {
         return 0;
@@ -113,7 +117,7 @@ std::string summaryLine(std::int64_t totalWeightSum, std::int32_t instanceCount,
 
 std::string usageText() {
     return "usage: generator -I ID -n ITEMS -N INSTANCES -m RATIO -k EXPONENT -W WEIGHT -C COST\n"
-           "                 -d DIRECTION [-s SEED] [-t CLASS]\n"
+           "                 -d DIRECTION [-s SEED] [-t CLASS] [-R RANGE]\n"
            "       generator --help\n"
            "Writes N random 0/1 knapsack instances to standard output, one per line:\n"
            "id, item count, capacity, then the weight and cost of each item.\n"
@@ -128,21 +132,32 @@ std::string usageText() {
            "  -d DIRECTION  weight bias: -1 light weights, 0 none, 1 heavy weights\n"
            "  -s SEED       seed of the random sequence (integer; default: the clock in seconds);\n"
            "                the same seed and options write the same instances\n"
-           "  -t CLASS      how costs follow weights, with R = min(W, 32768) (default 0):\n"
-           "                0 uncorrelated: drawn from 1..min(|C|, 32768)\n"
+           "  -t CLASS      how weights and costs are drawn, with R the data range (default 0):\n"
+           "                0 uncorrelated: cost drawn from 1..min(|C|, 32768) (1..R with -R)\n"
            "                1 weakly correlated: weight + a draw from -R/10..R/10, at least 1\n"
            "                2 strongly correlated: weight + R/10\n"
            "                3 almost strongly correlated: weight + R/10 + a draw from "
            "-R/500..R/500\n"
            "                4 subset sum: the weight itself\n"
+           "                5 inverse strongly correlated: cost from 1..R, weight = cost + R/10\n"
+           "                6 similar weights: weight from 100000..100100, cost from 1..1000\n"
+           "                7 spanner: each item a multiple 1..10 of one of two strongly\n"
+           "                  correlated items scaled down to 2/10\n"
+           "                8 multiple strongly correlated: weight + 3R/10 when 6 divides it,\n"
+           "                  else weight + 2R/10\n"
+           "                9 profit ceiling: the weight rounded up to a multiple of 3\n"
+           "                10 circle: (2/3) sqrt(4R^2 - (weight - 2R)^2)\n"
+           "                weights are distinct in every class but 6 and 7\n"
+           "  -R RANGE      data range R, 1..10000000: weights from 1..R (and class 0's costs),\n"
+           "                drawn from a wider random sequence; default R = min(W, 32768)\n"
            "Integers are decimal; numbers may have a fraction and an exponent (0.5, 1e-3).\n"
            "Standard error gets each instance's total weight and a closing summary.\n"
            "Exit status 0 when everything was written, 1 after a failure.\n";
 }
 
-bool writeInstances(const GeneratorOptions& options, RandomSource& random, std::ostream& out,
+bool writeInstances(const GeneratorOptions& options, RandomSequence& random, std::ostream& out,
                     std::ostream& err) {
-    // With items the count is at most 32768 (checked before); without items the arrays stay empty.
+    // With items the count was checked before; without items the arrays stay empty.
     const std::size_t arraySize =
         options.itemCount > 0 ? static_cast<std::size_t>(options.itemCount) : 0;
     std::vector<std::int32_t> weights(arraySize);
@@ -151,7 +166,7 @@ bool writeInstances(const GeneratorOptions& options, RandomSource& random, std::
 
     std::int64_t totalWeightSum = 0;
     for (std::int32_t instance = 0; instance < options.instanceCount && out; ++instance) {
-        const std::int32_t total = generateInstance(random, weights, costs, shape);
+        const std::int64_t total = generateInstance(random, weights, costs, shape);
         totalWeightSum += total;
         writeInstanceLine(out, instanceId(options.firstId, instance),
                           capacityFor(total, options.capacityRatio), weights, costs,

@@ -13,7 +13,7 @@ namespace generator {
 // The capacity for a total weight and a capacity ratio: total × ratio in double precision,
 // truncated toward zero, then clamped to the signed 32-bit range. A product that is not a number
 // gives 0.
-std::int32_t capacityFor(std::int32_t totalWeight, double capacityRatio);
+std::int32_t capacityFor(std::int64_t totalWeight, double capacityRatio);
 
 // The id of the instance `offset` places after the first: I + offset, wrapped around as 32-bit
 // two's complement past the largest id (2147483647 is followed by -2147483648).
@@ -32,11 +32,12 @@ std::string usageText();
 // then the summary on err. Generation stops early once out has failed, since the rest would be
 // lost too. Returns whether out took everything (flushed at the end); the summary is written only
 // then.
-bool writeInstances(const GeneratorOptions& options, RandomSource& random, std::ostream& out,
+bool writeInstances(const GeneratorOptions& options, RandomSequence& random, std::ostream& out,
                     std::ostream& err);
 
 // The whole program: reads the options, checks that the generation can use them, takes the seed
-// from -s or, without it, from seedSource (asked only then), and writes the instances. The single
+// from -s or, without it, from seedSource (asked only then), and writes the instances, drawn from
+// the 15-bit sequence, or from the wide one when -R is given. The single
 // argument --help writes the usage text instead. Every failure is one line on err. Returns the
 // exit status: 0 on success, 1 after any failure.
 int runGenerator(int argc, const char* const argv[], std::ostream& out, std::ostream& err,

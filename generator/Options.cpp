@@ -111,8 +111,9 @@ GeneratorOptions readOptions(int argc, const char* const argv[]) {
     options.largestCost = intOption('C', argc, argv);
     options.biasDirection = directionOption('d', argc, argv);
     options.seed = optionalIntOption('s', argc, argv);
-    const auto costClass = optionalRangedOption('t', 0, 4, argc, argv);
-    options.costClass = static_cast<CostClass>(costClass.value_or(0));
+    const auto instanceClass = optionalRangedOption('t', 0, kLastInstanceClass, argc, argv);
+    options.instanceClass = static_cast<InstanceClass>(instanceClass.value_or(0));
+    options.dataRange = optionalRangedOption('R', 1, kLargestDataRange, argc, argv);
     return options;
 }
 

@@ -26,16 +26,28 @@ std::optional<std::int32_t> optionalIntOption(char letter, int argc, const char*
 std::optional<std::int32_t> optionalRangedOption(char letter, std::int32_t low, std::int32_t high,
                                                  int argc, const char* const argv[]);
 
-// The cost classes of -t: how an item's cost follows from its weight.
-enum class CostClass : std::int32_t {
-    kUncorrelated = 0,              // cost drawn from 1..C whatever the weight
-    kWeaklyCorrelated = 1,          // weight plus a small random offset
-    kStronglyCorrelated = 2,        // weight plus a fixed offset
-    kAlmostStronglyCorrelated = 3,  // weight plus a fixed and a very small random offset
-    kSubsetSum = 4,                 // cost equal to the weight
+// The instance classes of -t: how an item's weight and cost are drawn and tied together.
+enum class InstanceClass : std::int32_t {
+    kUncorrelated = 0,                // cost drawn from 1..C whatever the weight
+    kWeaklyCorrelated = 1,            // weight plus a small random offset
+    kStronglyCorrelated = 2,          // weight plus a fixed offset
+    kAlmostStronglyCorrelated = 3,    // weight plus a fixed and a very small random offset
+    kSubsetSum = 4,                   // cost equal to the weight
+    kInverseStronglyCorrelated = 5,   // weight equal to the cost plus a fixed offset
+    kSimilarWeights = 6,              // weights from a narrow band far from 0
+    kSpanner = 7,                     // multiples of two strongly correlated items
+    kMultipleStronglyCorrelated = 8,  // weight plus one of two offsets
+    kProfitCeiling = 9,               // the weight rounded up to a multiple of 3
+    kCircle = 10,                     // costs on an ellipse over the weights
 };
 
-// The settings of a run: eight required, the seed and the cost class optional.
+// The last class number of -t.
+inline constexpr std::int32_t kLastInstanceClass = 10;
+
+// The widest data range -R accepts.
+inline constexpr std::int32_t kLargestDataRange = 10'000'000;
+
+// The settings of a run: eight required, the seed, the class and the data range optional.
 struct GeneratorOptions {
     std::int32_t firstId = 0;        // -I: id of the first instance
     std::int32_t itemCount = 0;      // -n: items in every instance
@@ -48,10 +60,13 @@ struct GeneratorOptions {
     // -s: the seed of the pseudo-random sequence; nothing means the clock's. A negative seed
     // stands for its two's-complement low 32 bits, so every state 0..2^32-1 can be given.
     std::optional<std::int32_t> seed;
-    CostClass costClass = CostClass::kUncorrelated;  // -t
+    InstanceClass instanceClass = InstanceClass::kUncorrelated;  // -t
+    // -R: the data range, 1..kLargestDataRange; nothing keeps the range min(W, 32768) and the
+    // draws of the 15-bit sequence.
+    std::optional<std::int32_t> dataRange;
 };
 
-// Reads the options in the order -I -n -N -m -k -W -C -d -s -t, so that the first faulty one in
+// Reads the options in the order -I -n -N -m -k -W -C -d -s -t -R, so that the first faulty one in
 // this order is the one reported.
 GeneratorOptions readOptions(int argc, const char* const argv[]);
 

@@ -4,6 +4,15 @@
 
 namespace generator {
 
+std::int32_t RandomSource::uniformDraw(std::int32_t low, std::int32_t high) {
+    return uniformInt(*this, low, high);
+}
+
+std::int32_t WideRandomSource::uniformDraw(std::int32_t low, std::int32_t high) {
+    const auto size = static_cast<std::uint64_t>(std::int64_t{high} - std::int64_t{low} + 1);
+    return static_cast<std::int32_t>(std::int64_t{low} + static_cast<std::int64_t>(next() % size));
+}
+
 std::int32_t uniformInt(RandomSource& random, std::int32_t a, std::int32_t b) {
     const std::uint32_t wrappedSize =
         static_cast<std::uint32_t>(b) - static_cast<std::uint32_t>(a) + 1U;
@@ -15,7 +24,7 @@ std::int32_t uniformInt(RandomSource& random, std::int32_t a, std::int32_t b) {
                                      static_cast<std::uint32_t>(offset));
 }
 
-bool acceptWeight(RandomSource& random, std::int32_t weight, std::int32_t largestWeight,
+bool acceptWeight(RandomSequence& random, std::int32_t weight, std::int32_t largestWeight,
                   double exponent, std::int32_t direction) {
     if (direction == 0) {
         return true;

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
 #include "methods/MemoryBudget.h"
 #include "methods/Method.h"
 #include "model/Instance.h"
@@ -17,16 +21,21 @@ namespace knapsack {
 // Each rounding loses less than K, so the optimum's scaled cost is above (optimum - n K) / K; the
 // chosen items have the highest scaled cost, at least that, and their true cost is at least K
 // times their scaled cost: at least optimum - n K = optimum - epsilon cmax, and cmax is at most the
-// optimum, as every item left fits alone. The table has at most n * n / epsilon + 1 costs a row.
+// optimum, as every item left fits alone. The table has at most n * n / epsilon + 1 costs a row,
+// and never more memory than method 6 takes for the same instance.
 class ApproximationSchemeSolver : public Method {
   public:
-    ApproximationSchemeSolver(double epsilon, MemoryBudget memoryBudget);
+    ApproximationSchemeSolver(double epsilon, MemoryBudget& memoryBudget);
 
     Answer solve(const Instance& instance) override;
 
+    // The accuracy that a parameter gives: a decimal number, the whole parameter, between 0 and
+    // 1 exclusive; nothing for any other parameter or none.
+    static std::optional<double> epsilonOf(std::optional<std::string_view> parameter);
+
   private:
     double accuracy;
-    MemoryBudget budget;
+    MemoryBudget& budget;
 };
 
 }  // namespace knapsack

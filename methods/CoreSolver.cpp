@@ -216,10 +216,22 @@ class CoreSearch {
 
 }  // namespace
 
-CoreSolver::CoreSolver(MemoryBudget memoryBudget) : budget(std::move(memoryBudget)) {}
+CoreSolver::CoreSolver(MemoryBudget& memoryBudget) : budget(memoryBudget) {}
+
+uint64_t CoreSolver::memoryBound(const Instance& instance) {
+    // The states of a stage have different weights, from 0 to the total weight: at most that
+    // many, twice that before the merge, 16 bytes each in two buffers, 4 to trace each back.
+    long double weights = 1;
+    for (int32_t i = 0; i < instance.itemCount(); ++i) {
+        weights += static_cast<long double>(instance.weightOf(i));
+    }
+    const long double bytes =
+        2 * weights * (2 * sizeof(State) + (instance.itemCount() + 1.0L) * sizeof(uint32_t));
+    return bytes >= 1.8e19L ? UINT64_MAX : static_cast<uint64_t>(bytes);
+}
 
 Answer CoreSolver::solve(const Instance& instance) {
-    budget.releaseAll();
+    budget.startSolve();
     Selection best(instance);
     if (instance.capacity() < 0) {
         // Not even the empty selection fits.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "methods/MemoryBudget.h"
 #include "methods/Method.h"
 #include "model/Instance.h"
@@ -29,12 +31,15 @@ namespace knapsack {
 // charged to the budget before it is taken.
 class CoreSolver : public Method {
   public:
-    explicit CoreSolver(MemoryBudget memoryBudget);
+    explicit CoreSolver(MemoryBudget& memoryBudget);
+
+    // At most how many bytes a solve of the instance charges.
+    static uint64_t memoryBound(const Instance& instance);
 
     Answer solve(const Instance& instance) override;
 
   private:
-    MemoryBudget budget;
+    MemoryBudget& budget;
 };
 
 }  // namespace knapsack

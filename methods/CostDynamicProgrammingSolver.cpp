@@ -8,12 +8,19 @@
 
 namespace knapsack {
 
-CostDynamicProgrammingSolver::CostDynamicProgrammingSolver(MemoryBudget memoryBudget)
-    : budget(std::move(memoryBudget)) {}
+CostDynamicProgrammingSolver::CostDynamicProgrammingSolver(MemoryBudget& memoryBudget)
+    : budget(memoryBudget) {}
+
+uint64_t CostDynamicProgrammingSolver::memoryBound(const Instance& instance) {
+    std::vector<CostedItem> items;
+    for (int32_t i = 0; i < instance.itemCount(); ++i) {
+        items.push_back({instance.weightOf(i), instance.costOf(i)});
+    }
+    return leastWeightTableBound(items);
+}
 
 Answer CostDynamicProgrammingSolver::solve(const Instance& instance) {
-    // What the last solve took is free again: its storage went when it ended.
-    budget.releaseAll();
+    budget.startSolve();
     std::vector<CostedItem> items;
     for (int32_t i = 0; i < instance.itemCount(); ++i) {
         items.push_back({instance.weightOf(i), instance.costOf(i)});

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "methods/MemoryBudget.h"
 #include "methods/Method.h"
 #include "model/Instance.h"
@@ -14,12 +16,15 @@ namespace knapsack {
 // capacity. Its memory is charged to the budget before it is taken.
 class CostDynamicProgrammingSolver : public Method {
   public:
-    explicit CostDynamicProgrammingSolver(MemoryBudget memoryBudget);
+    explicit CostDynamicProgrammingSolver(MemoryBudget& memoryBudget);
+
+    // At most how many bytes a solve of the instance charges.
+    static uint64_t memoryBound(const Instance& instance);
 
     Answer solve(const Instance& instance) override;
 
   private:
-    MemoryBudget budget;
+    MemoryBudget& budget;
 };
 
 }  // namespace knapsack

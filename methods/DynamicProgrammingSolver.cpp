@@ -44,14 +44,17 @@ bool bitOf(const std::vector<uint64_t>& words, int64_t bit) {
     return ((words[static_cast<size_t>(bit / kBitsPerWord)] >> (bit % kBitsPerWord)) & 1U) != 0;
 }
 
-// Makes vectors of zeros after charging their memory to the budget. Memory charged ahead, all at
-// once, is drawn on first.
+// Makes vectors of zeros after charging their memory to the budget, and gives everything it
+// charged back when the solve's storage goes. Memory charged ahead, all at once, is drawn on first.
 class ChargedStorage {
   public:
     explicit ChargedStorage(MemoryBudget& budgetToCharge) : budget(budgetToCharge) {}
+    ~ChargedStorage() { budget.release(charged); }
+    ChargedStorage(const ChargedStorage&) = delete;
+    ChargedStorage& operator=(const ChargedStorage&) = delete;
 
     void chargeAhead(uint64_t bytes) {
-        budget.charge(bytes);
+        charge(bytes);
         chargedAhead += bytes;
     }
 
@@ -59,13 +62,19 @@ class ChargedStorage {
     void make(std::vector<Element>& vector, int64_t count) {
         const uint64_t bytes = static_cast<uint64_t>(count) * sizeof(Element);
         const uint64_t drawn = std::min(bytes, chargedAhead);
-        budget.charge(bytes - drawn);
+        charge(bytes - drawn);
         chargedAhead -= drawn;
         vector.assign(static_cast<size_t>(count), Element{});
     }
 
   private:
+    void charge(uint64_t bytes) {
+        budget.charge(bytes);
+        charged += bytes;
+    }
+
     MemoryBudget& budget;
+    uint64_t charged = 0;
     uint64_t chargedAhead = 0;
 };
 
@@ -356,12 +365,24 @@ bool takenAt(const Row& row, int32_t c) {
 
 }  // namespace
 
-DynamicProgrammingSolver::DynamicProgrammingSolver(MemoryBudget memoryBudget)
-    : budget(std::move(memoryBudget)) {}
+DynamicProgrammingSolver::DynamicProgrammingSolver(MemoryBudget& memoryBudget)
+    : budget(memoryBudget) {}
+
+uint64_t DynamicProgrammingSolver::memoryBound(const Instance& instance) {
+    if (instance.itemCount() <= 0 || instance.capacity() < 0) {
+        return 0;
+    }
+    const auto cells = static_cast<uint64_t>(instance.capacity()) + 1;
+    // A row takes at most a bit per cell as bits, or a little more as a list (a 32-bit capacity
+    // for fewer than one cell in 32, and their taken bits); the two rows of costs and the reached
+    // bits of the dense rows come once.
+    const uint64_t perRow = sizeof(Row) + cells / 8 + cells / 256 + 16;
+    return static_cast<uint64_t>(instance.itemCount()) * perRow + 2 * cells * sizeof(int64_t) +
+           cells / 8 + 8;
+}
 
 Answer DynamicProgrammingSolver::solve(const Instance& instance) {
-    // What the last solve took is free again: its storage went when it ended.
-    budget.releaseAll();
+    budget.startSolve();
     const int32_t itemCount = instance.itemCount();
     const int32_t capacity = instance.capacity();
     Selection best(instance);

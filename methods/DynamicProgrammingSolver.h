@@ -27,14 +27,20 @@ namespace knapsack {
 //
 // All memory is charged to the budget before it is taken: when it would run out, the solve ends
 // with MemoryBudgetExceeded instead of exhausting the machine.
+//
+// The budget belongs to whoever runs the solves, which reads the machine's memory before a solve
+// when it needs to; each solve starts the budget afresh and gives back all it charged.
 class DynamicProgrammingSolver : public Method {
   public:
-    explicit DynamicProgrammingSolver(MemoryBudget memoryBudget);
+    explicit DynamicProgrammingSolver(MemoryBudget& memoryBudget);
 
     Answer solve(const Instance& instance) override;
 
+    // At most how many bytes a solve of the instance charges.
+    static uint64_t memoryBound(const Instance& instance);
+
   private:
-    MemoryBudget budget;
+    MemoryBudget& budget;
 };
 
 }  // namespace knapsack

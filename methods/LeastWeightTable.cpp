@@ -237,6 +237,16 @@ class CostTable {
 
 }  // namespace
 
+uint64_t leastWeightTableBound(const std::vector<CostedItem>& items) {
+    long double cells = 1;
+    for (const CostedItem& item : items) {
+        cells += static_cast<long double>(item.cost);
+    }
+    const long double bytes =
+        (static_cast<long double>(items.size()) + 1) * (cells + kBitsPerWord) * 9 + 64 * 1024;
+    return bytes >= 1.8e19L ? UINT64_MAX : static_cast<uint64_t>(bytes);
+}
+
 CostTableResult solveByLeastWeight(const std::vector<CostedItem>& items, int64_t capacity,
                                    MemoryBudget& budget) {
     if (capacity < 0) {

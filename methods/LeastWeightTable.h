@@ -36,6 +36,10 @@ struct CostTableResult {
 // sparse, and is a bit per cost of the range once they are dense.
 // All memory is charged to the budget before it is taken, so that a table that cannot
 // be had is refused (MemoryBudgetExceeded) before the long work.
+// At most how many bytes solveByLeastWeight charges for the items: every row at most as many cells
+// as costs from 0 to the total cost, kept as a list or as bits, and the weights of two rows.
+uint64_t leastWeightTableBound(const std::vector<CostedItem>& items);
+
 CostTableResult solveByLeastWeight(const std::vector<CostedItem>& items, int64_t capacity,
                                    MemoryBudget& budget);
 

@@ -1,5 +1,6 @@
 #include "methods/MeetInTheMiddleSolver.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -107,11 +108,19 @@ class SubsetFinder {
 
 }  // namespace
 
-MeetInTheMiddleSolver::MeetInTheMiddleSolver(MemoryBudget memoryBudget)
-    : budget(std::move(memoryBudget)) {}
+MeetInTheMiddleSolver::MeetInTheMiddleSolver(MemoryBudget& memoryBudget) : budget(memoryBudget) {}
+
+uint64_t MeetInTheMiddleSolver::memoryBound(const Instance& instance) {
+    const int32_t itemCount = std::max(instance.itemCount(), 0);
+    const int32_t secondSize = itemCount - itemCount / 2;
+    if (secondSize > kLargestHalf) {
+        return UINT64_MAX;
+    }
+    return ((size_t{1} << (itemCount / 2)) + 2 * (size_t{1} << secondSize)) * sizeof(Subset);
+}
 
 Answer MeetInTheMiddleSolver::solve(const Instance& instance) {
-    budget.releaseAll();
+    budget.startSolve();
     Selection best(instance);
     const int32_t itemCount = instance.itemCount() > 0 ? instance.itemCount() : 0;
     const int64_t capacity = instance.capacity();

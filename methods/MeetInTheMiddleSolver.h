@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "methods/MemoryBudget.h"
 #include "methods/Method.h"
 #include "model/Instance.h"
@@ -22,12 +24,15 @@ namespace knapsack {
 // budget before it is taken, so that beyond the machine the solve is refused at once.
 class MeetInTheMiddleSolver : public Method {
   public:
-    explicit MeetInTheMiddleSolver(MemoryBudget memoryBudget);
+    explicit MeetInTheMiddleSolver(MemoryBudget& memoryBudget);
+
+    // At most how many bytes a solve of the instance charges.
+    static uint64_t memoryBound(const Instance& instance);
 
     Answer solve(const Instance& instance) override;
 
   private:
-    MemoryBudget budget;
+    MemoryBudget& budget;
 };
 
 }  // namespace knapsack

@@ -15,31 +15,63 @@ uint64_t saturatingAdd(uint64_t a, uint64_t b) {
 
 }  // namespace
 
-MemoryBudget::MemoryBudget(uint64_t fixedLimit) : limit(fixedLimit) {}
+MemoryBudget::MemoryBudget(uint64_t fixedLimit) : assured(fixedLimit), limit(fixedLimit) {}
 
 MemoryBudget::MemoryBudget(HeadroomProbe headroom, uint64_t interval, uint64_t assuredBytes)
     : probe(std::move(headroom)),
       recheckInterval(interval),
       assured(assuredBytes),
-      limit(UINT64_MAX) {}
+      limit(assuredBytes),
+      nextCheck(interval) {}
 
-MemoryBudget MemoryBudget::ofMachine(HeadroomProbe probe) {
-    return MemoryBudget(std::move(probe), kDefaultRecheckInterval, kMachineAssuredBytes);
+void MemoryBudget::readHeadroom() {
+    if (probe) {
+        reading = probe();
+        readingTaken = true;
+        freshReading = true;
+    }
+}
+
+uint64_t MemoryBudget::limitOfReading() const {
+    return readingTaken ? std::max(assured, reading) : assured;
+}
+
+void MemoryBudget::startSolve() {
+    used = 0;
+    if (probe) {
+        limit = limitOfReading();
+        nextCheck = recheckInterval;
+        readInThisSolve = freshReading;
+        freshReading = false;
+    }
+}
+
+void MemoryBudget::recheck(uint64_t wanted) {
+    // A fresh limit follows the room left beside what this solve holds. Later in the same solve a
+    // reading may only lower it: bytes charged but not taken yet do not show in the probe, which
+    // would count them as free.
+    const uint64_t room = std::max(assured, saturatingAdd(used, probe()));
+    limit = readInThisSolve ? std::min(limit, room) : room;
+    readInThisSolve = true;
+    nextCheck = saturatingAdd(wanted, recheckInterval);
 }
 
 void MemoryBudget::charge(uint64_t bytes) {
     const uint64_t wanted = saturatingAdd(used, bytes);
-    if (probe && wanted >= nextCheck) {
-        // Bytes charged but not taken yet do not show in the probe, which would then count them
-        // as room still free: a probe may lower the limit, never raise it.
-        limit = std::min(limit, std::max(assured, saturatingAdd(used, probe())));
-        nextCheck = saturatingAdd(wanted, recheckInterval);
+    // Nothing needs a reading while the charges stay within the assured bytes.
+    if (probe && wanted > assured &&
+        (wanted >= nextCheck || (wanted > limit && !readInThisSolve))) {
+        recheck(wanted);
     }
     // A total that saturated stands for more memory than any machine has.
     if (wanted > limit || wanted == UINT64_MAX) {
         throw MemoryBudgetExceeded();
     }
     used = wanted;
+}
+
+void MemoryBudget::release(uint64_t bytes) {
+    used -= std::min(used, bytes);
 }
 
 }  // namespace knapsack

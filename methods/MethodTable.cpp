@@ -1,7 +1,6 @@
 #include "methods/MethodTable.h"
 
 #include <array>
-#include <utility>
 
 #include "methods/ApproximationSchemeSolver.h"
 #include "methods/BranchAndBoundSolver.h"
@@ -17,67 +16,75 @@ namespace knapsack {
 
 namespace {
 
-struct MethodRow {
-    int32_t number;
-    std::unique_ptr<Method> (*create)(const MemoryBudget::HeadroomProbe&, const MethodParameters&);
-    bool takesEpsilon = false;
-};
-
 template <typename PlainMethod>
-std::unique_ptr<Method> create(const MemoryBudget::HeadroomProbe&, const MethodParameters&) {
+std::unique_ptr<Method> create(const MethodSettings&) {
     return std::make_unique<PlainMethod>();
 }
 
-// A method that charges its memory to a budget of the machine's memory.
+// A method that charges its memory to the runner's budget.
 template <typename BudgetedMethod>
-std::unique_ptr<Method> createBudgeted(const MemoryBudget::HeadroomProbe& headroom,
-                                       const MethodParameters&) {
-    return std::make_unique<BudgetedMethod>(MemoryBudget::ofMachine(headroom));
+std::unique_ptr<Method> createBudgeted(const MethodSettings& settings) {
+    return std::make_unique<BudgetedMethod>(settings.budget);
 }
 
-std::unique_ptr<Method> createApproximationScheme(const MemoryBudget::HeadroomProbe& headroom,
-                                                  const MethodParameters& parameters) {
-    return std::make_unique<ApproximationSchemeSolver>(parameters.epsilon,
-                                                       MemoryBudget::ofMachine(headroom));
+// The approximation scheme with its accuracy. The programs refuse a parameter that is not one
+// before the method is made; made without one (as the tables of tests over every method make
+// it), it takes 0.5.
+std::unique_ptr<Method> createApproximationScheme(const MethodSettings& settings) {
+    return std::make_unique<ApproximationSchemeSolver>(
+        ApproximationSchemeSolver::epsilonOf(settings.parameter).value_or(0.5), settings.budget);
 }
 
-// One row per method; a new method is a new row.
+bool acceptsEpsilon(std::optional<std::string_view> parameter) {
+    return ApproximationSchemeSolver::epsilonOf(parameter).has_value();
+}
+
+// The depth-first walk of methods 1 and 3 nests one call per item, and one more that ends.
+int64_t oneLevelPerItem(const Instance& instance) {
+    return int64_t{instance.itemCount()} + 1;
+}
+
+constexpr MethodNeeds kArithmeticOnly{};
+constexpr MethodNeeds kItemDeepRecursion{.recursionDepth = &oneLevelPerItem};
+constexpr MethodNeeds kBudgetedMemory{.memoryBound = &DynamicProgrammingSolver::memoryBound};
+// The scaled table of the approximation scheme is never larger than the unscaled one.
+constexpr MethodNeeds kTableOverCosts{.memoryBound = &CostDynamicProgrammingSolver::memoryBound};
+constexpr MethodNeeds kHalfLists{.memoryBound = &MeetInTheMiddleSolver::memoryBound};
+constexpr MethodNeeds kCoreStates{.memoryBound = &CoreSolver::memoryBound};
+
+// One row per method, in the order of their numbers; a new method is a new row.
 // clang-format off
 constexpr std::array kMethods{
-    MethodRow{1, &create<ExhaustiveSolver>},
-    MethodRow{2, &create<RatioGreedySolver>},
-    MethodRow{3, &create<BranchAndBoundSolver>},
-    MethodRow{4, &createBudgeted<DynamicProgrammingSolver>},
-    MethodRow{5, &create<ImprovedGreedySolver>},
-    MethodRow{6, &createBudgeted<CostDynamicProgrammingSolver>},
-    MethodRow{7, &createApproximationScheme, true},
-    MethodRow{8, &createBudgeted<MeetInTheMiddleSolver>},
-    MethodRow{9, &createBudgeted<CoreSolver>},
+    MethodRow{1, "exhaustive search", &create<ExhaustiveSolver>, kItemDeepRecursion},
+    MethodRow{2, "greedy by cost/weight ratio", &create<RatioGreedySolver>, kArithmeticOnly},
+    MethodRow{3, "branch and bound", &create<BranchAndBoundSolver>, kItemDeepRecursion},
+    MethodRow{4, "dynamic programming over the capacity", &createBudgeted<DynamicProgrammingSolver>,
+              kBudgetedMemory},
+    MethodRow{5, "ratio greedy improved by the best single item", &create<ImprovedGreedySolver>,
+              kArithmeticOnly},
+    MethodRow{6, "dynamic programming over the costs", &createBudgeted<CostDynamicProgrammingSolver>,
+              kTableOverCosts},
+    MethodRow{7, "approximation scheme: a cost of at least (1 - EPSILON) times the optimum",
+              &createApproximationScheme, kTableOverCosts, &acceptsEpsilon},
+    MethodRow{8, "meet in the middle", &createBudgeted<MeetInTheMiddleSolver>, kHalfLists},
+    MethodRow{9, "core method: dynamic programming over a core around the break item",
+              &createBudgeted<CoreSolver>, kCoreStates},
 };
 // clang-format on
 
 }  // namespace
 
-MethodTable::MethodTable(MemoryBudget::HeadroomProbe headroom)
-    : memoryHeadroom(std::move(headroom)) {}
+std::span<const MethodRow> MethodTable::rows() {
+    return kMethods;
+}
 
-std::unique_ptr<Method> MethodTable::create(int32_t methodNumber,
-                                            const MethodParameters& parameters) const {
+const MethodRow* MethodTable::find(int32_t methodNumber) {
     for (const MethodRow& row : kMethods) {
         if (row.number == methodNumber) {
-            return row.create(memoryHeadroom, parameters);
+            return &row;
         }
     }
     return nullptr;
-}
-
-bool MethodTable::takesEpsilon(int32_t methodNumber) {
-    for (const MethodRow& row : kMethods) {
-        if (row.number == methodNumber) {
-            return row.takesEpsilon;
-        }
-    }
-    return false;
 }
 
 std::vector<int32_t> MethodTable::numbers() {

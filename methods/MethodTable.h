@@ -2,38 +2,55 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "methods/MemoryBudget.h"
 #include "methods/Method.h"
+#include "model/Instance.h"
 
 namespace knapsack {
 
-// What a method may be given besides the instance: the accuracy epsilon of the approximation
-// scheme (0 < epsilon < 1); the other methods take nothing.
-struct MethodParameters {
-    double epsilon = 0.0;
+// What a method is made with: the budget its memory is charged to (owned by whoever runs the
+// solves) and the method's own argument from the command line, if one was given (for example an
+// accuracy); a method that takes none ignores it.
+struct MethodSettings {
+    MemoryBudget& budget;
+    std::optional<std::string_view> parameter;
 };
 
-// The methods by their numbers. The methods that keep tables or lists charge their memory to a
-// budget that follows the given probe of the memory the process may still take.
+// What a solve of a method needs from the machine, told before the solve starts.
+struct MethodNeeds {
+    // How many calls deep a solve of the instance nests; nullptr for a method that does not
+    // recurse, which then runs on the caller's stack.
+    int64_t (*recursionDepth)(const Instance& instance) = nullptr;
+    // At most how many bytes a solve of the instance charges to its budget; nullptr for a method
+    // that takes no memory from a budget.
+    uint64_t (*memoryBound)(const Instance& instance) = nullptr;
+};
+
+// One method of the table.
+struct MethodRow {
+    int32_t number;
+    const char* description;  // for the programs' usage texts
+    std::unique_ptr<Method> (*create)(const MethodSettings& settings);
+    MethodNeeds needs;
+    // Whether a parameter is one that the method takes; nullptr for a method that takes none and
+    // ignores whatever is given. A program checks the parameter before the method is made.
+    bool (*acceptsParameter)(std::optional<std::string_view> parameter) = nullptr;
+};
+
+// The methods by their numbers, in one table: a new method is a new row.
 class MethodTable {
   public:
-    explicit MethodTable(MemoryBudget::HeadroomProbe headroom);
-
-    // A new object of the method with the given number, or nullptr when no method has it.
-    std::unique_ptr<Method> create(int32_t methodNumber,
-                                   const MethodParameters& parameters = {}) const;
-
+    // All rows, in the order of their numbers.
+    static std::span<const MethodRow> rows();
+    // The row of the method with the number, or nullptr when no method has it.
+    static const MethodRow* find(int32_t methodNumber);
     // The numbers of all the methods, in order.
     static std::vector<int32_t> numbers();
-    // Whether the method of that number needs an accuracy epsilon.
-    static bool takesEpsilon(int32_t methodNumber);
-    // Whether an accuracy is one that the approximation scheme takes: 0 < epsilon < 1.
-    static bool isValidEpsilon(double epsilon) { return epsilon > 0.0 && epsilon < 1.0; }
-
-  private:
-    MemoryBudget::HeadroomProbe memoryHeadroom;
 };
 
 }  // namespace knapsack

@@ -7,7 +7,8 @@ namespace knapsack {
 namespace {
 
 FileIdentity identityOf(const struct stat& status) {
-    return FileIdentity{status.st_dev, status.st_ino, S_ISCHR(status.st_mode)};
+    return FileIdentity{status.st_dev, status.st_ino, S_ISCHR(status.st_mode),
+                        S_ISREG(status.st_mode)};
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ struct FileIdentity {
     dev_t device = 0;
     ino_t inode = 0;
     bool characterDevice = false;
+    bool regularFile = false;  // a file that keeps what is written to it, unlike a pipe or device
 
     // Nothing when the path leads to no file.
     static std::optional<FileIdentity> ofPath(const std::string& path);

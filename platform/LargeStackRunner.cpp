@@ -77,12 +77,12 @@ size_t LargeStackRunner::freeStackBytes() {
     return bottom != 0 && here > bottom ? here - bottom : 0;
 }
 
-size_t LargeStackRunner::stackBytesFor(int32_t levels) {
+size_t LargeStackRunner::stackBytesFor(int64_t levels) {
     const size_t depth = levels > 0 ? static_cast<size_t>(levels) : 0;
     return depth * kBytesPerLevel + kMarginBytes;
 }
 
-void LargeStackRunner::run(int32_t levels, const std::function<void()>& task) {
+void LargeStackRunner::run(int64_t levels, const std::function<void()>& task) {
     const size_t stackBytes = stackBytesFor(levels);
     if (stackBytes <= kDirectBytes && stackBytes <= freeStackBytes()) {
         task();

@@ -6,8 +6,9 @@
 
 namespace knapsack {
 
-// Runs a task that may recurse one level per item on a stack sized for that depth, so that an
-// instance of a million items cannot overflow the program's stack, whatever its limit. A shallow
+// Runs a task that recurses a known number of levels on a stack sized for that depth, so that a
+// walk one level per item of a million items cannot overflow the program's stack, whatever its
+// limit. A shallow
 // task runs directly on the caller's stack when that has room for it; any other runs on a thread
 // of its own while the caller waits.
 class LargeStackRunner {
@@ -16,8 +17,8 @@ class LargeStackRunner {
     // Instrumented frames are several times larger.
     static constexpr size_t kBytesPerLevel = 4096;
 #else
-    // Generous for every method: the largest frames are those of a recursion that returns a
-    // Selection by value.
+    // Generous: a level of the deepest recursion, the depth-first walk of methods 1 and 3, takes
+    // about 64 bytes.
     static constexpr size_t kBytesPerLevel = 1024;
 #endif
     // Room for the calls around the recursion and for the C library.
@@ -31,11 +32,11 @@ class LargeStackRunner {
     static size_t freeStackBytes();
 
     // The stack a task recursing levels deep needs.
-    static size_t stackBytesFor(int32_t levels);
+    static size_t stackBytesFor(int64_t levels);
 
     // Runs the task and returns when it has ended. An exception that ends the task is rethrown
     // here; a thread that cannot be created throws std::bad_alloc.
-    static void run(int32_t levels, const std::function<void()>& task);
+    static void run(int64_t levels, const std::function<void()>& task);
 };
 
 }  // namespace knapsack

@@ -110,6 +110,16 @@ std::optional<FileIdentity> OutputFile::identity() const {
     return FileIdentity::ofDescriptor(descriptor);
 }
 
+bool OutputFile::canBeEmptied() const {
+#if defined(F_GET_SEALS)
+    // Files that cannot have seals say so with a failure: those have none.
+    const int seals = fcntl(descriptor, F_GET_SEALS);
+    return !regular || seals < 0 || (seals & (F_SEAL_SHRINK | F_SEAL_WRITE)) == 0;
+#else
+    return true;
+#endif
+}
+
 bool OutputFile::empty() const {
     return !regular || ftruncate(descriptor, 0) == 0;
 }

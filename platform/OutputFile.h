@@ -31,6 +31,9 @@ class OutputFile {
     const std::string& path() const { return name; }
     std::optional<FileIdentity> identity() const;
 
+    // Whether empty() can cut the file: false for a file sealed against shrinking or writing (a
+    // memory file), which keeps its content whatever is tried.
+    bool canBeEmptied() const;
     // Cuts the file to nothing; false when it could not be cut. What is not a regular file (a
     // device, a pipe) keeps nothing and is left alone.
     bool empty() const;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
-#include <functional>
 
 namespace knapsack {
 
@@ -10,11 +10,11 @@ struct TimeStamp {
     int64_t seconds = 0;
     uint16_t milliseconds = 0;
 
+    // The reading of a clock that gave the time since its start in nanoseconds, cut to whole
+    // milliseconds.
+    static TimeStamp of(std::chrono::nanoseconds sinceStart);
     static TimeStamp now();
 };
-
-// What the driver reads around every solve; tests give it readings of their own.
-using Clock = std::function<TimeStamp()>;
 
 // Milliseconds from start to end; negative when end comes first.
 int64_t elapsedMilliseconds(TimeStamp start, TimeStamp end);

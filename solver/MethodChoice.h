@@ -6,33 +6,33 @@
 #include <optional>
 #include <string_view>
 
-#include "methods/Method.h"
-#include "methods/MethodTable.h"
+#include "running/MethodRunner.h"
 
 namespace knapsack {
 
-// Makes an object of the method with the given number, or nullptr when no method has that number.
-using MethodFactory = std::function<std::unique_ptr<Method>(int32_t, const MethodParameters&)>;
+// Makes the runner of the method with the given number and the method's own argument, or nullptr
+// when no method has that number.
+using RunnerFactory = std::function<std::unique_ptr<MethodRunner>(
+    int32_t number, std::optional<std::string_view> parameter)>;
 
 // The method chosen on the command line. The number is read as "%d" reads it (leading white
 // space, an optional sign, digits up to the first other character), but it is looked up only
-// when a method is wanted, so that an empty instance file never meets a wrong number. A method
-// that takes an accuracy (the approximation scheme) takes it from the argument after the number,
-// read at once: "Spatna presnost" when it is missing or is not a decimal number between 0 and 1,
-// exclusive.
+// when a method is wanted, so that an empty instance file never meets a wrong number. The
+// parameter of a method that takes one (the approximation scheme's accuracy) is checked at once:
+// "Spatna presnost" when it is missing or not one the method takes.
 class MethodChoice {
   public:
-    MethodChoice(std::string_view argument, std::optional<std::string_view> epsilonArgument,
-                 MethodFactory methods);
+    MethodChoice(std::string_view argument, std::optional<std::string_view> parameter,
+                 RunnerFactory runners);
 
-    // A new object of the chosen method. Throws "Spatne cislo algoritmu" when the argument held
-    // no number, one outside 32 bits, or one of no method.
-    std::unique_ptr<Method> createMethod() const;
+    // The runner of the chosen method. Throws "Spatne cislo algoritmu" when the argument held no
+    // number, one outside 32 bits, or one of no method.
+    std::unique_ptr<MethodRunner> createRunner() const;
 
   private:
     std::optional<int32_t> number;
-    MethodParameters parameters;
-    MethodFactory factory;
+    std::optional<std::string_view> methodParameter;
+    RunnerFactory factory;
 };
 
 }  // namespace knapsack

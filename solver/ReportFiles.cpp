@@ -17,12 +17,21 @@ bool clash(const std::optional<FileIdentity>& one, const std::optional<FileIdent
     return one && other && one->clashesWith(*other);
 }
 
-// Throws the failure of the first report that is the instance file, then of the first two
-// reports that are one file. A file that is not there (yet) clashes with nothing.
-void refuseSharedFiles(const std::optional<FileIdentity>& instanceFile, const Identities& reports) {
+// Throws the failure of the first report that is the instance file, then of the first report
+// that is standard output or another report. A file that is not there (yet) clashes with nothing.
+// Standard output may be a report that is a pipe ("/dev/stdout" into a pipeline): the failure line
+// then follows the report lines through it, and no file mixes the two.
+void refuseSharedFiles(const std::optional<FileIdentity>& instanceFile,
+                       const std::optional<FileIdentity>& standardOutput,
+                       const Identities& reports) {
     for (const std::optional<FileIdentity>& report : reports) {
         if (clash(report, instanceFile)) {
             throw Failure(failure_text::kSameInputAndOutput);
+        }
+    }
+    for (const std::optional<FileIdentity>& report : reports) {
+        if (clash(report, standardOutput) && report->regularFile) {
+            throw Failure(failure_text::kSameOutputTwice);
         }
     }
     for (size_t first = 0; first < reports.size(); ++first) {
@@ -36,12 +45,14 @@ void refuseSharedFiles(const std::optional<FileIdentity>& instanceFile, const Id
 
 }  // namespace
 
-ReportFiles ReportFiles::open(const std::optional<FileIdentity>& instanceFile, const Paths& paths) {
+ReportFiles ReportFiles::open(const std::optional<FileIdentity>& instanceFile,
+                              const std::optional<FileIdentity>& standardOutput,
+                              const Paths& paths) {
     Identities identities;
     for (const std::string& path : paths) {
         identities.push_back(FileIdentity::ofPath(path));
     }
-    refuseSharedFiles(instanceFile, identities);
+    refuseSharedFiles(instanceFile, standardOutput, identities);
 
     // The files that exist are opened while a signal still ends the run at once: opening a FIFO
     // waits for its reader, maybe for long. Nothing has changed yet.
@@ -63,10 +74,15 @@ ReportFiles ReportFiles::open(const std::optional<FileIdentity>& instanceFile, c
         for (const OutputFile& file : reports.files) {
             identities.push_back(file.identity());
         }
-        refuseSharedFiles(instanceFile, identities);
+        refuseSharedFiles(instanceFile, standardOutput, identities);
+        for (const OutputFile& file : reports.files) {
+            if (!file.canBeEmptied()) {
+                throw Failure(failure_text::kWriteError);
+            }
+        }
         for (const OutputFile& file : reports.files) {
             if (!file.empty()) {
-                throw CannotOpenFile(file.path());
+                throw Failure(failure_text::kWriteError);
             }
         }
     } catch (...) {

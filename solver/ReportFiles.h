@@ -22,12 +22,15 @@ class ReportFiles {
     using Paths = std::array<std::string, 3>;
 
     // Opens the three files and empties them. First it makes sure that no report path names the
-    // instance file ("Stejny vstupni a vystupni soubor") or another report path ("Stejny
-    // vystupni soubor dvakrat"). It then opens all three, creating those that are missing, and
-    // empties them only once every one has opened: when one cannot be opened, the files that
-    // existed keep every byte, and those this call created are removed again. A signal that comes
-    // while files are created or emptied takes effect after the last one is emptied.
-    static ReportFiles open(const std::optional<FileIdentity>& instanceFile, const Paths& paths);
+    // instance file ("Stejny vstupni a vystupni soubor"), another report path or the run's
+    // standard output, where its failure line goes ("Stejny vystupni soubor dvakrat"). It then
+    // opens all three, creating those that are missing, and empties them only once every one has
+    // opened and can be emptied: when one cannot be opened ("Nelze otevrit soubor") or emptied
+    // ("Chyba pri zapisu souboru"), the files that existed keep every byte, and those this call
+    // created are removed again. A signal that comes while files are created or emptied takes
+    // effect after the last one is emptied.
+    static ReportFiles open(const std::optional<FileIdentity>& instanceFile,
+                            const std::optional<FileIdentity>& standardOutput, const Paths& paths);
 
     // Writes the three report lines of a solved instance. When one of them cannot be written, the
     // three files are cut back to where they ended before and the write failure is thrown.

@@ -1,16 +1,16 @@
 #include "solver/SolverRun.h"
 
+#include <cstdio>
 #include <exception>
 #include <memory>
 #include <optional>
 #include <string_view>
 
-#include "methods/MethodTable.h"
 #include "model/Instance.h"
-#include "platform/LargeStackRunner.h"
+#include "platform/FileIdentity.h"
 #include "platform/LineReader.h"
-#include "platform/MachineMemory.h"
 #include "platform/OpenFile.h"
+#include "solver/Clock.h"
 #include "solver/Failure.h"
 #include "solver/FailureReport.h"
 #include "solver/ReportFiles.h"
@@ -22,33 +22,36 @@ namespace {
 
 constexpr int kArgumentCount = 5;
 
-// argumentCount: of the arguments after the program's name, at least five.
-void solveEveryLine(int argumentCount, const char* const arguments[],
+// The method's own argument, which follows its number.
+std::optional<std::string_view> methodParameter(int argumentCount, const char* const arguments[]) {
+    if (argumentCount > kArgumentCount) {
+        return arguments[kArgumentCount];
+    }
+    return std::nullopt;
+}
+
+// The run's failure line goes to `messages`, which may be a report file too when standard output
+// was redirected onto it.
+void solveEveryLine(int argumentCount, const char* const arguments[], std::FILE* messages,
                     const SolverSettings& settings) {
-    // A missing or bad accuracy is refused before any file is touched.
-    const MethodChoice choice(arguments[4],
-                              argumentCount > kArgumentCount
-                                  ? std::optional<std::string_view>(arguments[kArgumentCount])
-                                  : std::nullopt,
-                              settings.methods);
+    // A parameter that the method does not take is refused before any file is touched.
+    const MethodChoice choice(arguments[4], methodParameter(argumentCount, arguments),
+                              settings.runners);
     OpenFile instanceFile = OpenFile::forReading(arguments[0]);
     ReportFiles reports =
-        ReportFiles::open(instanceFile.identity(), {arguments[1], arguments[2], arguments[3]});
+        ReportFiles::open(instanceFile.identity(), FileIdentity::ofDescriptor(fileno(messages)),
+                          {arguments[1], arguments[2], arguments[3]});
 
+    std::unique_ptr<MethodRunner> runner;
     LineReader lines(instanceFile.stream());
     while (const std::optional<std::string_view> line = lines.next()) {
         const Instance instance(*line);
-        const std::unique_ptr<Method> method = choice.createMethod();
-        Answer answer;
-        TimeStamp start;
-        TimeStamp end;
-        // The clock is read on the thread that solves, so that making the thread is not timed.
-        LargeStackRunner::run(instance.itemCount(), [&] {
-            start = settings.clock();
-            answer = method->solve(instance);
-            end = settings.clock();
-        });
-        reports.write(instance, answer, elapsedMilliseconds(start, end));
+        if (!runner) {
+            runner = choice.createRunner();
+        }
+        const TimedAnswer timed = runner->solve(instance);
+        reports.write(instance, timed.answer,
+                      elapsedMilliseconds(TimeStamp::of(timed.start), TimeStamp::of(timed.end)));
     }
 
     instanceFile.close();
@@ -56,12 +59,6 @@ void solveEveryLine(int argumentCount, const char* const arguments[],
 }
 
 }  // namespace
-
-std::unique_ptr<Method> createMethodOfThisMachine(int32_t methodNumber,
-                                                  const MethodParameters& parameters) {
-    const MethodTable table([] { return headroomOf(MemoryReadings::ofThisProcess()); });
-    return table.create(methodNumber, parameters);
-}
 
 int runSolver(int argc, const char* const argv[], std::FILE* messages,
               const SolverSettings& settings) {
@@ -72,7 +69,7 @@ int runSolver(int argc, const char* const argv[], std::FILE* messages,
         if (argc - 1 < kArgumentCount) {
             throw Failure(failure_text::kTooFewArguments);
         }
-        solveEveryLine(argc - 1, argv + 1, settings);
+        solveEveryLine(argc - 1, argv + 1, messages, settings);
         return 0;
     } catch (...) {
         reportFailure(messages, std::current_exception());

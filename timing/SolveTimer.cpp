@@ -2,33 +2,27 @@
 
 #include <algorithm>
 #include <stdexcept>
-#include <utility>
 #include <vector>
 
 namespace knapsack {
 
-SolveTimer::SolveTimer(int32_t repetitions, Clock clock, std::chrono::nanoseconds budget)
-    : repetitions_(repetitions), clock_(std::move(clock)), budget_(budget) {
+SolveTimer::SolveTimer(int32_t repetitions, std::chrono::nanoseconds budget)
+    : repetitions_(repetitions), budget_(budget) {
     if (repetitions < 1) {
         throw std::invalid_argument("at least one repetition");
     }
 }
 
-std::chrono::nanoseconds SolveTimer::steadyClock() {
-    return std::chrono::steady_clock::now().time_since_epoch();
-}
-
-TimedSolve SolveTimer::time(Method& method, const Instance& instance) const {
+TimedSolve SolveTimer::time(MethodRunner& runner, const Instance& instance) const {
     std::vector<int64_t> durations;
     durations.reserve(static_cast<size_t>(repetitions_));
     TimedSolve timed;
     std::chrono::nanoseconds spent{0};
     for (int32_t repetition = 0; repetition < repetitions_ && spent < budget_; ++repetition) {
-        const std::chrono::nanoseconds start = clock_();
-        const Answer answer = method.solve(instance);
-        const std::chrono::nanoseconds end = clock_();
-        spent += end - start;
-        durations.push_back((end - start).count());
+        const TimedAnswer solve = runner.solve(instance);
+        spent += solve.elapsed();
+        durations.push_back(solve.elapsed().count());
+        const Answer& answer = solve.answer;
         if (repetition > 0 && (answer.best.cost() != timed.cost || answer.steps != timed.steps)) {
             throw UnequalSolves();
         }

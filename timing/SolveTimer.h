@@ -2,11 +2,10 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
-#include "methods/Method.h"
 #include "model/Instance.h"
+#include "running/MethodRunner.h"
 
 namespace knapsack {
 
@@ -19,26 +18,20 @@ struct TimedSolve {
 };
 
 // Solves an instance a number of times with one method and takes the median of the times, each
-// measured around the solve alone. The repetitions stop early once they have taken the budget
-// together, so that a slow solve, which one measurement times well, costs little more than one
-// solve. Every solve starts from scratch, so each must give the same answer; one that does not is
-// a fault of the method and throws UnequalSolves.
+// measured by the runner around the solve alone. The repetitions stop early once they have taken
+// the budget together, so that a slow solve, which one measurement times well, costs little more
+// than one solve. Every solve starts from scratch, so each must give the same answer; one that
+// does not is a fault of the method and throws UnequalSolves.
 class SolveTimer {
   public:
-    using Clock = std::function<std::chrono::nanoseconds()>;
-
     static constexpr std::chrono::nanoseconds kDefaultBudget = std::chrono::milliseconds(25);
 
-    explicit SolveTimer(int32_t repetitions, Clock clock = steadyClock,
-                        std::chrono::nanoseconds budget = kDefaultBudget);
+    explicit SolveTimer(int32_t repetitions, std::chrono::nanoseconds budget = kDefaultBudget);
 
-    TimedSolve time(Method& method, const Instance& instance) const;
-
-    static std::chrono::nanoseconds steadyClock();
+    TimedSolve time(MethodRunner& runner, const Instance& instance) const;
 
   private:
     int32_t repetitions_;
-    Clock clock_;
     std::chrono::nanoseconds budget_;
 };
 

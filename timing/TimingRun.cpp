@@ -1,42 +1,73 @@
 #include "timing/TimingRun.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cinttypes>
 #include <limits>
+#include <memory>
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "methods/MethodTable.h"
 #include "model/Instance.h"
 #include "model/ModelErrors.h"
-#include "platform/LargeStackRunner.h"
 #include "platform/LineReader.h"
-#include "platform/MachineMemory.h"
 #include "platform/OpenFile.h"
 #include "platform/PlatformErrors.h"
+#include "timing/SolveTimer.h"
 
 namespace knapsack {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: timing INSTANCES METHOD REPETITIONS [COUNT]\n"
-    "Solves each of the first COUNT instances of the file INSTANCES (all without COUNT)\n"
-    "with METHOD (1 to 9; 7 with its accuracy EPSILON, 0 < EPSILON < 1, as 7:EPSILON),\n"
-    "REPETITIONS times or until the solves of the instance took 25 ms together, timing\n"
-    "each solve alone, and writes one line per instance: the id, the cost, the steps and\n"
-    "the median nanoseconds of one solve.\n";
-
 constexpr int32_t kLargestRepetitions = 1000000;
+
+// The methods of the table, one line each, as the usage lists them.
+std::string methodLines() {
+    std::string lines;
+    for (const MethodRow& row : MethodTable::rows()) {
+        lines += "  " + std::to_string(row.number) + "  " + row.description + "\n";
+    }
+    return lines;
+}
+
+std::string methodNumbers() {
+    std::string numbers;
+    for (const MethodRow& row : MethodTable::rows()) {
+        numbers += (numbers.empty() ? "" : ", ") + std::to_string(row.number);
+    }
+    return numbers;
+}
+
+void writeUsage(std::FILE* stream) {
+    std::fputs(
+        "usage: timing INSTANCES METHOD REPETITIONS [COUNT]\n"
+        "       timing --help\n"
+        "Solves each of the first COUNT instances of the file INSTANCES (all without\n"
+        "COUNT) with METHOD, REPETITIONS times (1 to 1000000) or until the solves of the\n"
+        "instance took 25 ms together, timing each solve alone, and writes one line per\n"
+        "instance: the id, the cost, the steps and the median nanoseconds of one solve.\n"
+        "METHOD is the number of the method; 7 with its accuracy 0 < EPSILON < 1 as 7:EPSILON:\n",
+        stream);
+    std::fputs(methodLines().c_str(), stream);
+    std::fputs(
+        "Exit status 0 after a complete run, 1 after a failure (one line on standard\n"
+        "error, the lines before it kept), 2 for bad arguments.\n",
+        stream);
+}
+
+// An argument that is not what it may be: the line that says so.
+class BadArgument : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
 
 struct Arguments {
     std::string instanceFile;
     int32_t method = 0;
-    MethodParameters parameters;
+    std::optional<std::string> parameter;  // the method's own, after a colon
     int32_t repetitions = 0;
     int64_t count = std::numeric_limits<int64_t>::max();
 };
@@ -52,55 +83,60 @@ std::optional<Number> numberArgument(std::string_view text, Number least, Number
     return value;
 }
 
-// A method of the table: its number, and after a colon the accuracy of a method that takes one.
-bool readMethod(std::string_view text, Arguments& arguments) {
-    const size_t colon = text.find(':');
-    const auto number =
-        numberArgument<int32_t>(text.substr(0, colon), 1, std::numeric_limits<int32_t>::max());
-    if (!number || MethodTable::takesEpsilon(*number) != (colon != std::string_view::npos)) {
-        return false;
-    }
-    const std::vector<int32_t> numbers = MethodTable::numbers();
-    if (std::find(numbers.begin(), numbers.end(), *number) == numbers.end()) {
-        return false;
-    }
-    arguments.method = *number;
-    if (colon != std::string_view::npos) {
-        const std::string_view epsilonText = text.substr(colon + 1);
-        double epsilon = 0;
-        const auto [end, error] =
-            std::from_chars(epsilonText.data(), epsilonText.data() + epsilonText.size(), epsilon);
-        if (error != std::errc() || end != epsilonText.data() + epsilonText.size() ||
-            !MethodTable::isValidEpsilon(epsilon)) {
-            return false;
-        }
-        arguments.parameters.epsilon = epsilon;
-    }
-    return true;
+[[noreturn]] void refuse(const char* name, std::string_view value, const std::string& allowed) {
+    throw BadArgument(std::string(name) + " '" + std::string(value) + "' is not " + allowed);
 }
 
-std::optional<Arguments> readArguments(int argc, const char* const argv[]) {
+Arguments readArguments(int argc, const char* const argv[]) {
     if (argc != 4 && argc != 5) {
-        return std::nullopt;
+        throw BadArgument("expected 3 or 4 arguments, got " + std::to_string(argc - 1));
     }
     Arguments arguments;
     arguments.instanceFile = argv[1];
-    const bool method = readMethod(argv[2], arguments);
-    const auto repetitions = numberArgument<int32_t>(argv[3], 1, kLargestRepetitions);
-    const auto count = argc == 5 ? numberArgument<int64_t>(argv[4], 0, arguments.count)
-                                 : std::optional<int64_t>(arguments.count);
-    if (!method || !repetitions || !count) {
-        return std::nullopt;
+    const std::string_view methodText = argv[2];
+    const size_t colon = methodText.find(':');
+    const auto method =
+        numberArgument<int32_t>(methodText.substr(0, colon), std::numeric_limits<int32_t>::min(),
+                                std::numeric_limits<int32_t>::max());
+    const MethodRow* row = method ? MethodTable::find(*method) : nullptr;
+    if (row == nullptr) {
+        refuse("METHOD", argv[2], "a method number (" + methodNumbers() + ")");
     }
+    if (colon != std::string_view::npos) {
+        arguments.parameter = std::string(methodText.substr(colon + 1));
+    }
+    if (row->acceptsParameter == nullptr ? arguments.parameter.has_value()
+                                         : !row->acceptsParameter(arguments.parameter)) {
+        refuse(
+            "METHOD", argv[2],
+            row->acceptsParameter == nullptr
+                ? "a method number alone: method " + std::to_string(*method) + " takes no parameter"
+                : "method " + std::to_string(*method) +
+                      " with its accuracy between 0 and 1, such as " + std::to_string(*method) +
+                      ":0.1");
+    }
+    const auto repetitions = numberArgument<int32_t>(argv[3], 1, kLargestRepetitions);
+    if (!repetitions) {
+        refuse("REPETITIONS", argv[3],
+               "a whole number from 1 to " + std::to_string(kLargestRepetitions));
+    }
+    if (argc == 5) {
+        const auto count = numberArgument<int64_t>(argv[4], 0, arguments.count);
+        if (!count) {
+            refuse("COUNT", argv[4], "a whole number from 0 up");
+        }
+        arguments.count = *count;
+    }
+    arguments.method = *method;
     arguments.repetitions = *repetitions;
-    arguments.count = *count;
     return arguments;
 }
 
 // Times the instances one by one; throws at the first failure.
-void timeInstances(const Arguments& arguments, std::FILE* out, const MethodMaker& methods,
-                   const SolveTimer& timer) {
-    const std::unique_ptr<Method> method = methods(arguments.method, arguments.parameters);
+void timeInstances(const Arguments& arguments, std::FILE* out, const MachineAccess& machine) {
+    const SolveTimer timer(arguments.repetitions);
+    const std::unique_ptr<MethodRunner> runner =
+        MethodRunner::forMethod(arguments.method, arguments.parameter, machine);
     OpenFile file = OpenFile::forReading(arguments.instanceFile);
     LineReader lines(file.stream());
     for (int64_t timed = 0; timed < arguments.count; ++timed) {
@@ -109,9 +145,7 @@ void timeInstances(const Arguments& arguments, std::FILE* out, const MethodMaker
             break;
         }
         const Instance instance(*line);
-        TimedSolve solve;
-        // A deep search runs on a stack sized for it; the clock is read on that thread.
-        LargeStackRunner::run(instance.itemCount(), [&] { solve = timer.time(*method, instance); });
+        const TimedSolve solve = timer.time(*runner, instance);
         if (std::fprintf(out, "%" PRId32 " %" PRId64 " %" PRId64 " %" PRId64 "\n", instance.id(),
                          solve.cost, solve.steps, solve.medianNanoseconds) < 0 ||
             std::fflush(out) != 0) {
@@ -122,27 +156,19 @@ void timeInstances(const Arguments& arguments, std::FILE* out, const MethodMaker
 
 }  // namespace
 
-MethodMaker methodsOfThisProcess() {
-    const MethodTable table([] { return headroomOf(MemoryReadings::ofThisProcess()); });
-    return [table](int32_t methodNumber, const MethodParameters& parameters) {
-        return table.create(methodNumber, parameters);
-    };
-}
-
 int runTiming(int argc, const char* const argv[], std::FILE* out, std::FILE* messages,
-              const MethodMaker& methods, const SolveTimer::Clock& clock) {
+              const MachineAccess& machine) {
     if (argc == 2 && std::string_view(argv[1]) == "--help") {
-        std::fputs(kUsage, out);
-        return 0;
-    }
-    const std::optional<Arguments> arguments = readArguments(argc, argv);
-    if (!arguments) {
-        std::fputs(kUsage, messages);
-        return 2;
+        writeUsage(out);
+        return std::fflush(out) == 0 && std::ferror(out) == 0 ? 0 : 1;
     }
     try {
-        timeInstances(*arguments, out, methods, SolveTimer(arguments->repetitions, clock));
+        timeInstances(readArguments(argc, argv), out, machine);
         return 0;
+    } catch (const BadArgument& bad) {
+        std::fprintf(messages, "timing: %s\n", bad.what());
+        writeUsage(messages);
+        return 2;
     } catch (const CannotOpenFile& failure) {
         std::fprintf(messages, "timing: cannot open %s\n", failure.path().c_str());
     } catch (const MalformedLine&) {

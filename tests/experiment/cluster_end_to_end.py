@@ -7,11 +7,13 @@ status 77 (skipped) when Dask's distributed package is not installed."""
 
 import json
 import os
+import pty
 import signal
 import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 from pathlib import Path
@@ -126,6 +128,51 @@ def _complete_lines(path: Path) -> int:
         return 0
 
 
+class Terminal:
+    """A pseudo-terminal for a process's standard error, as a user at a console would have it
+    (the tool shows its progress only there). A thread reads it all along, so that the process
+    never waits for its reader."""
+
+    def __init__(self):
+        self._reading, self.end = pty.openpty()
+        self._text = ""
+        self._closed = False
+        self._changed = threading.Condition()
+        self._reader = threading.Thread(target=self._read, daemon=True)
+
+    def started(self) -> None:
+        """To be called once the process has its end of the terminal."""
+        os.close(self.end)
+        self._reader.start()
+
+    def wait_for(self, text: str) -> None:
+        """Waits until `text` has been shown; fails when the process closes the terminal, or
+        nothing shows it within STARTUP_SECONDS."""
+        with self._changed:
+            self._changed.wait_for(lambda: text in self._text or self._closed, STARTUP_SECONDS)
+            if text not in self._text:
+                raise AssertionError(f"the tool never showed {text!r}; it showed:\n{self._text}")
+
+    def close(self) -> str:
+        """Everything shown, once the process has ended."""
+        self._reader.join(timeout=30)
+        os.close(self._reading)
+        return self._text
+
+    def _read(self) -> None:
+        while True:
+            try:
+                data = os.read(self._reading, 4096)
+            except OSError:  # EIO: every process has closed its end
+                data = b""
+            with self._changed:
+                self._text += data.decode(errors="replace")
+                self._closed = not data
+                self._changed.notify_all()
+            if not data:
+                return
+
+
 def closed_port() -> int:
     """A loopback port that nothing listens on."""
     with socket.socket() as probe:
@@ -216,20 +263,24 @@ class OnTheCluster(unittest.TestCase):
         self.assertEqual(self.cluster.solvers_running(), [])
 
     def interrupted_run(self, name, wait, *arguments):
-        """Runs an exhaustive search over generated instances, sends Ctrl-C once `wait` returns,
-        and returns the stopped run's row of results.csv after checking that the tool exited
-        with 130 and that no solver runs on the workers any more."""
+        """Runs an exhaustive search over generated instances with its standard error on a
+        terminal, sends Ctrl-C once `wait(terminal)` returns, and returns the stopped run's row
+        of results.csv after checking that the tool exited with 130 and that no solver runs on
+        the workers any more."""
+        terminal = Terminal()
         process = subprocess.Popen(
             tool_command("--out", self.folder / name, "--no-charts", "--cluster",
                          self.cluster.address, "--methods", 1, "--repetitions", 1, *arguments),
-            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+            stdout=subprocess.PIPE, stderr=terminal.end, text=True)
+        terminal.started()
         try:
-            wait()
+            wait(terminal)
             process.send_signal(signal.SIGINT)
-            _, errors = process.communicate(timeout=60)
+            process.communicate(timeout=60)
         finally:
             if process.poll() is None:
                 process.kill()
+        errors = terminal.close()
         self.assertEqual(process.returncode, 130, errors)
         deadline = time.monotonic() + 10
         while self.cluster.solvers_running() and time.monotonic() < deadline:
@@ -241,19 +292,22 @@ class OnTheCluster(unittest.TestCase):
         return row
 
     def test_ctrl_c_keeps_what_finished_and_drops_what_did_not_start(self):
-        # One task per instance: four quick ones, then eight that would take hours; the stop
-        # comes once three have finished while others run.
+        # One task per instance: four quick ones, then eight that would take hours. The stop
+        # comes once the tool shows the four quick ones done, which are then all it has: the
+        # other tasks run or wait, and never finish by themselves.
         instances = self.quick_and_endless_instances("stopped", ["quick"] * 4 + ["endless"] * 8)
-        row = self.interrupted_run("stopped", self.wait_for_finished_and_running_tasks,
+        row = self.interrupted_run("stopped",
+                                   lambda terminal: terminal.wait_for("4 of 12 tasks done"),
                                    "--instances", instances, "--chunk", 1)
-        self.assertTrue(3 <= int(row["instances"]) <= 4, row)
+        self.assertEqual(row["instances"], "4")
+        self.assertIn("interrupted; stopped after 4 of 12 instances", row["failure"])
 
     def test_ctrl_c_while_every_chunk_runs_keeps_their_finished_instances(self):
         # Two chunks of two instances, one on each worker, each a quick instance and then one
         # that would take hours: each chunk has solved its first instance and works on its
         # second when Ctrl-C comes, however fast the machine.
         instances = self.quick_and_endless_instances("every-chunk", ["quick", "endless"] * 2)
-        row = self.interrupted_run("every-chunk", lambda: self.wait_for_solved_pieces(2),
+        row = self.interrupted_run("every-chunk", lambda _: self.wait_for_solved_pieces(2),
                                    "--instances", instances, "--chunk", 2)
         self.assertEqual(row["instances"], "1")
         self.assertIn("interrupted; stopped after 1 of 4 instances", row["failure"])
@@ -279,19 +333,6 @@ class OnTheCluster(unittest.TestCase):
                 return
             time.sleep(0.02)
         self.fail("the chunks did not get going")
-
-    def wait_for_finished_and_running_tasks(self):
-        """Waits until three tasks have finished while others run. The tasks take about the
-        same time and start in order, so the first instance is then among the finished ones
-        (what is kept of a file ends where its first unfinished instance is)."""
-        deadline = time.monotonic() + STARTUP_SECONDS
-        while time.monotonic() < deadline:
-            finished = [key for key, holders in self.cluster.client.who_has().items()
-                        if str(key).startswith("experiment-") and holders]
-            if len(finished) >= 3 and any(self.cluster.client.processing().values()):
-                return
-            time.sleep(0.05)
-        self.fail("the campaign did not get going")
 
     def test_an_unreachable_scheduler_is_one_line_and_exit_status_2(self):
         out = self.folder / "unreachable"

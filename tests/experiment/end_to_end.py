@@ -449,3 +449,43 @@ class GeneratorFailure(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+@unittest.skipUnless(GENERATOR and SOLVER, "GENERATOR_PROGRAM and SOLVER_PROGRAM are not set")
+class SettingSweeps(unittest.TestCase):
+    def test_a_capacity_sweep_gives_one_row_per_ratio_and_method(self):
+        with tempfile.TemporaryDirectory() as directory:
+            out = Path(directory)
+            finished = run_tool("--items", "20", "--vary", "capacity-ratio=0.1:0.9:0.2",
+                                "--class", "strongly", "--per-count", "2", "--methods", "2,3",
+                                "--seed", "11", "--out", out, "--no-charts")
+            self.assertEqual(finished.returncode, 0, finished.stderr)
+            _, rows = read_csv(out / "results.csv")
+            ratios = ["0.1", "0.3", "0.5", "0.7", "0.9"]
+            self.assertEqual(columns(rows, ("varied", "value", "items", "method", "class")),
+                             [["capacity-ratio", ratio, "20", method, "strongly"]
+                              for ratio in ratios for method in ("2", "3")])
+            for ratio in ratios:
+                lines = (out / "instances" / f"items-20-capacity-ratio-{ratio}.txt") \
+                    .read_text().splitlines()
+                for line in lines:
+                    numbers = [int(field) for field in line.split()]
+                    weights = numbers[3::2]
+                    self.assertEqual(numbers[2], int(sum(weights) * float(ratio)))
+                    self.assertEqual(numbers[4::2], [w + 100 for w in weights])  # R/10 = 100
+
+    def test_class_all_runs_every_class_in_one_command(self):
+        with tempfile.TemporaryDirectory() as directory:
+            out = Path(directory)
+            finished = run_tool("--items", "12", "--class", "all", "--per-count", "1",
+                                "--methods", "3,5", "--seed", "5", "--out", out, "--no-charts")
+            self.assertEqual(finished.returncode, 0, finished.stderr)
+            _, rows = read_csv(out / "results.csv")
+            self.assertEqual([row["class"] for row in rows[::2]],
+                             ["uncorrelated", "weakly", "strongly", "almost-strongly",
+                              "subset-sum", "inverse-strongly", "similar-weights", "spanner",
+                              "multiple-strongly", "profit-ceiling", "circle"])
+            self.assertEqual({row["varied"] for row in rows}, {"class"})
+            self.assertEqual(len({row["file_seeds"] for row in rows}), 11)
+            similar = (out / "instances" / "items-12-class-similar-weights.txt").read_text()
+            self.assertTrue(all(100000 <= int(w) <= 100100 for w in similar.split()[3::2]))

@@ -13,7 +13,7 @@ from support import FIXTURES
 from experiment.aggregate import Batch, aggregate
 from experiment.instances import read_instance_file
 from experiment.methods import METHODS
-from experiment.outcomes import FAILED, STOPPED, MethodOutcome
+from experiment.outcomes import FAILED, OK, STOPPED, MethodOutcome
 from experiment.output import format_table, write_csv, write_instance_csv
 from experiment.reports import ReportPaths, Solution, read_reports
 
@@ -216,6 +216,25 @@ class ApproximationGuarantee(unittest.TestCase):
         batch = Batch(INSTANCE_FILE, instances, {
             scheme.key: MethodOutcome(solutions=[Solution(1, 1, 5, 0, (False,) * 4)])})
         self.assertEqual(aggregate([batch], [scheme]).problems, [])
+
+
+class StatusOverFiles(unittest.TestCase):
+    def test_the_worst_status_of_the_files_wins_in_any_order(self):
+        outcomes = {OK: None, STOPPED: MethodOutcome(failure="interrupted", stopped=True),
+                    FAILED: MethodOutcome(failure="Nedostatek pameti")}
+        cases = [((FAILED, STOPPED), FAILED), ((STOPPED, FAILED), FAILED),
+                 ((FAILED, OK), FAILED), ((OK, STOPPED), STOPPED), ((STOPPED, OK), STOPPED),
+                 ((OK, OK), OK)]
+        for statuses, worst in cases:
+            with self.subTest(statuses=statuses):
+                batches = []
+                for status in statuses:
+                    batch = fixture_batch([1])
+                    if outcomes[status] is not None:
+                        batch.outcomes["1"] = outcomes[status]
+                    batches.append(batch)
+                summary = aggregate(batches, [METHODS[1]])
+                self.assertEqual([row.status for row in summary.rows], [worst, worst])
 
 
 class UnfinishedMethods(unittest.TestCase):

@@ -3,6 +3,7 @@ unfinished methods marked, a logarithmic time axis and a subtitle that names the
 
 import tempfile
 import unittest
+from dataclasses import replace
 from pathlib import Path
 
 from support import FIXTURES  # noqa: F401 (puts the tool on the import path)
@@ -11,7 +12,7 @@ from experiment.aggregate import Row, Summary
 from experiment.charts import (APPROXIMATION_STYLES, EPSILON_CHART, ERROR_CHART, METHOD_STYLES,
                                STEPS_CHART, TIME_CHART, RunDescription, charts_of, draw,
                                draw_charts, style_of)
-from experiment.methods import METHODS
+from experiment.methods import METHODS, Method
 from experiment.programs import GeneratorSettings
 
 DESCRIPTION = RunDescription(per_count=20, settings=GeneratorSettings(
@@ -54,6 +55,13 @@ class MethodStyles(unittest.TestCase):
                         style = METHOD_STYLES[number]
                         self.assertEqual(line.get_color(), style.colour)
                         self.assertEqual(line.get_marker(), style.marker)
+
+    def test_a_method_without_a_style_of_its_own_is_drawn_too(self):
+        newcomer = Method(7, "newcomer", False)
+        rows = [replace(row(count, 2), method=newcomer) for count in (4, 8)]
+        lines = data_lines(drawn(rows + [row(4, 1), row(8, 1)], STEPS_CHART))
+        self.assertEqual(sorted(lines), [1, 7])
+        self.assertEqual(len(lines[7].get_xdata()), 2)
 
     def test_the_styles_differ_between_methods(self):
         styles = [*METHOD_STYLES.values(), *APPROXIMATION_STYLES.values()]

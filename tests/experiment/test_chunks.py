@@ -9,7 +9,7 @@ from pathlib import Path
 from support import FIXTURES
 
 from experiment.chunks import Piece, PieceResult, assemble, chunk_size, plan_chunks
-from experiment.execution import ProgramRun, Task
+from experiment.execution import ProgramRun, Task, TaskResult
 from experiment.instances import read_instance_file
 from experiment.outcomes import FAILED, OK, STOPPED, outcome_of
 from experiment.reports import ReportPaths
@@ -146,6 +146,39 @@ class Assembly(unittest.TestCase):
         self.assertEqual(len(outcome.solutions), 3)
         self.assertEqual(outcome.nanoseconds, [1000])
         self.assertIn("timed 1 of 3 instances", outcome.failure)
+
+    def test_a_piece_whose_reports_disagree_in_length_counts_by_the_shortest(self):
+        solution, cost, statistics = ["".join(kind[0:2]) for kind in report_lines(1)]
+        cut = PieceResult(solution, cost.splitlines(keepends=True)[0], statistics,
+                          ProgramRun(-9, stopped=True), host="one")
+        self.assertEqual(cut.finished, 1)
+        _, outcome = self.outcome([cut, piece_result(2, 3)])
+        self.assertEqual(len(outcome.solutions), 1)
+        self.assertEqual(outcome.status, STOPPED)
+
+    def test_a_stopped_solvers_agreeing_lines_are_kept(self):
+        # Killed while writing the second instance's lines: two solution lines, one and a half
+        # cost lines, one statistics line.
+        solution, cost, statistics = ["".join(kind) for kind in report_lines(1)]
+        result = TaskResult(self.task, solution, cost[:cost.index("\n") + 4],
+                            statistics.splitlines(keepends=True)[0],
+                            ProgramRun(-9, stopped=True))
+        outcome = outcome_of(result, self.instances, 30.0)
+        self.assertEqual([solution.instance_id for solution in outcome.solutions], [1])
+        self.assertEqual((outcome.status, outcome.failure),
+                         (STOPPED, "no answer within 30 s; stopped after 1 of 3 instances"))
+
+    def test_a_stopped_timing_run_keeps_its_complete_lines_and_stops_the_method(self):
+        whole = piece_result(0, 3)
+        timed = whole.timings[:whole.timings.index("\n", whole.timings.index("\n") + 1) + 3]
+        result = TaskResult(self.task, whole.solution, whole.cost, whole.statistics,
+                            ProgramRun(0), timed, ProgramRun(-9, timed, stopped=True))
+        outcome = outcome_of(result, self.instances, 30.0)
+        self.assertEqual(len(outcome.solutions), 3)
+        self.assertEqual(outcome.nanoseconds, [1000, 2000])
+        self.assertEqual(outcome.status, STOPPED)
+        self.assertEqual(outcome.failure,
+                         "no answer within 30 s while timing; timed 2 of 3 instances")
 
     def test_without_a_timing_program_nothing_is_timed(self):
         untimed = [PieceResult(*["".join(kind[a:b]) for kind in report_lines(1)], ProgramRun(0))

@@ -5,6 +5,7 @@ import contextlib
 import csv
 import io
 import os
+import signal
 import subprocess
 import sys
 import tempfile
@@ -14,7 +15,7 @@ from unittest import mock
 
 from support import ENTRY_SCRIPT, FIXTURES
 
-from experiment.cli import UsageError, main, parse_items, parse_methods
+from experiment.cli import UsageError, build_parser, main, make_plan, parse_items, parse_methods
 
 FAKE_SOLVER = FIXTURES / "fake-solver"
 FAKE_TIMING = FIXTURES / "fake-timing"
@@ -93,6 +94,12 @@ class BadArguments(unittest.TestCase):
             (["--class", "hard"], "invalid choice: 'hard'"),
             (["--jobs", "0"], "--jobs must be at least 1"),
             (["--repetitions", "0"], "--repetitions must be at least 1"),
+            (["--repetitions", "2000000"], "--repetitions must be at most 1000000"),
+            (["--jobs", "30000"], "--jobs must be at most 256"),
+            (["--jobs", "99999999999"], "--jobs must be at most 256"),
+            (["--per-count", "99999999999"], "--per-count must be at most 2147483647"),
+            (["--out", ""], "argument --out: an empty path names no folder"),
+            (["--solver", ""], "argument --solver: an empty name names no program"),
             (["--instances", ONE_ITEM, "--seed", "5"],
              "--seed set up generated instances and cannot be used with --instances"),
             (["--instances", ONE_ITEM, "--class", "strongly"],
@@ -118,6 +125,27 @@ class BadArguments(unittest.TestCase):
                     self.assertEqual(finished.stdout, "")
                     self.assertFalse(out.exists())
 
+    def test_an_output_folder_that_cannot_be_made_is_refused(self):
+        programs = ["--solver", FAKE_SOLVER, "--generator", FAKE_SOLVER, "--timing", FAKE_TIMING]
+        with tempfile.TemporaryDirectory() as directory:
+            file = Path(directory) / "results.csv"
+            file.write_text("an earlier run's results\n")
+            cases = [
+                (file, f"--out: {file} is not a folder"),
+                (file / "out", f"--out: cannot make the folder {file / 'out'}: "),
+                (Path("/proc/experiment-out"), "--out: cannot make the folder /proc/"),
+            ]
+            for out, message in cases:
+                with self.subTest(out=out):
+                    finished = run_tool(*programs, "--out", out)
+                    self.assertEqual(finished.returncode, 2)
+                    self.assertIn(message, finished.stderr)
+                    self.assertEqual(len(finished.stderr.splitlines()[-1:]), 1)
+                    self.assertNotIn("Traceback", finished.stderr)
+                    self.assertEqual(finished.stdout, "")
+            self.assertEqual(file.read_text(), "an earlier run's results\n")
+            self.assertEqual(os.listdir(directory), ["results.csv"])
+
     def test_missing_programs_are_named(self):
         missing = Path("/nonexistent/program")
         cases = [
@@ -138,13 +166,104 @@ class BadArguments(unittest.TestCase):
         self.assertEqual(finished.returncode, 0)
         text = " ".join(finished.stdout.split())
         for default in ("(default 4:24:4)", "(default 20)", "(default 1,2,3,4,5)",
-                        "largest weight (default 1000)", "largest cost (default 1000)",
+                        "largest weight, at most 32768 drawn (default 1000)",
+                        "largest cost of uncorrelated instances, at most 32768 drawn "
+                        "(default 1000)",
                         "(default 0.5)", "(default none)", "(default out/experiment)",
                         "(default uncorrelated)", "(default: a fresh one, printed)",
                         "median (default 5)", "not comparable (default 1)",
                         "build/solver/solver)", "build/generator/generator)",
                         "build/timing/timing;"):
             self.assertIn(default, text)
+
+
+class ProgramNames(unittest.TestCase):
+    """A program named with a slash is that file; a bare name is looked up on PATH, on this
+    machine by the tool and on the workers by each worker."""
+
+    def setUp(self):
+        directory = tempfile.TemporaryDirectory()
+        self.addCleanup(directory.cleanup)
+        self.here = Path(directory.name) / "here"
+        self.on_path = Path(directory.name) / "bin"
+        for folder in (self.here, self.on_path):
+            folder.mkdir()
+            for name in ("generator", "solver", "timing"):
+                os.symlink(FAKE_SOLVER, folder / name)
+        self.enterContext(mock.patch.dict(os.environ, {"PATH": str(self.on_path)}))
+        previous = os.getcwd()
+        os.chdir(self.here)
+        self.addCleanup(os.chdir, previous)
+
+    def plan(self, *arguments):
+        return make_plan(build_parser().parse_args(["--out", str(self.here / "out"),
+                                                    *arguments]))
+
+    def test_a_path_with_a_slash_is_that_file(self):
+        for where in ([], ["--cluster", "tcp://127.0.0.1:1"]):
+            with self.subTest(where=where):
+                plan = self.plan("--generator", "./generator", "--solver", "./solver",
+                                 "--timing", "./timing", *where)
+                self.assertEqual(plan.generator, self.here / "generator")
+                self.assertEqual(plan.programs.solver, self.here / "solver")
+                self.assertEqual(plan.programs.timing, self.here / "timing")
+
+    def test_a_bare_name_is_looked_up_on_path(self):
+        plan = self.plan("--generator", "generator", "--solver", "solver", "--timing", "timing")
+        self.assertEqual(plan.generator, self.on_path / "generator")
+        self.assertEqual(plan.programs.solver, self.on_path / "solver")
+        self.assertEqual(plan.programs.timing, self.on_path / "timing")
+        # On a cluster it is each worker's PATH that counts.
+        plan = self.plan("--solver", "solver", "--cluster", "tcp://127.0.0.1:1")
+        self.assertEqual(plan.programs.solver, Path("solver"))
+
+    def test_a_bare_name_not_on_path_is_refused(self):
+        with self.assertRaisesRegex(UsageError, "the solver program 'nosuch' is not on PATH"):
+            self.plan("--solver", "nosuch")
+
+
+class ValuesNotDrawn(unittest.TestCase):
+    def test_a_largest_weight_or_cost_beyond_what_is_drawn_is_noted(self):
+        weight = ("experiment: --max-weight 40000 is above 32768, the largest value the "
+                  "generator draws: the values go up to 32768\n")
+        cost = weight.replace("--max-weight 40000", "--max-cost 50000")
+        cases = [([], ""), (["--max-weight", "32768", "--max-cost", "32768"], ""),
+                 (["--max-weight", "40000"], weight), (["--max-cost", "50000"], cost),
+                 (["--max-weight", "40000", "--max-cost", "50000"], weight + cost),
+                 (["--max-cost", "50000", "--class", "strongly"], "")]  # costs from weights
+        programs = ["--generator", FAKE_SOLVER, "--solver", FAKE_SOLVER, "--timing", FAKE_TIMING]
+        for arguments, note in cases:
+            with self.subTest(arguments=arguments), tempfile.TemporaryDirectory() as directory:
+                errors = io.StringIO()
+                with contextlib.redirect_stderr(errors):
+                    make_plan(build_parser().parse_args(
+                        [*map(str, programs), "--out", directory, *arguments]))
+                self.assertEqual(errors.getvalue(), note)
+
+
+class EarlyCtrlC(unittest.TestCase):
+    def test_ctrl_c_while_the_tool_starts_is_one_line_and_status_130(self):
+        # A module of the standard library that the tool imports is replaced by one that says
+        # so and waits: Ctrl-C comes while the tool is importing it.
+        for module in ("pathlib", "argparse"):
+            with self.subTest(module=module), tempfile.TemporaryDirectory() as directory:
+                Path(directory, f"{module}.py").write_text(
+                    "import sys, time\nprint('importing', file=sys.stderr, flush=True)\n"
+                    "while True:\n    time.sleep(60)\n")
+                process = subprocess.Popen(
+                    [sys.executable, str(ENTRY_SCRIPT), "--help"], stdout=subprocess.PIPE,
+                    stderr=subprocess.PIPE, text=True,
+                    env={**os.environ, "PYTHONPATH": directory})
+                try:
+                    self.assertEqual(process.stderr.readline(), "importing\n")
+                    process.send_signal(signal.SIGINT)
+                    output, errors = process.communicate(timeout=60)
+                finally:
+                    if process.poll() is None:
+                        process.kill()
+                self.assertEqual(errors, "experiment: interrupted\n")
+                self.assertEqual(output, "")
+                self.assertEqual(process.returncode, 130)
 
 
 class WithoutTimingProgram(unittest.TestCase):

@@ -9,8 +9,18 @@ from support import FIXTURES
 from experiment.instances import (Instance, InstanceFileError, parse_instance_line,
                                   read_instance_file)
 from experiment.reports import ReportError, ReportPaths, Solution, read_reports
+from experiment.seeds import file_seed
 
 REPORTS = FIXTURES / "reports"
+
+
+class FileSeeds(unittest.TestCase):
+    def test_the_first_four_bytes_of_sha256_without_the_top_bit(self):
+        # SHA-256 of "0:1" begins with ef134f2a: the top bit is cleared.
+        cases = {(2026, 24): 35010957, (0, 1): 0x6F134F2A, (2147483647, 32768): 1287307224}
+        for (run_seed, item_count), expected in cases.items():
+            with self.subTest(run_seed=run_seed, item_count=item_count):
+                self.assertEqual(file_seed(run_seed, item_count), expected)
 
 
 class InstanceLines(unittest.TestCase):

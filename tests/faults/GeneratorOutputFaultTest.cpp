@@ -49,6 +49,52 @@ bool writeThroughBuffer(const std::string& path, bool append, std::size_t capaci
     return complete;
 }
 
+// Pieces flushed one by one, then the buffer destroyed: a line left unfinished at the end is cut,
+// one finished by a later piece is kept.
+TEST(CompleteLineFileBuffer, OnlyTheUnfinishedLineAtTheEndIsCut) {
+    const struct {
+        std::vector<std::string> pieces;
+        std::string kept;
+    } cases[] = {
+        {{"x\n", "y"}, "x\n"},
+        {{"x", "\n"}, "x\n"},
+        {{"x", "y\nz"}, "xy\n"},
+        {{"x"}, ""},
+    };
+    TempDir directory;
+    const std::string path = directory.file("out.txt");
+    for (const auto& row : cases) {
+        SCOPED_TRACE(testing::PrintToString(row.pieces));
+        writeFile(path, "");
+        const int descriptor = open(path.c_str(), O_WRONLY);
+        {
+            knapsack::CompleteLineFileBuffer buffer(descriptor, 64);
+            std::ostream out(&buffer);
+            for (const std::string& piece : row.pieces) {
+                out << piece << std::flush;
+            }
+        }
+        close(descriptor);
+        EXPECT_EQ(readFile(path), row.kept);
+    }
+}
+
+// A file updated in place goes on beyond what the buffer wrote: that content is not the buffer's
+// to cut, also when the buffer ends inside a line.
+TEST(CompleteLineFileBuffer, AFileUpdatedInPlaceKeepsWhatFollowsTheWrite) {
+    TempDir directory;
+    const std::string path = directory.file("out.txt");
+    writeFile(path, "0123456789\nthe rest\n");
+    const int descriptor = open(path.c_str(), O_WRONLY);
+    {
+        knapsack::CompleteLineFileBuffer buffer(descriptor, 64);
+        std::ostream out(&buffer);
+        out << "ab\ncd" << std::flush;
+    }
+    close(descriptor);
+    EXPECT_EQ(readFile(path), "ab\ncd56789\nthe rest\n");
+}
+
 // A file-size limit at every byte, for buffers smaller than a line, between, and larger than all.
 TEST(CompleteLineFileBuffer, AWriteStoppedAtAnyByteLeavesOnlyCompleteLines) {
     const std::string text = "1 2 3\na line longer than the smaller buffers are\n\nx\n";

@@ -164,17 +164,21 @@ TEST(GeneratorProgram, AFullOutputIsAWriteError) {
 }
 
 TEST(GeneratorProgram, TheSameSeedReproducesTheRunByteForByte) {
-    for (const char* costClass : {"0", "1", "2", "3", "4"}) {
-        std::vector<std::string> arguments =
-            optionArguments("1", "40", "30", "0.4", "2", "3000", "700", "-1");
-        arguments.insert(arguments.end(), {"-s", "-12345", "-t", costClass});
-        const ProgramResult first = runProgram(GENERATOR_PROGRAM, arguments);
-        const ProgramResult second = runProgram(GENERATOR_PROGRAM, arguments);
-        ASSERT_EQ(first.exitStatus, 0) << first.standardError;
-        EXPECT_EQ(linesOf(first.standardOutput).size(), 30U);
-        EXPECT_EQ(second.exitStatus, 0);
-        EXPECT_EQ(second.standardOutput, first.standardOutput) << "class " << costClass;
-        EXPECT_EQ(second.standardError, first.standardError) << "class " << costClass;
+    const std::vector<std::vector<std::string>> ranges{{}, {"-R", "50000"}};
+    for (const char* instanceClass : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}) {
+        for (const std::vector<std::string>& range : ranges) {
+            std::vector<std::string> arguments =
+                optionArguments("1", "40", "30", "0.4", "2", "3000", "700", "-1");
+            arguments.insert(arguments.end(), {"-s", "-12345", "-t", instanceClass});
+            arguments.insert(arguments.end(), range.begin(), range.end());
+            const ProgramResult first = runProgram(GENERATOR_PROGRAM, arguments);
+            const ProgramResult second = runProgram(GENERATOR_PROGRAM, arguments);
+            ASSERT_EQ(first.exitStatus, 0) << first.standardError;
+            EXPECT_EQ(linesOf(first.standardOutput).size(), 30U);
+            EXPECT_EQ(second.exitStatus, 0);
+            EXPECT_EQ(second.standardOutput, first.standardOutput) << "class " << instanceClass;
+            EXPECT_EQ(second.standardError, first.standardError) << "class " << instanceClass;
+        }
     }
 }
 
@@ -185,6 +189,7 @@ TEST(GeneratorProgram, HelpPrintsTheUsageToStandardOutput) {
     EXPECT_TRUE(result.standardOutput.starts_with("usage: generator -I ID"))
         << result.standardOutput;
     EXPECT_NE(result.standardOutput.find("-t CLASS"), std::string::npos);
+    EXPECT_NE(result.standardOutput.find("-R RANGE"), std::string::npos);
 }
 
 }  // namespace

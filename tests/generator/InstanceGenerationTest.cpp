@@ -19,7 +19,7 @@ namespace {
 struct Generated {
     std::vector<std::int32_t> weights;
     std::vector<std::int32_t> costs;
-    std::int32_t total = 0;
+    std::int64_t total = 0;
     std::uint32_t stateAfter = 0;
 };
 
@@ -52,7 +52,7 @@ TEST_P(PinnedInstances, FollowTheOrderOfDraws) {
     const Generated got = generate(1, c.itemCount, c.shape);
     EXPECT_EQ(got.weights, c.weights);
     EXPECT_EQ(got.costs, c.costs);
-    EXPECT_EQ(got.total, std::accumulate(c.weights.begin(), c.weights.end(), 0));
+    EXPECT_EQ(got.total, std::accumulate(c.weights.begin(), c.weights.end(), std::int64_t{0}));
     EXPECT_EQ(got.stateAfter, c.stateAfter);
 }
 

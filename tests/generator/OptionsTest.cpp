@@ -177,10 +177,13 @@ TEST(ReadOptions, ReportsTheFirstFaultInReadingOrder) {
     EXPECT_EQ(failureOfReadAll(badDirection), "-d option value should be -1 .. 1");
 }
 
-TEST(ReadOptions, SeedAndClassAreOptional) {
-    const GeneratorOptions options = readAll(allOptions());
+TEST(ReadOptions, SeedClassAndRangeAreOptional) {
+    std::vector<std::string> arguments = allOptions();
+    arguments.insert(arguments.end(), {"-r", "5"});  // no mark: the letters are case-sensitive
+    const GeneratorOptions options = readAll(arguments);
     EXPECT_EQ(options.seed, std::nullopt);
-    EXPECT_EQ(options.costClass, CostClass::kUncorrelated);
+    EXPECT_EQ(options.instanceClass, InstanceClass::kUncorrelated);
+    EXPECT_EQ(options.dataRange, std::nullopt);
 }
 
 struct OptionalCase {
@@ -222,17 +225,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 class ClassOptionCases : public ::testing::TestWithParam<OptionalCase> {};
 
-TEST_P(ClassOptionCases, AcceptOnlyZeroToFour) {
+TEST_P(ClassOptionCases, AcceptOnlyZeroToTen) {
     std::vector<std::string> arguments = allOptions();
     arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
     if (const auto* value = std::get_if<std::int32_t>(&GetParam().expected)) {
-        EXPECT_EQ(static_cast<std::int32_t>(readAll(arguments).costClass), *value);
+        EXPECT_EQ(static_cast<std::int32_t>(readAll(arguments).instanceClass), *value);
     } else {
         EXPECT_EQ(failureOfReadAll(arguments), std::get<std::string>(GetParam().expected));
     }
 }
 
-const std::string kClassRange = "-t option value should be 0 .. 4";
+const std::string kClassRange = "-t option value should be 0 .. 10";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ClassOptionCases,
@@ -240,8 +243,12 @@ INSTANTIATE_TEST_SUITE_P(
         OptionalCase{"Uncorrelated", {"-t", "0"}, 0}, OptionalCase{"Weakly", {"-t", "1"}, 1},
         OptionalCase{"Strongly", {"-t", "2"}, 2}, OptionalCase{"AlmostStrongly", {"-t", "+3"}, 3},
         OptionalCase{"SubsetSum", {"-t", " 4"}, 4}, OptionalCase{"EmptyIsZero", {"-t", ""}, 0},
+        OptionalCase{"InverseStrongly", {"-t", "5"}, 5},
+        OptionalCase{"SimilarWeights", {"-t", "6"}, 6}, OptionalCase{"Spanner", {"-t", "7"}, 7},
+        OptionalCase{"MultipleStrongly", {"-t", "8"}, 8},
+        OptionalCase{"ProfitCeiling", {"-t", "9"}, 9}, OptionalCase{"Circle", {"-t", "10"}, 10},
         OptionalCase{"RepeatedMarks", {"-t", "-t", "2"}, 2},
-        OptionalCase{"AboveRange", {"-t", "5"}, kClassRange},
+        OptionalCase{"AboveRange", {"-t", "11"}, kClassRange},
         OptionalCase{"BelowRange", {"-t", "-1"}, kClassRange},
         OptionalCase{"ClampedStillOutOfRange", {"-t", "4294967296"}, kClassRange},
         OptionalCase{"Decimal", {"-t", "1.0"}, "-t option not integer"},
@@ -251,11 +258,52 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(testInfo.param.name);
     });
 
+class RangeOptionCases : public ::testing::TestWithParam<OptionalCase> {};
+
+TEST_P(RangeOptionCases, AcceptOnlyOneToTenMillion) {
+    std::vector<std::string> arguments = allOptions();
+    arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+    if (const auto* value = std::get_if<std::int32_t>(&GetParam().expected)) {
+        EXPECT_EQ(readAll(arguments).dataRange, *value);
+    } else {
+        EXPECT_EQ(failureOfReadAll(arguments), std::get<std::string>(GetParam().expected));
+    }
+}
+
+const std::string kDataRange = "-R option value should be 1 .. 10000000";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RangeOptionCases,
+    ::testing::Values(OptionalCase{"Smallest", {"-R", "1"}, 1},
+                      OptionalCase{"Largest", {"-R", "10000000"}, 10000000},
+                      OptionalCase{"Plain", {"-R", "+1000"}, 1000},
+                      OptionalCase{"FirstMarkWins", {"-R", "5", "-R", "6"}, 5},
+                      OptionalCase{"Zero", {"-R", "0"}, kDataRange},
+                      OptionalCase{"EmptyIsZero", {"-R", ""}, kDataRange},
+                      OptionalCase{"Negative", {"-R", "-1000"}, kDataRange},
+                      OptionalCase{"AboveLargest", {"-R", "10000001"}, kDataRange},
+                      OptionalCase{"ClampedStillOutOfRange", {"-R", "99999999999"}, kDataRange},
+                      OptionalCase{"Exponent", {"-R", "1e7"}, "-R option not integer"},
+                      OptionalCase{"Word", {"-R", "wide"}, "-R option not integer"},
+                      OptionalCase{"MarkLast", {"-R"}, "-R option missing"}),
+    [](const ::testing::TestParamInfo<OptionalCase>& testInfo) {
+        return std::string(testInfo.param.name);
+    });
+
+TEST(ReadOptions, TheRangeIsReadAfterTheClass) {
+    std::vector<std::string> arguments = allOptions();
+    arguments.insert(arguments.end(), {"-R", "0", "-t", "11"});
+    EXPECT_EQ(failureOfReadAll(arguments), "-t option value should be 0 .. 10");
+    arguments = allOptions();
+    arguments.insert(arguments.end(), {"-R", "x", "-s", "y"});
+    EXPECT_EQ(failureOfReadAll(arguments), "-s option not integer");
+}
+
 // Every option with a valid value, then two of them given malformed values: whichever comes first
 // in the reading order must be the one reported, for every pair. (The malformed values come first
 // in the arguments, so the first mark wins.)
 TEST(ReadOptions, EachOptionIsReadBeforeEveryLaterOne) {
-    const std::string readingOrder = "InNmkWCdst";
+    const std::string readingOrder = "InNmkWCdstR";
     const auto malformedMessage = [](char letter) {
         const bool isNumber = letter == 'm' || letter == 'k';
         return std::string("-") + letter +
@@ -269,7 +317,7 @@ TEST(ReadOptions, EachOptionIsReadBeforeEveryLaterOne) {
                                                std::string("-") + earlier, "x"};
             const std::vector<std::string> valid = allOptions();
             arguments.insert(arguments.end(), valid.begin(), valid.end());
-            arguments.insert(arguments.end(), {"-s", "1", "-t", "1"});
+            arguments.insert(arguments.end(), {"-s", "1", "-t", "1", "-R", "50"});
             EXPECT_EQ(failureOfReadAll(arguments), malformedMessage(earlier))
                 << "-" << earlier << " and -" << later;
         }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -167,6 +168,51 @@ TEST(AcceptWeight, HeavyBiasThinsOutLightWeights) {
     }
     EXPECT_GT(acceptedLight, 0);
     EXPECT_LT(acceptedLight, 20);
+}
+
+// The wide sequence of -R is SplitMix64: its published first output for the seed 0, and the first
+// outputs for the seed 1 that docs/generator.md lists.
+TEST(WideRandomSource, FollowsSplitMix64) {
+    WideRandomSource zero(0);
+    EXPECT_EQ(zero.next(), 0xE220A8397B1DCDAFULL);
+    WideRandomSource one(1);
+    EXPECT_EQ(one.next(), 10451216379200822465ULL);
+    EXPECT_EQ(one.next(), 13757245211066428519ULL);
+    EXPECT_EQ(one.next(), 17911839290282890590ULL);
+}
+
+TEST(WideRandomSource, DrawsAreTheTop15BitsOrTheRemainderOfOneOutput) {
+    WideRandomSource draws(1);
+    std::vector<std::int32_t> small;
+    for (int i = 0; i < 5; ++i) {
+        small.push_back(draws.randomDraw());
+    }
+    EXPECT_EQ(small, (std::vector<std::int32_t>{18565, 24437, 31817, 14560, 14557}));
+    WideRandomSource ranged(1);
+    std::vector<std::int32_t> wide;
+    for (int i = 0; i < 5; ++i) {
+        wide.push_back(ranged.uniformDraw(1, 10'000'000));
+    }
+    EXPECT_EQ(wide, (std::vector<std::int32_t>{822466, 6428520, 2890591, 1780236, 6968762}));
+}
+
+TEST(WideRandomSource, ReachesBothEndsOfWideAndNegativeRanges) {
+    WideRandomSource random(12345);
+    std::int32_t smallest = kMax;
+    std::int32_t largest = kMin;
+    std::vector<int> seen(7, 0);
+    for (int i = 0; i < 2'000'000; ++i) {
+        const std::int32_t draw = random.uniformDraw(1, 10'000'000);
+        smallest = std::min(smallest, draw);
+        largest = std::max(largest, draw);
+        ++seen[static_cast<std::size_t>(random.uniformDraw(-3, 3) + 3)];
+    }
+    EXPECT_GE(smallest, 1);
+    EXPECT_LT(smallest, 100);
+    EXPECT_LE(largest, 10'000'000);
+    EXPECT_GT(largest, 9'999'900);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 0), 0);
+    EXPECT_EQ(random.uniformDraw(kMin, kMax) <= kMax, true);
 }
 
 }  // namespace

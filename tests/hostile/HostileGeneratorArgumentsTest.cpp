@@ -29,7 +29,7 @@ struct Options {
     std::string largestWeight = "10";
     std::string largestCost = "10";
     std::string direction = "0";
-    std::vector<std::string> optional{};  // -s and -t with their values
+    std::vector<std::string> optional{};  // -s, -t and -R with their values
 
     std::vector<std::string> arguments() const {
         std::vector<std::string> all{"-I", firstId,     "-n", itemCount, "-N", instanceCount,
@@ -70,10 +70,23 @@ TEST(HostileGeneratorArguments, ValuesThatCannotBeGeneratedAreRefused) {
          "-d option value should be -1 .. 1"},
         {"a class beyond 32 bits",
          {.optional = {"-t", "99999999999"}},
-         "-t option value should be 0 .. 4"},
-        {"a class below the range", {.optional = {"-t", "-1"}}, "-t option value should be 0 .. 4"},
+         "-t option value should be 0 .. 10"},
+        {"a class below the range",
+         {.optional = {"-t", "-1"}},
+         "-t option value should be 0 .. 10"},
         {"a hexadecimal seed", {.optional = {"-s", "0x10"}}, "-s option not integer"},
         {"a seed mark without a value", {.optional = {"-s"}}, "-s option missing"},
+        {"a data range of 0", {.optional = {"-R", "0"}}, "-R option value should be 1 .. 10000000"},
+        {"a data range beyond 32 bits",
+         {.optional = {"-R", "99999999999"}},
+         "-R option value should be 1 .. 10000000"},
+        {"a data range in exponent form", {.optional = {"-R", "1e7"}}, "-R option not integer"},
+        {"more items than the data range",
+         {.itemCount = "11", .largestWeight = "100", .optional = {"-R", "10"}},
+         "-n option value should be at most 10"},
+        {"similar weights of the largest item count",
+         {.itemCount = "2147483647", .optional = {"-t", "6"}},
+         "-n option value should be at most 10000000"},
         {"uncorrelated costs with no cost to draw",
          {.largestCost = "0", .optional = {"-t", "0"}},
          "-C option value should not be 0"},
@@ -95,6 +108,8 @@ TEST(HostileGeneratorArguments, EdgeValuesGiveWellFormedInstances) {
         std::string name;
         Options options;
         std::optional<int64_t> capacity{};  // of every instance, where it is known
+        bool distinctWeights = true;
+        int64_t largestCost = kLargestCostOfAnyClass;
     } cases[] = {
         {"a huge capacity ratio", {.ratio = "1e308"}, 2147483647},
         {"an infinite capacity ratio", {.ratio = "-inf"}, -2147483648LL},
@@ -129,6 +144,26 @@ TEST(HostileGeneratorArguments, EdgeValuesGiveWellFormedInstances) {
           .largestWeight = "32768",
           .optional = {"-t", "4"}},
          2147483647},
+        {"the widest data range with a total beyond 32 bits",
+         {.itemCount = "2000", .ratio = "1", .optional = {"-R", "10000000"}},
+         2147483647,
+         true,
+         10000000},
+        {"the narrowest data range", {.itemCount = "1", .optional = {"-t", "10", "-R", "1"}}},
+        {"spanner items of the widest range with a huge capacity ratio",
+         {.itemCount = "1000", .ratio = "1e300", .optional = {"-t", "7", "-R", "10000000"}},
+         2147483647,
+         false,
+         22000000},
+        {"more similar weights than there are",
+         {.itemCount = "40000", .largestWeight = "1", .optional = {"-t", "6"}},
+         {},
+         false},
+        {"inverse strongly correlated items of the widest range",
+         {.itemCount = "1000", .optional = {"-t", "5", "-R", "10000000"}},
+         {},
+         true,
+         10000000},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -153,9 +188,11 @@ TEST(HostileGeneratorArguments, EdgeValuesGiveWellFormedInstances) {
                 int64_t weight = 0;
                 int64_t cost = 0;
                 ASSERT_TRUE(numbers >> weight >> cost) << line;
-                EXPECT_TRUE(weights.insert(weight).second) << "repeated weight " << weight;
+                EXPECT_TRUE(weights.insert(weight).second || !row.distinctWeights)
+                    << "repeated weight " << weight;
+                EXPECT_GE(weight, 1);
                 EXPECT_GE(cost, 1);
-                EXPECT_LE(cost, kLargestCostOfAnyClass);
+                EXPECT_LE(cost, row.largestCost);
             }
             std::string rest;
             EXPECT_FALSE(numbers >> rest) << line;

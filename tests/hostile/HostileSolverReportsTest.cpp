@@ -7,15 +7,18 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -366,6 +369,79 @@ TEST_F(NoFileTwice, APathThatCannotBeOpenedLeavesEveryReportAsItWas) {
     });
 }
 
+// Standard output redirected onto a report file would mix the failure line into that report and
+// leave the other two with instances that it lacks: the run is refused before any report is
+// touched. The shell itself empties a report named by ">", not the solver.
+TEST_F(HostileSolverReports, StandardOutputOntoAReportIsRefusedBeforeAnyIsTouched) {
+    writeFile(instances, "1 1 5 1 1\n2 1 5 1 1\nnot an instance\n");
+    const std::string refused = "Exception : " + kSameOutputTwice + " \n";
+    const std::vector<std::string> reports{solution, cost, statistics};
+    for (size_t redirected = 0; redirected < reports.size(); ++redirected) {
+        for (const std::string redirection : {">>", ">"}) {
+            SCOPED_TRACE("standard output " + redirection + " report " +
+                         std::to_string(redirected + 1));
+            for (const std::string& report : reports) {
+                writeFile(report, kEarlier);
+            }
+            const ProgramResult result = solveInShell("exec \"$0\" \"$@\" " + redirection + " \"$" +
+                                                          std::to_string(redirected + 2) + "\"",
+                                                      {instances, solution, cost, statistics, "2"});
+            EXPECT_EQ(result.exitStatus, 1);
+            EXPECT_EQ(result.standardOutput, "");
+            for (size_t report = 0; report < reports.size(); ++report) {
+                const std::string kept = report != redirected  ? kEarlier
+                                         : redirection == ">>" ? kEarlier + refused
+                                                               : refused;
+                EXPECT_EQ(readFile(reports[report]), kept) << reports[report];
+            }
+        }
+    }
+}
+
+// A report that opens but cannot be emptied (a memory file sealed against shrinking, inherited by
+// the solver) is a write failure found before any report is emptied.
+TEST_F(NoFileTwice, AReportThatCannotBeEmptiedLeavesEveryReportAsItWas) {
+    const int sealed = memfd_create("sealed-report", MFD_ALLOW_SEALING);
+    ASSERT_GE(sealed, 0);
+    ASSERT_EQ(write(sealed, kEarlier.data(), kEarlier.size()),
+              static_cast<ssize_t>(kEarlier.size()));
+    ASSERT_EQ(fcntl(sealed, F_ADD_SEALS, F_SEAL_SHRINK), 0);
+    const std::string sealedPath = "/proc/self/fd/" + std::to_string(sealed);
+    const std::map<std::string, std::string> earlier{
+        {"in.txt", kSmallInstances}, {"s.txt", kEarlier}, {"c.txt", kEarlier}, {"t.txt", kEarlier}};
+    runTable({
+        {"the sealed file as the solution file",
+         earlier,
+         {},
+         {},
+         {},
+         kRun,
+         {"in.txt", sealedPath, "c.txt", "t.txt", "1"},
+         kWriteError,
+         {}},
+        {"the sealed file as the cost file",
+         earlier,
+         {},
+         {},
+         {},
+         kRun,
+         {"in.txt", "s.txt", sealedPath, "t.txt", "1"},
+         kWriteError,
+         {}},
+        {"the sealed file after a new file",
+         {{"in.txt", kSmallInstances}, {"c.txt", kEarlier}},
+         {},
+         {},
+         {},
+         kRun,
+         {"in.txt", "s.txt", "c.txt", sealedPath, "1"},
+         kWriteError,
+         {"s.txt"}},
+    });
+    EXPECT_EQ(readFile(sealedPath), kEarlier);
+    close(sealed);
+}
+
 TEST_F(HostileSolverReports, AFileSizeLimitIsAWriteFailureWithAgreeingReports) {
     const struct {
         std::string name;
@@ -451,52 +527,110 @@ constexpr int kFileShrink = 10;
 constexpr int kFileShrink = 1;
 #endif
 
+// An instance file that never ends: a FIFO whose writing end stays open as long as this object
+// lives, with the whole text already in the pipe. A solver reading it solves every instance and
+// then waits for more, so a signal sent before this object goes always comes during the run.
+class EndlessInstanceFile {
+  public:
+    EndlessInstanceFile(const std::string& path, const std::string& text) {
+        std::remove(path.c_str());
+        if (mkfifo(path.c_str(), 0600) != 0) {
+            throw std::runtime_error("cannot make the FIFO " + path);
+        }
+        // Open for reading too, so that opening does not wait for a reader; the solver reads
+        // every byte, since this end never reads.
+        descriptor = ::open(path.c_str(), O_RDWR | O_NONBLOCK);
+        if (descriptor < 0 || fcntl(descriptor, F_SETPIPE_SZ, static_cast<int>(text.size())) < 0 ||
+            write(descriptor, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+            throw std::runtime_error("the pipe cannot hold the " + std::to_string(text.size()) +
+                                     " bytes of the instance file (/proc/sys/fs/pipe-max-size)");
+        }
+    }
+    ~EndlessInstanceFile() {
+        if (descriptor >= 0) {
+            ::close(descriptor);
+        }
+    }
+    EndlessInstanceFile(const EndlessInstanceFile&) = delete;
+    EndlessInstanceFile& operator=(const EndlessInstanceFile&) = delete;
+
+  private:
+    int descriptor = -1;
+};
+
+// Waits until the report at `path` no longer holds `earlier` and has `lines` complete lines, or
+// the process `child` has ended.
+void waitForReportedLines(const std::string& path, const std::string& earlier, size_t lines,
+                          pid_t child) {
+    const auto running = [child] {
+        siginfo_t ended{};
+        return waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               ended.si_pid == 0;
+    };
+    while (running()) {
+        const std::string text = fileExists(path) ? readFile(path) : earlier;
+        if (text != earlier &&
+            static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) >= lines) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+}
+
 // Signals sent at random moments of a run, over a file of many small instances and over one of
-// long lines. Each run ends complete or by the signal, with agreeing reports either way.
+// long lines: at once, or once a random number of instances is reported. The instance file never
+// ends, so every signal comes during the run, whatever the machine's speed. Each run ends by the
+// signal, and leaves the reports of the run before it untouched or three agreeing reports.
 TEST_F(HostileSolverReports, ASignalAtAnyMomentLeavesAgreeingReports) {
     constexpr int kTries = 60;
     const struct {
         std::string name;
-        std::string instances;
+        int instances;
+        std::string text;
         std::string method;
     } cases[] = {
-        {"many small instances", instanceFile(10000 / kFileShrink, 4, 80), "2"},
+        {"many small instances", 10000 / kFileShrink, instanceFile(10000 / kFileShrink, 4, 80),
+         "2"},
         // A small capacity keeps the greedy to a few passes over the long lines.
-        {"long lines", instanceFile(30 / kFileShrink, 5000, 100), "2"},
+        {"long lines", 20 / kFileShrink, instanceFile(20 / kFileShrink, 5000, 100), "2"},
     };
     const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+    const std::string feed = directory.file("feed");
     std::mt19937 random(11);
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        writeFile(instances, row.instances);
-        const auto started = std::chrono::steady_clock::now();
+        writeFile(instances, row.text);
         const Reports complete = completeReports(row.method);
-        const auto runTime = std::chrono::duration_cast<std::chrono::microseconds>(
-            std::chrono::steady_clock::now() - started);
-
-        int ended = 0;
+        std::uniform_int_distribution<size_t> moment(0, static_cast<size_t>(row.instances) - 1);
         for (int attempt = 0; attempt < kTries; ++attempt) {
             const int signal = signals[attempt % 3];
-            SCOPED_TRACE("try " + std::to_string(attempt) + ", signal " + std::to_string(signal));
-            const pid_t child = startSolver({instances, solution, cost, statistics, row.method});
+            const size_t reported = moment(random);
+            SCOPED_TRACE("try " + std::to_string(attempt) + ", signal " + std::to_string(signal) +
+                         " after " + std::to_string(reported) + " instances");
+            for (const std::string& report : {solution, cost, statistics}) {
+                writeFile(report, kEarlier);
+            }
+            const EndlessInstanceFile endless(feed, row.text);
+            const pid_t child = startSolver({feed, solution, cost, statistics, row.method});
             ASSERT_GT(child, 0);
-            std::uniform_int_distribution<long> moment(0, runTime.count());
-            std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+            if (reported > 0) {
+                waitForReportedLines(cost, kEarlier, reported, child);
+            }
             kill(child, signal);
             const int status = waitFor(child);
-            if (WIFSIGNALED(status)) {
-                EXPECT_EQ(WTERMSIG(status), signal);
-                ++ended;
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+            if (readFile(solution) == kEarlier) {
+                // Ended before it emptied the reports: all three are as the run before left them.
+                EXPECT_EQ(readFile(cost), kEarlier);
+                EXPECT_EQ(readFile(statistics), kEarlier);
             } else {
-                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+                expectReportsAgree(complete);
+                EXPECT_GE(linesOf(readFile(cost)).size(), reported);
             }
-            // A run ended before it emptied the reports leaves those of the run before.
-            expectReportsAgree(complete);
             if (HasFailure()) {
                 return;
             }
         }
-        EXPECT_GE(ended, kTries / 3) << "too few signals came during a run";
     }
 }
 

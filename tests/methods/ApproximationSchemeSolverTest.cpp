@@ -13,8 +13,8 @@ namespace knapsack::testing_methods {
 namespace {
 
 Answer approximate(double epsilon, const char* line) {
-    return ApproximationSchemeSolver(epsilon, MemoryBudget(uint64_t{1} << 30))
-        .solve(Instance(line));
+    MemoryBudget budget(uint64_t{1} << 30);
+    return ApproximationSchemeSolver(epsilon, budget).solve(Instance(line));
 }
 
 // Costs 100, 60, 60 and capacity 2 (items of weight 1, 1, 1): with epsilon 0.5, K = 0.5 * 100 / 3
@@ -53,7 +53,8 @@ TEST(ApproximationScheme, NothingToChoose) {
 }
 
 TEST(ApproximationScheme, ABudgetOfNothingRefusesTheTable) {
-    ApproximationSchemeSolver solver(0.5, MemoryBudget(0));
+    MemoryBudget budget(0);
+    ApproximationSchemeSolver solver(0.5, budget);
     EXPECT_THROW(solver.solve(Instance("1 2 10 1 4 2 5")), MemoryBudgetExceeded);
 }
 

@@ -31,7 +31,8 @@ INSTANTIATE_TEST_SUITE_P(
     exampleName);
 
 TEST(CoreSolverMemory, ABudgetOfNothingRefusesTheStates) {
-    CoreSolver solver{MemoryBudget(0)};
+    MemoryBudget budget(0);
+    CoreSolver solver{budget};
     EXPECT_THROW(solver.solve(Instance("1 2 10 1 4 2 5")), MemoryBudgetExceeded);
 }
 

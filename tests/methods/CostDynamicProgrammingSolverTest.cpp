@@ -39,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
     exampleName);
 
 TEST(CostDynamicProgrammingMemory, ABudgetOfNothingRefusesTheTable) {
-    CostDynamicProgrammingSolver solver{MemoryBudget(0)};
+    MemoryBudget budget(0);
+    CostDynamicProgrammingSolver solver{budget};
     EXPECT_THROW(solver.solve(Instance("1 2 10 1 4 2 5")), MemoryBudgetExceeded);
 }
 
@@ -50,7 +51,8 @@ TEST(CostDynamicProgrammingMemory, ATableBeyondTheBudgetIsRefused) {
     for (int32_t i = 0; i < 40; ++i) {
         line += " 1 " + std::to_string((1 << 26) + (1 << (i % 26)) + i);
     }
-    CostDynamicProgrammingSolver solver{MemoryBudget(uint64_t{1} << 20)};
+    MemoryBudget budget(uint64_t{1} << 20);
+    CostDynamicProgrammingSolver solver{budget};
     EXPECT_THROW(solver.solve(Instance(line)), MemoryBudgetExceeded);
 }
 

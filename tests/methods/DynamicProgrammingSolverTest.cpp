@@ -43,14 +43,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The memory is charged to a budget before it is taken.
 
+// The answer of a new solver with a fixed budget of that many bytes.
+Answer solveWithin(uint64_t limit, const Instance& instance) {
+    MemoryBudget budget(limit);
+    return DynamicProgrammingSolver(budget).solve(instance);
+}
+
 TEST(DynamicProgrammingMemory, ABudgetOfNothingRefusesTheTable) {
-    DynamicProgrammingSolver solver{MemoryBudget(0)};
+    MemoryBudget fixedBudget(0);
+    DynamicProgrammingSolver solver(fixedBudget);
     EXPECT_THROW(solver.solve(Instance("1 2 10 1 4 2 5")), MemoryBudgetExceeded);
 }
 
 TEST(DynamicProgrammingMemory, InstancesWithoutATableNeedNoMemory) {
     for (const char* line : {"1 0 10", "1 2 -3 1 4 2 5"}) {
-        const Answer answer = DynamicProgrammingSolver{MemoryBudget(0)}.solve(Instance(line));
+        const Answer answer = solveWithin(0, Instance(line));
         EXPECT_EQ(answer.best.cost(), 0) << line;
         EXPECT_EQ(answer.steps, 0) << line;
     }
@@ -63,7 +70,7 @@ uint64_t smallestBudgetFor(const Instance& instance) {
     while (enough - tooLittle > 1) {
         const uint64_t middle = tooLittle + (enough - tooLittle) / 2;
         try {
-            DynamicProgrammingSolver{MemoryBudget(middle)}.solve(instance);
+            solveWithin(middle, instance);
             enough = middle;
         } catch (const MemoryBudgetExceeded&) {
             tooLittle = middle;
@@ -95,9 +102,9 @@ TEST(DynamicProgrammingMemory, SolvingAgainGivesBackWhatTheLastSolveTook) {
     const Instance instance(kMixedItems);
     const uint64_t budget = smallestBudgetFor(instance);
     ASSERT_GT(budget, 0u);
-    EXPECT_THROW(DynamicProgrammingSolver{MemoryBudget(budget - 1)}.solve(instance),
-                 MemoryBudgetExceeded);
-    DynamicProgrammingSolver solver{MemoryBudget(budget)};
+    EXPECT_THROW(solveWithin(budget - 1, instance), MemoryBudgetExceeded);
+    MemoryBudget fixedBudget(budget);
+    DynamicProgrammingSolver solver(fixedBudget);
     // An instance that needs more fails; what it took before failing is given back as well.
     EXPECT_THROW(solver.solve(Instance(unitItems(40, 40))), MemoryBudgetExceeded);
     for (const char* line : {kMixedItems, "2 2 3 1 4 2 5", kMixedItems, kMixedItems}) {
@@ -118,7 +125,7 @@ TEST(DynamicProgrammingMemory, MemoryTakenByOthersDuringTheSolveEndsIt) {
             return probes == 1 ? kGibibyte : 0;
         },
         16 * 1024);
-    DynamicProgrammingSolver solver(std::move(budget));
+    DynamicProgrammingSolver solver(budget);
     EXPECT_THROW(solver.solve(Instance(unitItems(200, 10000))), MemoryBudgetExceeded);
     EXPECT_EQ(probes, 2);
 }
@@ -127,7 +134,8 @@ TEST(DynamicProgrammingMemory, MemoryTakenByOthersDuringTheSolveEndsIt) {
 // dense, and the costs of 2^20 capacities and a bit per capacity for each of the 1,000 rows below
 // take about 140 MB. That is refused when the rows turn dense, before the long work.
 TEST(DynamicProgrammingMemory, DenseRowsBeyondTheBudgetAreRefusedBeforeTheyAreComputed) {
-    DynamicProgrammingSolver solver{MemoryBudget(64 << 20)};
+    MemoryBudget fixedBudget(64 << 20);
+    DynamicProgrammingSolver solver(fixedBudget);
     EXPECT_THROW(solver.solve(Instance(everyCapacityReachedLine(1000, 20))), MemoryBudgetExceeded);
 }
 

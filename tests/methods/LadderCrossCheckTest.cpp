@@ -24,7 +24,8 @@ using testing_methods::RandomShape;
 using testing_methods::solveWith;
 
 Answer approximate(double epsilon, const Instance& instance) {
-    return ApproximationSchemeSolver(epsilon, MemoryBudget(uint64_t{1} << 30)).solve(instance);
+    MemoryBudget budget(uint64_t{1} << 30);
+    return ApproximationSchemeSolver(epsilon, budget).solve(instance);
 }
 
 // The totals of a selection agree with its items, and it fits.

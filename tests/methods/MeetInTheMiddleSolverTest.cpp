@@ -34,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
     exampleName);
 
 TEST(MeetInTheMiddleMemory, ABudgetOfNothingRefusesTheLists) {
-    MeetInTheMiddleSolver solver{MemoryBudget(0)};
+    MemoryBudget budget(0);
+    MeetInTheMiddleSolver solver{budget};
     EXPECT_THROW(solver.solve(Instance("1 2 10 1 4 2 5")), MemoryBudgetExceeded);
 }
 
@@ -44,7 +45,8 @@ TEST(MeetInTheMiddleMemory, HalvesBeyondTheMachineAreRefused) {
     for (int32_t i = 0; i < 80; ++i) {
         line += " 1 1";
     }
-    MeetInTheMiddleSolver solver{MemoryBudget(uint64_t{1} << 30)};
+    MemoryBudget budget(uint64_t{1} << 30);
+    MeetInTheMiddleSolver solver{budget};
     EXPECT_THROW(solver.solve(Instance(line)), MemoryBudgetExceeded);
 }
 

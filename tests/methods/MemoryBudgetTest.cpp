@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <vector>
 
 namespace knapsack {
@@ -12,74 +10,105 @@ namespace {
 
 TEST(MemoryBudget, AFixedBudgetTakesChargesUpToItsLimit) {
     MemoryBudget budget(100);
+    budget.startSolve();
     budget.charge(60);
-    budget.charge(40);
-    EXPECT_EQ(budget.charged(), 100u);
+    EXPECT_THROW(budget.charge(41), MemoryBudgetExceeded);
+    budget.charge(40);  // a refused charge counted nothing
     EXPECT_THROW(budget.charge(1), MemoryBudgetExceeded);
-    EXPECT_EQ(budget.charged(), 100u);  // a refused charge counts nothing
 }
 
-TEST(MemoryBudget, AfterReleasingAllTheWholeLimitCanBeChargedAgain) {
+TEST(MemoryBudget, ReleasedBytesAndANewSolveMayBeChargedAgain) {
     MemoryBudget budget(100);
+    budget.startSolve();
     budget.charge(70);
-    budget.releaseAll();
-    EXPECT_EQ(budget.charged(), 0u);
-    EXPECT_NO_THROW(budget.charge(100));
+    budget.release(30);
+    EXPECT_NO_THROW(budget.charge(60));
     EXPECT_THROW(budget.charge(1), MemoryBudgetExceeded);
+    budget.startSolve();
+    EXPECT_NO_THROW(budget.charge(100));
 }
 
 TEST(MemoryBudget, SizesBeyondAnyMachineAreRefusedEvenWithoutALimit) {
     MemoryBudget budget([] { return UINT64_MAX; });
+    budget.startSolve();
     budget.charge(UINT64_MAX / 2);
     EXPECT_THROW(budget.charge(UINT64_MAX / 2 + 2), MemoryBudgetExceeded);
     EXPECT_THROW(budget.charge(UINT64_MAX), MemoryBudgetExceeded);
-    EXPECT_EQ(budget.charged(), UINT64_MAX / 2);
+    EXPECT_NO_THROW(budget.charge(UINT64_MAX / 2));
 }
 
-TEST(MemoryBudget, TheProbeIsAskedAtFirstAndAfterEachIntervalOfCharges) {
+// A probe that counts how often it is asked and answers from a list.
+struct CountingProbe {
+    std::vector<uint64_t> headrooms;
+    size_t asked = 0;
+
+    MemoryBudget::HeadroomProbe probe() {
+        return [this] { return headrooms.at(asked++); };
+    }
+};
+
+TEST(MemoryBudget, ASolveWithinTheAssuredBytesNeverAsksTheProbe) {
+    CountingProbe counting{{0}};
+    MemoryBudget budget(counting.probe(), 100, 1000);
+    for (int solve = 0; solve < 3; ++solve) {
+        budget.startSolve();
+        budget.charge(99);
+        budget.charge(901);
+    }
+    EXPECT_EQ(counting.asked, 0u);
+}
+
+TEST(MemoryBudget, AReadingBeforeTheSolveIsNotAskedAgainBeforeAnInterval) {
     // The headroom shrinks as another process takes memory.
-    std::vector<uint64_t> headrooms{1000, 50, 0};
-    size_t probes = 0;
-    MemoryBudget budget([&] { return headrooms.at(probes++); }, 100);
-
-    budget.charge(50);  // the first charge asks: headroom 1000 beyond the 0 charged
-    EXPECT_EQ(probes, 1u);
-    budget.charge(99);  // 149 charged, below the next check at 150
-    EXPECT_EQ(probes, 1u);
-    budget.charge(1);  // 150 reaches the check: headroom 50 beyond the 149 charged before
-    EXPECT_EQ(probes, 2u);
-    budget.charge(49);  // 199, the new limit
+    CountingProbe counting{{1000, 50, 0}};
+    MemoryBudget budget(counting.probe(), 100);
+    budget.readHeadroom();
+    EXPECT_EQ(counting.asked, 1u);
+    budget.startSolve();
+    budget.charge(50);
+    budget.charge(49);  // 99, below the first check at 100
+    EXPECT_EQ(counting.asked, 1u);
+    budget.charge(1);  // 100 reaches the check: headroom 50 beyond the 99 charged before
+    EXPECT_EQ(counting.asked, 2u);
+    budget.charge(49);  // 149, the new limit
     EXPECT_THROW(budget.charge(1), MemoryBudgetExceeded);
-    EXPECT_EQ(probes, 2u);
-    EXPECT_THROW(budget.charge(51), MemoryBudgetExceeded);  // 250: asked, none left
-    EXPECT_EQ(probes, 3u);
-    EXPECT_EQ(budget.charged(), 199u);
+    EXPECT_EQ(counting.asked, 2u);
+    EXPECT_THROW(budget.charge(51), MemoryBudgetExceeded);  // 200: asked, none left
+    EXPECT_EQ(counting.asked, 3u);
 }
 
-TEST(MemoryBudget, MoreHeadroomLaterNeverRaisesTheLimit) {
+TEST(MemoryBudget, ALowReadingOfAnEarlierSolveRefusesNothingThatFitsNow) {
+    // A momentary low reading, then memory enough again.
+    CountingProbe counting{{10, 1000}};
+    MemoryBudget budget(counting.probe(), 1 << 20);
+    budget.readHeadroom();
+    budget.startSolve();
+    EXPECT_THROW(budget.charge(100), MemoryBudgetExceeded);  // the reading of this solve
+    EXPECT_EQ(counting.asked, 1u);
+    budget.startSolve();
+    EXPECT_NO_THROW(budget.charge(100));  // the old reading is asked again before refusing
+    EXPECT_EQ(counting.asked, 2u);
+}
+
+TEST(MemoryBudget, MoreHeadroomLaterInASolveNeverRaisesItsLimit) {
     // Charged bytes may not have been taken yet when the probe is asked again, so its larger
     // answer may count them as free.
-    std::vector<uint64_t> headrooms{100, 1000};
-    size_t probes = 0;
-    MemoryBudget budget([&] { return headrooms.at(probes++); }, 50);
+    CountingProbe counting{{100, 1000}};
+    MemoryBudget budget(counting.probe(), 60);
+    budget.readHeadroom();
+    budget.startSolve();
     budget.charge(60);
     budget.charge(40);
     EXPECT_THROW(budget.charge(10), MemoryBudgetExceeded);
-    EXPECT_EQ(probes, 2u);
+    EXPECT_EQ(counting.asked, 2u);
 }
 
 TEST(MemoryBudget, AssuredBytesAreGrantedWhateverTheProbeSays) {
     MemoryBudget budget([] { return uint64_t{0}; }, 100, 1000);
+    budget.readHeadroom();
+    budget.startSolve();
     budget.charge(600);
     budget.charge(400);
-    EXPECT_THROW(budget.charge(1), MemoryBudgetExceeded);
-    budget.releaseAll();
-    EXPECT_NO_THROW(budget.charge(1000));
-}
-
-TEST(MemoryBudget, AMachineBudgetAssuresItsFirstBytesAndFollowsTheProbeBeyond) {
-    MemoryBudget budget = MemoryBudget::ofMachine([] { return uint64_t{1000}; });
-    EXPECT_NO_THROW(budget.charge(MemoryBudget::kMachineAssuredBytes));
     EXPECT_THROW(budget.charge(1), MemoryBudgetExceeded);
 }
 

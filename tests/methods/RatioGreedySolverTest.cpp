@@ -30,7 +30,18 @@ INSTANTIATE_TEST_SUITE_P(
             // Item 0 goes first; then only a ratio of 0.0 is left and the pick falls on item 0,
             // already chosen: the greedy ends there with what it has.
             Example{"FallbackOnAChosenItemEndsTheGreedy", "1 2 10 0 5 3 0", {0}, 5, 0, 6},
-            Example{"WeightEqualToCapacityFits", "1 2 7 3 9 4 8", {0, 1}, 17, 7, 6}}),
+            Example{"WeightEqualToCapacityFits", "1 2 7 3 9 4 8", {0, 1}, 17, 7, 6},
+            // The pass that ends the greedy counts its steps too: one pass picks item 0, the
+            // next finds only ratios of 0.0 and falls back on item 0.
+            Example{"ThePassAfterTheLastPickIsCounted", "1 3 10 1 5 1 0 1 0", {0}, 5, 1, 8},
+            // 51587122 is 51587120 in single precision, so both ratios are 2056174 / 45 and the
+            // first item wins; divided first, the second item's ratio would be the larger.
+            Example{"CostsAreSinglePrecisionBeforeTheDivision",
+                    "1 2 1129 45 2056174 1129 51587122",
+                    {0},
+                    2056174,
+                    45,
+                    6}}),
     exampleName);
 
 }  // namespace

@@ -95,8 +95,8 @@ TEST_P(ReferenceInstances, ExactMethodsReachTheKnownOptimum) {
 TEST_P(ReferenceInstances, TheApproximationSchemeKeepsItsGuarantee) {
     const Instance instance(GetParam().line);
     for (const double epsilon : {0.5, 0.1, 0.01}) {
-        const Answer answer =
-            ApproximationSchemeSolver(epsilon, MemoryBudget(uint64_t{1} << 30)).solve(instance);
+        MemoryBudget budget(uint64_t{1} << 30);
+        const Answer answer = ApproximationSchemeSolver(epsilon, budget).solve(instance);
         EXPECT_FALSE(answer.best.isOverweight()) << epsilon;
         EXPECT_GE(static_cast<double>(answer.best.cost()), (1 - epsilon) * GetParam().optimum)
             << epsilon;
@@ -142,8 +142,8 @@ TEST(LongReferenceInstances, DISABLED_MeetInTheMiddleReachesTheOptimaOf50Items) 
     for (const int32_t id : {13, 14}) {
         const ReferenceInstance reference = referenceInstance(id);
         const Instance instance(reference.line);
-        const Answer answer =
-            MeetInTheMiddleSolver(MemoryBudget(uint64_t{4} << 30)).solve(instance);
+        MemoryBudget budget(uint64_t{4} << 30);
+        const Answer answer = MeetInTheMiddleSolver(budget).solve(instance);
         EXPECT_EQ(answer.best.cost(), reference.optimum) << id;
     }
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,15 +14,28 @@
 
 namespace knapsack::testing_methods {
 
-// The methods as the tests make them: the dynamic programming may take a gibibyte.
-inline const MethodTable& testMethods() {
-    static const MethodTable table([] { return uint64_t{1} << 30; });
-    return table;
-}
+// A method of the table as the tests make it, with a budget of its own: the dynamic programming
+// may take a gibibyte.
+class TestMethod {
+  public:
+    explicit TestMethod(int32_t number) {
+        const MethodRow* row = MethodTable::find(number);
+        if (row != nullptr) {
+            method = row->create(MethodSettings{budget, std::nullopt});
+        }
+    }
+
+    bool exists() const { return method != nullptr; }
+    Answer solve(const Instance& instance) { return method->solve(instance); }
+
+  private:
+    MemoryBudget budget{uint64_t{1} << 30};
+    std::unique_ptr<Method> method;
+};
 
 // The answer of a new object of the method for the instance.
 inline Answer solveWith(int32_t method, const Instance& instance) {
-    return testMethods().create(method)->solve(instance);
+    return TestMethod(method).solve(instance);
 }
 
 // The items a selection holds, in index order.

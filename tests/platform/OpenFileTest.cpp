@@ -57,6 +57,13 @@ TEST(FileIdentity, EveryNameOfAFileHasItsIdentity) {
     EXPECT_FALSE(FileIdentity::ofPath(directory.file("missing")));
 }
 
+TEST(FileIdentity, TheSameInodeOnAnotherDeviceIsAnotherFile) {
+    const FileIdentity file{1, 42, false};
+    EXPECT_TRUE(file.clashesWith(FileIdentity{1, 42, false}));
+    EXPECT_FALSE(file.clashesWith(FileIdentity{2, 42, false}));
+    EXPECT_FALSE(file.clashesWith(FileIdentity{1, 43, false}));
+}
+
 TEST(FileIdentity, PipesClashButCharacterDevicesMayRepeat) {
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);

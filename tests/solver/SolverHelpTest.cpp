@@ -40,6 +40,8 @@ TEST(SolverHelp, TheWordAloneDescribesArgumentsMethodsAndFailures) {
                                  "Spatne cislo algoritmu",
                                  "Chyba pri zapisu souboru",
                                  "Nedostatek pameti",
+                                 "Opakovane pridani",
+                                 "index out of bounds",
                                  "exit\nstatus 1",
                                  "Exit status 0"}) {
         EXPECT_NE(usage.find(expected), std::string::npos) << expected;

@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "methods/ExhaustiveSolver.h"
 #include "methods/MethodTable.h"
+#include "running/MethodRunner.h"
 #include "support/InProcessSolver.h"
 #include "support/ProgramRun.h"
 #include "support/TextLines.h"
@@ -40,13 +44,18 @@ class ExhaustedSolver : public ExhaustiveSolver {
     int32_t failingId;
 };
 
+// A runner of the exhaustive search that runs out of memory on the instance of id 2.
+std::unique_ptr<MethodRunner> exhaustedRunner(int32_t, std::optional<std::string_view>) {
+    return std::make_unique<MethodRunner>(
+        [](MemoryBudget&) { return std::make_unique<ExhaustedSolver>(2); },
+        MethodTable::find(1)->needs, MachineAccess::ofThisProcess());
+}
+
 TEST(SolverRun, MemoryExhaustionEndsTheRunAndKeepsTheLinesAlreadyReported) {
     // The failing instance may also be deep enough to be solved on a thread of its own.
     for (const std::string& failing : {std::string("2 1 5 1 1\n"), deepLine(2, 1000000)}) {
         InProcessSolver solver("1 2 4 3 4 2 3\n" + failing + "3 1 5 1 1\n");
-        const RunOutcome outcome = solver.run({}, {.methods = [](int32_t, const MethodParameters&) {
-                                                  return std::make_unique<ExhaustedSolver>(2);
-                                              }});
+        const RunOutcome outcome = solver.run({}, {.runners = &exhaustedRunner});
         EXPECT_EQ(outcome.messages, "Exception : Nedostatek pameti \n");
         EXPECT_EQ(outcome.exitStatus, 1);
         EXPECT_EQ(solver.reports(), (Reports{{"1 2 4  1 0"}, {"1 4 3"}, {"1 2 4 _ 3"}}));
@@ -55,10 +64,11 @@ TEST(SolverRun, MemoryExhaustionEndsTheRunAndKeepsTheLinesAlreadyReported) {
 
 TEST(SolverRun, MemoryExhaustionWhileCreatingAMethodIsReportedToo) {
     InProcessSolver solver("1 1 5 1 1\n");
-    const RunOutcome outcome =
-        solver.run({}, {.methods = [](int32_t, const MethodParameters&) -> std::unique_ptr<Method> {
-                       throw std::bad_alloc();
-                   }});
+    const RunOutcome outcome = solver.run(
+        {},
+        {.runners = [](int32_t, std::optional<std::string_view>) -> std::unique_ptr<MethodRunner> {
+            throw std::bad_alloc();
+        }});
     EXPECT_EQ(outcome.messages, "Exception : Nedostatek pameti \n");
     EXPECT_EQ(outcome.exitStatus, 1);
     EXPECT_EQ(solver.reports(), Reports{});
@@ -77,9 +87,9 @@ struct FakeClock {
     int64_t milliseconds = 1000000;
     int readings = 0;
 
-    TimeStamp read() {
+    std::chrono::nanoseconds read() {
         ++readings;
-        return TimeStamp{milliseconds / 1000, static_cast<uint16_t>(milliseconds % 1000)};
+        return std::chrono::milliseconds(milliseconds);
     }
 };
 
@@ -117,19 +127,24 @@ std::vector<int64_t> elapsedTimesOf(const std::string& statisticsText) {
 
 TEST(SolverRun, TheElapsedTimeCoversTheWholeSolveAndNothingElse) {
     InProcessSolver solver("1 2 4 3 4 2 3\n2 3 5 1 1 2 2 3 3\n");
-    const MethodTable table([] { return uint64_t{1} << 30; });
     for (int32_t number : MethodTable::numbers()) {
         FakeClock clock;
-        const SolverSettings settings{.methods =
-                                          [&](int32_t chosen, const MethodParameters& parameters) {
-                                              // Making the method takes time too, but before the
-                                              // solve.
-                                              clock.milliseconds += 50000;
-                                              return std::make_unique<SlowMethod>(
-                                                  table.create(chosen, parameters), clock);
-                                          },
-                                      .clock = [&clock] { return clock.read(); }};
-        solver.useMethod(number, MethodTable::takesEpsilon(number) ? "0.5" : "");
+        MachineAccess machine = MachineAccess::ofThisProcess();
+        machine.clock = [&clock] { return clock.read(); };
+        const SolverSettings settings{
+            .runners = [&](int32_t chosen, std::optional<std::string_view>) {
+                const MethodRow* row = MethodTable::find(chosen);
+                // Making the method takes time too, but before the solve.
+                clock.milliseconds += 50000;
+                return std::make_unique<MethodRunner>(
+                    [&](MemoryBudget& budget) {
+                        return std::make_unique<SlowMethod>(
+                            row->create(MethodSettings{budget, std::nullopt}), clock);
+                    },
+                    row->needs, machine);
+            }};
+        // Method 7 needs its accuracy on the command line.
+        solver.useMethod(number, MethodTable::find(number)->acceptsParameter ? "0.5" : "");
         const RunOutcome outcome = solver.run({}, settings);
         ASSERT_EQ(outcome.exitStatus, 0) << outcome.messages;
         EXPECT_EQ(elapsedTimesOf(readFile(solver.reportPath(3))),

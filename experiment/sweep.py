@@ -1,0 +1,140 @@
+"""Sweeps over one generator setting (--vary NAME=VALUES, and --class all) at one item count: the
+values, the generator settings of each, the seeds of their files, and the results of all values
+gathered into one summary whose rows carry their value."""
+
+import math
+from dataclasses import dataclass, replace
+from typing import Callable, Optional
+
+from .aggregate import Batch, Summary, aggregate
+from .methods import Method
+from .programs import INSTANCE_CLASSES, LARGEST_DATA_RANGE, GeneratorSettings
+
+INT32_MAX = 2**31 - 1
+
+
+class SweepError(Exception):
+    """A --vary argument that does not make a sweep."""
+
+
+@dataclass(frozen=True)
+class Setting:
+    """A generator setting that can be varied: its settings field and how a value is read."""
+    field: str
+    parse: Callable[[str], object]
+    numeric: bool = True
+
+
+def _integer_in(low: int, high: int, name: str) -> Callable[[str], int]:
+    def parse(text: str) -> int:
+        try:
+            value = int(text)
+        except ValueError:
+            raise SweepError(f"--vary {name}: '{text}' is not an integer") from None
+        if not low <= value <= high:
+            raise SweepError(f"--vary {name}: {value} is not from {low} to {high}")
+        return value
+    return parse
+
+
+def _number(name: str, smallest: float = -math.inf) -> Callable[[str], float]:
+    def parse(text: str) -> float:
+        try:
+            value = float(text)
+        except ValueError:
+            value = math.nan
+        if not math.isfinite(value):
+            raise SweepError(f"--vary {name}: '{text}' is not a finite number")
+        if value < smallest:
+            raise SweepError(f"--vary {name}: {text} must not be below {smallest:g}")
+        return value
+    return parse
+
+
+def _class_name(text: str) -> str:
+    if text not in INSTANCE_CLASSES:
+        raise SweepError(f"--vary class: '{text}' is not a class ({', '.join(INSTANCE_CLASSES)})")
+    return text
+
+
+SETTINGS = {
+    "capacity-ratio": Setting("capacity_ratio", _number("capacity-ratio", 0.0)),
+    "max-weight": Setting("max_weight", _integer_in(1, INT32_MAX, "max-weight")),
+    "max-cost": Setting("max_cost", _integer_in(1, INT32_MAX, "max-cost")),
+    "range": Setting("data_range", _integer_in(1, LARGEST_DATA_RANGE, "range")),
+    "bias-exponent": Setting("exponent", _number("bias-exponent")),
+    "class": Setting("instance_class", _class_name, numeric=False),
+}
+
+
+@dataclass(frozen=True)
+class Vary:
+    name: str  # one of SETTINGS
+    values: tuple  # in sweep order
+
+    def texts(self) -> list[str]:
+        return [value_text(value) for value in self.values]
+
+
+def value_text(value) -> str:
+    """A value as the results and file names show it: 0.3, not 0.30000000000000004."""
+    return f"{value:.10g}" if isinstance(value, float) else str(value)
+
+
+def parse_vary(text: str) -> Vary:
+    """NAME=VALUES: values separated by commas, each a value or (for numbers) an inclusive range
+    START:STOP:STEP; for the class, names or `all`. The values are kept in the order given, each
+    once."""
+    name, equals, values_text = text.partition("=")
+    name = name.strip()
+    if not equals or name not in SETTINGS:
+        raise SweepError(f"--vary: '{text}' is not NAME=VALUES with NAME one of "
+                         f"{', '.join(SETTINGS)}")
+    setting = SETTINGS[name]
+    values: list = []
+    for piece in (part.strip() for part in values_text.split(",")):
+        if not setting.numeric and piece == "all":
+            found = list(INSTANCE_CLASSES)
+        elif setting.numeric and ":" in piece:
+            found = _range_values(name, piece, setting.parse)
+        else:
+            found = [setting.parse(piece)]
+        values += [value for value in found if value not in values]
+    return Vary(name, tuple(values))
+
+
+def _range_values(name: str, piece: str, parse: Callable[[str], object]) -> list:
+    parts = piece.split(":")
+    if len(parts) != 3:
+        raise SweepError(f"--vary {name}: the range '{piece}' is not START:STOP:STEP")
+    start, stop, step = (parse(part) for part in parts)
+    if not step > 0 or stop < start:
+        raise SweepError(f"--vary {name}: the range '{piece}' needs START <= STOP and a STEP "
+                         f"above 0")
+    # The count is rounded so that 0.1:0.9:0.2 ends at 0.9 despite the binary fractions.
+    count = math.floor((stop - start) / step + 1e-9) + 1
+    if isinstance(step, int):
+        return [start + index * step for index in range(count)]
+    return [float(value_text(start + index * step)) for index in range(count)]
+
+
+def settings_for(base: GeneratorSettings, vary: Vary, value) -> GeneratorSettings:
+    """The generator settings of one value of the sweep."""
+    field = SETTINGS[vary.name].field
+    if field == "instance_class":
+        value = INSTANCE_CLASSES[value]
+    return replace(base, **{field: value})
+
+
+def sweep_summary(groups: list[tuple[str, list[Batch]]], methods: list[Method],
+                  time_host: Optional[str] = None) -> Summary:
+    """The results of every value of a sweep, in sweep order: each value's rows summarised on
+    their own, and marked with the value."""
+    summary = Summary([], has_exact_method=any(method.exact for method in methods),
+                      time_host=time_host)
+    for text, batches in groups:
+        part = aggregate(batches, methods, time_host)
+        summary.rows += [replace(row, setting=text) for row in part.rows]
+        summary.records += part.records
+        summary.problems += part.problems
+    return summary

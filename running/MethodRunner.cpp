@@ -1,0 +1,76 @@
+#include "running/MethodRunner.h"
+
+#include <utility>
+
+#include "platform/LargeStackRunner.h"
+#include "platform/MachineMemory.h"
+
+namespace knapsack {
+
+MachineAccess MachineAccess::ofThisProcess() {
+    return MachineAccess{
+        .headroom = [] { return headroomOf(MemoryReadings::ofThisProcess()); },
+        .clock = [] { return std::chrono::steady_clock::now().time_since_epoch(); },
+        .largeStack = &LargeStackRunner::run,
+    };
+}
+
+std::unique_ptr<MethodRunner> MethodRunner::forMethod(int32_t number,
+                                                      std::optional<std::string_view> parameter,
+                                                      MachineAccess machine) {
+    const MethodRow* row = MethodTable::find(number);
+    if (row == nullptr) {
+        return nullptr;
+    }
+    const MethodMaker make = [row, parameter](MemoryBudget& budget) {
+        return row->create(MethodSettings{budget, parameter});
+    };
+    return std::make_unique<MethodRunner>(make, row->needs, std::move(machine));
+}
+
+std::unique_ptr<MethodRunner> MethodRunner::ofThisProcess(
+    int32_t number, std::optional<std::string_view> parameter) {
+    return forMethod(number, parameter, MachineAccess::ofThisProcess());
+}
+
+MethodRunner::MethodRunner(const MethodMaker& make, MethodNeeds methodNeeds,
+                           MachineAccess machineAccess)
+    : machine(std::move(machineAccess)),
+      needs(methodNeeds),
+      budget(machine.headroom, MemoryBudget::kDefaultRecheckInterval, machine.assuredMemory),
+      method(make(budget)) {}
+
+void MethodRunner::readMemoryIfNeeded(const Instance& instance) {
+    if (needs.memoryBound == nullptr) {
+        return;
+    }
+    const uint64_t bound = needs.memoryBound(instance);
+    if (bound <= budget.assuredBytes()) {
+        return;
+    }
+    const std::chrono::nanoseconds now = machine.clock();
+    if (!budget.hasReading() || now - lastReadAt > kReadingLifetime ||
+        bound > budget.lastReading() / 2) {
+        budget.readHeadroom();
+        lastReadAt = now;
+    }
+}
+
+TimedAnswer MethodRunner::solve(const Instance& instance) {
+    readMemoryIfNeeded(instance);
+    TimedAnswer timed;
+    // The clock is read on the thread that solves, so that making a thread is not timed.
+    const auto solveOnce = [&] {
+        timed.start = machine.clock();
+        timed.answer = method->solve(instance);
+        timed.end = machine.clock();
+    };
+    if (needs.recursionDepth != nullptr) {
+        machine.largeStack(needs.recursionDepth(instance), solveOnce);
+    } else {
+        solveOnce();
+    }
+    return timed;
+}
+
+}  // namespace knapsack

@@ -1,0 +1,167 @@
+#include "running/MethodRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "methods/MethodTable.h"
+#include "model/Instance.h"
+#include "platform/LargeStackRunner.h"
+#include "support/TextLines.h"
+
+namespace knapsack {
+namespace {
+
+using testing_support::deepLine;
+
+// What the runner did, in order: "clock", "probe", "stack <levels>", "solve" and "solved".
+struct EventLog {
+    std::vector<std::string> events;
+    int64_t nanoseconds = 0;
+    int64_t tick = 0;  // how far the clock moves on at each reading
+};
+
+// A machine that writes all it is asked into the log.
+MachineAccess loggingMachine(EventLog& log, uint64_t headroom) {
+    return MachineAccess{
+        .headroom =
+            [&log, headroom] {
+                log.events.push_back("probe");
+                return headroom;
+            },
+        .clock =
+            [&log] {
+                log.events.push_back("clock");
+                return std::chrono::nanoseconds(log.nanoseconds += log.tick);
+            },
+        .largeStack =
+            [&log](int64_t levels, const std::function<void()>& task) {
+                log.events.push_back("stack " + std::to_string(levels));
+                LargeStackRunner::run(levels, task);
+            },
+        .assuredMemory = MemoryBudget::kMachineAssuredBytes,
+    };
+}
+
+// A method of the table that writes its solves into the log.
+class LoggedMethod : public Method {
+  public:
+    LoggedMethod(std::unique_ptr<Method> logged, EventLog& eventLog)
+        : method(std::move(logged)), log(eventLog) {}
+
+    Answer solve(const Instance& instance) override {
+        log.events.push_back("solve");
+        Answer answer = method->solve(instance);
+        log.events.push_back("solved");
+        return answer;
+    }
+
+  private:
+    std::unique_ptr<Method> method;
+    EventLog& log;
+};
+
+std::unique_ptr<MethodRunner> loggedRunner(int32_t number, EventLog& log, MachineAccess machine) {
+    const MethodRow* row = MethodTable::find(number);
+    return std::make_unique<MethodRunner>(
+        [row, &log](MemoryBudget& budget) {
+            return std::make_unique<LoggedMethod>(row->create({budget, std::nullopt}), log);
+        },
+        row->needs, std::move(machine));
+}
+
+// Two items, capacity 100,000: a dynamic programming table of about 40 KB at most.
+const Instance kSmallTable("1 2 100000 3 4 5 6");
+
+TEST(MethodRunner, AsksTheProbeBeforeTheClockStartsAndAgainForEachSolveOnceItsReadingIsOld) {
+    EventLog log;
+    log.tick = std::chrono::nanoseconds(MethodRunner::kReadingLifetime).count();
+    MachineAccess machine = loggingMachine(log, uint64_t{1} << 30);
+    machine.assuredMemory = 0;  // so that even this table needs a reading
+    const std::unique_ptr<MethodRunner> runner = loggedRunner(4, log, machine);
+    for (int solve = 0; solve < 3; ++solve) {
+        EXPECT_EQ(runner->solve(kSmallTable).answer.best.cost(), 10);
+    }
+    const std::vector<std::string> oneSolve{"clock", "probe", "clock", "solve", "solved", "clock"};
+    std::vector<std::string> expected;
+    for (int solve = 0; solve < 3; ++solve) {
+        expected.insert(expected.end(), oneSolve.begin(), oneSolve.end());
+    }
+    EXPECT_EQ(log.events, expected);
+}
+
+TEST(MethodRunner, ARecentReadingServesTheNextSolvesThatStayFarBelowIt) {
+    EventLog log;  // a clock that stands still
+    MachineAccess machine = loggingMachine(log, uint64_t{1} << 30);
+    machine.assuredMemory = 0;
+    const std::unique_ptr<MethodRunner> runner = loggedRunner(4, log, machine);
+    runner->solve(kSmallTable);
+    runner->solve(kSmallTable);
+    EXPECT_EQ(std::count(log.events.begin(), log.events.end(), "probe"), 1);
+
+    // A reading that the next instance may come near is taken again.
+    EventLog nearLog;
+    MachineAccess nearMachine = loggingMachine(nearLog, 50000);
+    nearMachine.assuredMemory = 0;
+    const std::unique_ptr<MethodRunner> nearRunner = loggedRunner(4, nearLog, nearMachine);
+    nearRunner->solve(kSmallTable);
+    nearRunner->solve(kSmallTable);
+    EXPECT_EQ(std::count(nearLog.events.begin(), nearLog.events.end(), "probe"), 2);
+}
+
+TEST(MethodRunner, SmallInstancesNeverAskTheProbe) {
+    EventLog log;
+    log.tick = std::chrono::nanoseconds(std::chrono::seconds(1)).count();
+    const std::unique_ptr<MethodRunner> runner = loggedRunner(4, log, loggingMachine(log, 0));
+    for (int solve = 0; solve < 100; ++solve) {
+        EXPECT_EQ(runner->solve(Instance("1 4 10 3 5 4 6 5 7 6 8")).answer.best.cost(), 14);
+    }
+    EXPECT_EQ(std::count(log.events.begin(), log.events.end(), "probe"), 0);
+    EXPECT_EQ(std::count(log.events.begin(), log.events.end(), "clock"), 200);
+}
+
+TEST(MethodRunner, OnlyTheRecursingMethodsGetALargeStackSizedByTheirDepth) {
+    const Instance deep(deepLine(1, 100000));
+    for (int32_t number : MethodTable::numbers()) {
+        SCOPED_TRACE("method " + std::to_string(number));
+        EventLog log;
+        loggedRunner(number, log, loggingMachine(log, uint64_t{1} << 30))->solve(deep);
+        const bool recurses = number == 1 || number == 3;
+        const std::vector<std::string> solve{"clock", "solve", "solved", "clock"};
+        std::vector<std::string> expected;
+        if (recurses) {
+            expected.push_back("stack 100001");
+        }
+        expected.insert(expected.end(), solve.begin(), solve.end());
+        EXPECT_EQ(log.events, expected);
+    }
+}
+
+TEST(MethodRunner, GivesTheReadingsRightAroundTheSolve) {
+    EventLog log;
+    log.tick = 7;
+    const TimedAnswer timed =
+        loggedRunner(2, log, loggingMachine(log, 0))->solve(Instance("1 2 5 1 4 2 5"));
+    EXPECT_EQ(timed.start.count(), 7);
+    EXPECT_EQ(timed.end.count(), 14);
+    EXPECT_EQ(timed.elapsed().count(), 7);
+    EXPECT_EQ(timed.answer.best.cost(), 9);
+}
+
+TEST(MethodRunner, KnowsTheMethodsOfTheTableAndNoOthers) {
+    for (int32_t number : MethodTable::numbers()) {
+        EXPECT_NE(MethodRunner::ofThisProcess(number), nullptr) << number;
+    }
+    for (int32_t number : {0, 10, -1}) {
+        EXPECT_EQ(MethodRunner::ofThisProcess(number), nullptr) << number;
+    }
+}
+
+}  // namespace
+}  // namespace knapsack
