@@ -54,8 +54,8 @@ TEST(MethodTable, OtherNumbersMakeNoMethod) {
     EXPECT_EQ(MethodTable::numbers(), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }
 
-// Only the walks of methods 1 and 3 recurse, one level per item and one that ends; only the
-// dynamic programming takes memory from a budget, at most what its bound says.
+// Only the walks of methods 1 and 3 recurse, one level per item and one that ends; the methods
+// that keep tables or lists (4, 6 to 9) take memory from a budget, at most what their bounds say.
 TEST(MethodTable, EachMethodSaysWhatItNeedsFromTheMachine) {
     const Instance instance("1 6 100 5 10 4 40 6 30 3 50 1 1 2 2");
     for (const MethodRow& row : MethodTable::rows()) {
@@ -65,7 +65,13 @@ TEST(MethodTable, EachMethodSaysWhatItNeedsFromTheMachine) {
         if (recurses) {
             EXPECT_EQ(row.needs.recursionDepth(instance), 7);
         }
-        ASSERT_EQ(row.needs.memoryBound != nullptr, row.number == 4);
+        const bool budgeted = row.number == 4 || row.number >= 6;
+        ASSERT_EQ(row.needs.memoryBound != nullptr, budgeted);
+        if (budgeted) {
+            // The bound holds: a budget of exactly that much never refuses the solve.
+            MemoryBudget budget(row.needs.memoryBound(instance));
+            EXPECT_NO_THROW(row.create(MethodSettings{budget, "0.5"})->solve(instance));
+        }
         EXPECT_NE(std::string(row.description), "");
     }
 }
