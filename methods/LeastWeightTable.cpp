@@ -151,6 +151,7 @@ class CostTable {
             byCost[static_cast<size_t>(costs[cell])] = weights[cell];
         }
         reached = static_cast<int64_t>(costs.size());
+        highestReached = costs.back();
         weights = std::move(byCost);
         spare = std::vector<int64_t>();
     }
@@ -169,11 +170,14 @@ class CostTable {
         const int64_t unreached = capacity + 1;
         int64_t* weight = weights.data();
         const int64_t shift = added.cost;
-        for (int64_t word = highest / kBitsPerWord; word * kBitsPerWord + kBitsPerWord > shift;
+        // No cost above the highest reached one plus the item's is reached: the cells above stay
+        // unreached and their bits clear.
+        const int64_t top = std::min(highest, highestReached + shift);
+        for (int64_t word = top / kBitsPerWord; word * kBitsPerWord + kBitsPerWord > shift;
              --word) {
             const int64_t lowest = std::max(word * kBitsPerWord, shift);
             uint64_t bits = 0;
-            for (int64_t c = std::min(highest, word * kBitsPerWord + kBitsPerWord - 1); c >= lowest;
+            for (int64_t c = std::min(top, word * kBitsPerWord + kBitsPerWord - 1); c >= lowest;
                  --c) {
                 const int64_t without = weight[c];
                 const int64_t with = weight[c - shift] + added.weight;
@@ -184,6 +188,10 @@ class CostTable {
                 bits |= uint64_t{take} << (c % kBitsPerWord);
             }
             row.taken[static_cast<size_t>(word)] = bits;
+        }
+        highestReached = top;
+        while (weight[highestReached] > capacity) {
+            --highestReached;
         }
         return reached;
     }
@@ -205,10 +213,7 @@ class CostTable {
         }
         int64_t cost = 0;
         if (rows.back().dense) {
-            cost = totals.back();
-            while (weights[static_cast<size_t>(cost)] > capacity) {
-                --cost;
-            }
+            cost = highestReached;
         } else {
             cost = rows.back().costs.back();
         }
@@ -232,6 +237,7 @@ class CostTable {
     std::vector<int64_t> weights;
     std::vector<int64_t> spare;  // the weights of the row being filled, while sparse
     int64_t reached = 0;         // dense: the reached cells of the current row
+    int64_t highestReached = 0;  // dense: the highest reached cost of the current row
     int64_t steps = 0;
 };
 

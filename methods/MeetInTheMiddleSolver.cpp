@@ -36,12 +36,12 @@ std::vector<Subset> enumerateSorted(const Instance& instance, int32_t first, int
         size_t with = 0;
         size_t out = 0;
         while (without < size) {
-            if (subsets[with].weight + weight < subsets[without].weight) {
-                spare[out++] = {subsets[with].weight + weight, subsets[with].cost + cost};
-                ++with;
-            } else {
-                spare[out++] = subsets[without++];
-            }
+            const Subset kept = subsets[without];
+            const Subset added{subsets[with].weight + weight, subsets[with].cost + cost};
+            const bool addedFirst = added.weight < kept.weight;
+            spare[out++] = addedFirst ? added : kept;
+            with += addedFirst ? 1 : 0;
+            without += addedFirst ? 0 : 1;
         }
         while (with < size) {
             spare[out++] = {subsets[with].weight + weight, subsets[with].cost + cost};
@@ -80,7 +80,12 @@ class SubsetFinder {
     }
 
   private:
+    // Weights and costs are never negative: a branch already past the wanted weight or cost
+    // cannot come back to it.
     bool walk(int32_t item, Subset sofar, Subset wanted) {
+        if (sofar.weight > wanted.weight || sofar.cost > wanted.cost) {
+            return false;
+        }
         if (item == endItem) {
             if (sofar.weight == wanted.weight && sofar.cost == wanted.cost) {
                 found = path;
