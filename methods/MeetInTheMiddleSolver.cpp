@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -65,51 +64,60 @@ size_t reduceToBestByWeight(std::vector<Subset>& subsets) {
     return kept;
 }
 
-// The items first to end - 1 of a subset with the given weight and cost, found by walking all the
-// subsets of those items.
-class SubsetFinder {
-  public:
-    SubsetFinder(const Instance& instanceToSearch, int32_t first, int32_t end)
-        : instance(instanceToSearch), firstItem(first), endItem(end) {}
-
-    std::vector<int32_t> find(Subset wanted) {
-        path.clear();
-        found.reset();
-        walk(firstItem, {0, 0}, wanted);
-        return found.value_or(std::vector<int32_t>{});
-    }
-
-  private:
-    // Weights and costs are never negative: a branch already past the wanted weight or cost
-    // cannot come back to it.
-    bool walk(int32_t item, Subset sofar, Subset wanted) {
-        if (sofar.weight > wanted.weight || sofar.cost > wanted.cost) {
-            return false;
-        }
-        if (item == endItem) {
-            if (sofar.weight == wanted.weight && sofar.cost == wanted.cost) {
-                found = path;
-                return true;
-            }
-            return false;
-        }
-        if (walk(item + 1, sofar, wanted)) {
-            return true;
-        }
-        path.push_back(item);
-        const bool taken = walk(
-            item + 1, {sofar.weight + instance.weightOf(item), sofar.cost + instance.costOf(item)},
-            wanted);
-        path.pop_back();
-        return taken;
-    }
-
-    const Instance& instance;
-    const int32_t firstItem;
-    const int32_t endItem;
-    std::vector<int32_t> path;
-    std::optional<std::vector<int32_t>> found;
+// A subset of a few items with its items as bits, item first as bit 0.
+struct MarkedSubset {
+    int64_t weight;
+    int64_t cost;
+    uint64_t items;
 };
+
+// Every subset of the items first to end - 1, each from the one without its highest item.
+std::vector<MarkedSubset> markedSubsets(const Instance& instance, int32_t first, int32_t end) {
+    std::vector<MarkedSubset> subsets(size_t{1} << (end - first));
+    subsets[0] = {0, 0, 0};
+    for (int32_t item = first; item < end; ++item) {
+        const size_t half = size_t{1} << (item - first);
+        for (size_t without = 0; without < half; ++without) {
+            const MarkedSubset& base = subsets[without];
+            subsets[half + without] = {base.weight + instance.weightOf(item),
+                                       base.cost + instance.costOf(item), base.items | half};
+        }
+    }
+    return subsets;
+}
+
+// The items first to end - 1 of a subset with the given weight and cost, which one exists: the
+// half splits again into quarters, whose subsets are matched by looking up in the second
+// quarter's, sorted, what each of the first's leaves of the wanted weight and cost. About
+// 2^(n/4) subsets each, a small part of the method's work.
+std::vector<int32_t> itemsOf(const Instance& instance, int32_t first, int32_t end, Subset wanted) {
+    const int32_t middle = first + (end - first) / 2;
+    const std::vector<MarkedSubset> lower = markedSubsets(instance, first, middle);
+    std::vector<MarkedSubset> upper = markedSubsets(instance, middle, end);
+    const auto byWeightAndCost = [](const MarkedSubset& a, const MarkedSubset& b) {
+        return a.weight != b.weight ? a.weight < b.weight : a.cost < b.cost;
+    };
+    std::sort(upper.begin(), upper.end(), byWeightAndCost);
+    std::vector<int32_t> items;
+    for (const MarkedSubset& part : lower) {
+        const MarkedSubset rest{wanted.weight - part.weight, wanted.cost - part.cost, 0};
+        const auto match = std::lower_bound(upper.begin(), upper.end(), rest, byWeightAndCost);
+        if (match != upper.end() && match->weight == rest.weight && match->cost == rest.cost) {
+            for (int32_t item = first; item < middle; ++item) {
+                if (((part.items >> (item - first)) & 1U) != 0) {
+                    items.push_back(item);
+                }
+            }
+            for (int32_t item = middle; item < end; ++item) {
+                if (((match->items >> (item - middle)) & 1U) != 0) {
+                    items.push_back(item);
+                }
+            }
+            break;
+        }
+    }
+    return items;
+}
 
 }  // namespace
 
@@ -168,10 +176,10 @@ Answer MeetInTheMiddleSolver::solve(const Instance& instance) {
             bestSecond = second[partner];
         }
     }
-    for (const int32_t item : SubsetFinder(instance, 0, middle).find(bestFirst)) {
+    for (const int32_t item : itemsOf(instance, 0, middle, bestFirst)) {
         best.add(item);
     }
-    for (const int32_t item : SubsetFinder(instance, middle, itemCount).find(bestSecond)) {
+    for (const int32_t item : itemsOf(instance, middle, itemCount, bestSecond)) {
         best.add(item);
     }
     return Answer{std::move(best), steps};

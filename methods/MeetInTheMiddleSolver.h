@@ -19,9 +19,10 @@ namespace knapsack {
 // A step is one subset enumerated (2^(n/2) + 2^(n - n/2) of them, the empty subsets included) or
 // one comparison of the match (of a partner's weight with the room a first-half subset leaves).
 // Among equally good selections the first met wins: the lightest first-half subset, then its
-// lightest partner of that cost. The chosen subsets are found again by enumerating each half once
-// more. Memory: two lists of 2^(n - n/2) entries of 16 bytes and one of 2^(n/2), charged to the
-// budget before it is taken, so that beyond the machine the solve is refused at once.
+// lightest partner of that cost. The chosen subsets are found again by splitting each half into
+// quarters and matching their subsets (2^(n/4) each). Memory: two lists of 2^(n - n/2) entries of
+// 16 bytes and one of 2^(n/2), charged to the budget before it is taken, so that beyond the machine
+// the solve is refused at once.
 class MeetInTheMiddleSolver : public Method {
   public:
     explicit MeetInTheMiddleSolver(MemoryBudget& memoryBudget);
