@@ -1,6 +1,7 @@
 #include "methods/MeetInTheMiddleSolver.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -27,26 +28,19 @@ std::vector<Subset> enumerateSorted(const Instance& instance, int32_t first, int
     std::vector<Subset> subsets(size_t{1} << (end - first));
     std::vector<Subset> spare(subsets.size());
     subsets[0] = {0, 0};
-    size_t size = 1;
-    for (int32_t item = first; item < end; ++item) {
-        const int64_t weight = instance.weightOf(item);
-        const int64_t cost = instance.costOf(item);
-        size_t without = 0;
-        size_t with = 0;
-        size_t out = 0;
-        while (without < size) {
-            const Subset kept = subsets[without];
-            const Subset added{subsets[with].weight + weight, subsets[with].cost + cost};
-            const bool addedFirst = added.weight < kept.weight;
-            spare[out++] = addedFirst ? added : kept;
-            with += addedFirst ? 1 : 0;
-            without += addedFirst ? 0 : 1;
-        }
-        while (with < size) {
-            spare[out++] = {subsets[with].weight + weight, subsets[with].cost + cost};
-            ++with;
-        }
-        size = out;
+    const auto lighter = [](const Subset& a, const Subset& b) { return a.weight < b.weight; };
+    for (size_t size = 1; size < subsets.size(); size *= 2) {
+        const Subset item{instance.weightOf(first), instance.costOf(first)};
+        ++first;
+        // The subsets with the item after those without it, then the two merged; on equal
+        // weight the one without the item comes first.
+        const auto without = subsets.begin();
+        const auto with = without + static_cast<std::ptrdiff_t>(size);
+        std::transform(without, with, with, [item](const Subset& subset) {
+            return Subset{subset.weight + item.weight, subset.cost + item.cost};
+        });
+        std::merge(without, with, with, with + static_cast<std::ptrdiff_t>(size), spare.begin(),
+                   lighter);
         std::swap(subsets, spare);
     }
     return subsets;
