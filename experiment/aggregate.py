@@ -3,8 +3,8 @@ record per instance and method.
 
 The optimum of an instance is the cost on which the exact methods of the run that finished it
 agree. The approximate methods are measured against it: their relative error is
-(optimum - cost) / optimum, and the approximation scheme's cost must be at least
-(1 - epsilon) times it. Instances without an agreed optimum are left out of the error figures,
+(optimum - cost) / optimum, and the approximation scheme's cost must be at least (1 - epsilon)
+times it. Instances without an agreed optimum are left out of the error figures,
 and every disagreement is reported as a problem instead. A method that failed or was stopped keeps
 the figures of the instances it finished; its row says how many those are."""
 
@@ -17,6 +17,11 @@ from typing import Optional
 from .instances import Instance
 from .methods import Method
 from .outcomes import FAILED, OK, STOPPED, MethodOutcome, not_run
+from .reports import Timing
+from .spread import median_interval, typical_variation
+
+WALL = "wall"
+CPU = "cpu"
 
 
 @dataclass(frozen=True)
@@ -40,11 +45,17 @@ class Row:
     max_steps: Optional[int] = None
     mean_milliseconds: Optional[float] = None  # as the solver's statistics report them
     max_milliseconds: Optional[int] = None
-    # The timing program's median solve time per instance, summarised over the instances timed.
+    # The timing program's time of one solve per instance (the median of its batches, of the wall
+    # or of the processor time), summarised over the instances timed: the median, its quartiles
+    # and the 95 % confidence interval of the median.
     timed: int = 0
     median_ns: Optional[float] = None
     q1_ns: Optional[float] = None
     q3_ns: Optional[float] = None
+    ci_low_ns: Optional[float] = None
+    ci_high_ns: Optional[float] = None
+    # The median over the instances of their batches' coefficient of variation (wall time).
+    variation: Optional[float] = None
     # For the approximate methods only: how many instances had an optimum to compare with, the
     # relative errors against it and how many instances were solved optimally.
     compared: Optional[int] = None
@@ -60,20 +71,26 @@ class Row:
         return self.status != OK
 
 
-@dataclass(frozen=True)
+@dataclass(frozen=True, slots=True)
 class InstanceRecord:
     """What one method gave for one instance."""
     item_count: int
     instance_file: Path
     instance_id: int
     method: Method
-    steps: int
-    nanoseconds: Optional[int]
-    milliseconds: int
-    cost: int
+    steps: Optional[int]
+    timing: Optional[Timing]
+    milliseconds: Optional[int]
+    cost: Optional[int]
     optimum: Optional[int]
-    weight: int
+    weight: Optional[int]
     host: str
+    status: str = "ok"  # or TIMED_OUT, without steps, time and cost
+
+    @property
+    def nanoseconds(self) -> Optional[int]:
+        """The median wall time of one solve."""
+        return None if self.timing is None else self.timing.median
 
 
 @dataclass
@@ -83,17 +100,21 @@ class Summary:
     problems: list[str] = field(default_factory=list)
     has_exact_method: bool = False
     time_host: Optional[str] = None  # the machine the time figures come from; None: any
+    time_figure: str = WALL  # which time of a solve the rows give: WALL or CPU
 
 
 _STATUS_ORDER = (OK, STOPPED, FAILED)
+TIMED_OUT = "timed out"
 
 
 def aggregate(batches: list[Batch], methods: list[Method],
-              time_host: Optional[str] = None) -> Summary:
+              time_host: Optional[str] = None, time_figure: str = WALL) -> Summary:
     """The rows and records of the batches; with `time_host`, the time figures of the rows come
-    only from the instances timed on that machine."""
+    only from the instances timed on that machine; `time_figure` (WALL or CPU) says which time
+    of a solve they summarise."""
     problems: list[str] = []
     records: list[InstanceRecord] = []
+    by_row: dict[tuple[int, str], list[InstanceRecord]] = defaultdict(list)
     errors: dict[tuple[int, str], list[Optional[float]]] = defaultdict(list)
     failures: dict[tuple[int, str], list[str]] = defaultdict(list)
     statuses: dict[tuple[int, str], str] = defaultdict(lambda: OK)
@@ -120,10 +141,14 @@ def aggregate(batches: list[Batch], methods: list[Method],
                     failures[count, method.key].append(message)
                     statuses[count, method.key] = max(
                         statuses[count, method.key], outcome.status, key=_STATUS_ORDER.index)
-            times = outcome.nanoseconds + [None] * (len(outcome.solutions) -
-                                                    len(outcome.nanoseconds))
-            for index, (instance, solution, optimum, nanoseconds) in enumerate(zip(
+            times = outcome.timings + [None] * (len(outcome.solutions) - len(outcome.timings))
+            for index, (instance, solution, optimum, timing) in enumerate(zip(
                     batch.instances, outcome.solutions, optima, times)):
+                if solution is None:  # stopped at the limit per instance
+                    records.append(InstanceRecord(
+                        instance.item_count, batch.instance_file, instance.id, method, None,
+                        None, None, None, optimum, None, outcome.host_of(index), TIMED_OUT))
+                    continue
                 error = None
                 if not method.exact and optimum is not None:
                     error = _relative_error(optimum, solution.cost)
@@ -138,22 +163,23 @@ def aggregate(batches: list[Batch], methods: list[Method],
                             f"instance {instance.id} of {batch.instance_file}, below "
                             f"(1 - {method.epsilon:g}) × the optimum {optimum}")
                 errors[instance.item_count, method.key].append(error)
-                records.append(InstanceRecord(
+                record = InstanceRecord(
                     instance.item_count, batch.instance_file, instance.id, method,
-                    solution.steps, nanoseconds, solution.milliseconds, solution.cost, optimum,
-                    sum(w for w, taken in zip(instance.weights, solution.chosen) if taken),
-                    outcome.host_of(index)))
+                    solution.steps, timing, solution.milliseconds, solution.cost, optimum,
+                    solution.weight,
+                    outcome.host_of(index))
+                records.append(record)
+                by_row[instance.item_count, method.key].append(record)
 
     rows = []
     for count in sorted(totals):
         for method in methods:
             key = (count, method.key)
-            own = [record for record in records
-                   if record.item_count == count and record.method == method]
             rows.append(_row(Row(count, method, totals[count], seeds=tuple(seeds[count]),
                                  status=statuses[key], failures=tuple(failures[key])),
-                             own, errors[key], time_host))
-    return Summary(rows, records, problems, any(method.exact for method in methods), time_host)
+                             by_row[key], errors[key], time_host, time_figure))
+    return Summary(rows, records, problems, any(method.exact for method in methods), time_host,
+                   time_figure)
 
 
 def _optima(batch: Batch, methods: list[Method], outcomes: dict[str, MethodOutcome],
@@ -164,7 +190,8 @@ def _optima(batch: Batch, methods: list[Method], outcomes: dict[str, MethodOutco
     for index, instance in enumerate(batch.instances):
         costs = {method.key: outcomes[method.key].solutions[index].cost
                  for method in methods
-                 if method.exact and index < len(outcomes[method.key].solutions)}
+                 if method.exact and index < len(outcomes[method.key].solutions)
+                 and outcomes[method.key].solutions[index] is not None}
         if len(set(costs.values())) > 1:
             listed = ", ".join(f"method {number} {cost}" for number, cost in costs.items())
             problems.append(f"the exact methods disagree on the optimum of instance "
@@ -186,18 +213,22 @@ def _relative_error(optimum: int, cost: int) -> Optional[float]:
 
 
 def _row(row: Row, records: list[InstanceRecord], errors: list[Optional[float]],
-         time_host: Optional[str]) -> Row:
+         time_host: Optional[str], time_figure: str) -> Row:
     if not records:
         return row
     steps = [record.steps for record in records]
     milliseconds = [record.milliseconds for record in records]
     row = replace(row, instances=len(records), mean_steps=fmean(steps), max_steps=max(steps),
                   mean_milliseconds=fmean(milliseconds), max_milliseconds=max(milliseconds))
-    times = [record.nanoseconds for record in records if record.nanoseconds is not None
-             and time_host in (None, record.host)]
-    if times:
+    timings = [record.timing for record in records if record.timing is not None
+               and time_host in (None, record.host)]
+    times = [timing.cpu if time_figure == CPU else timing.median for timing in timings]
+    if times and None not in times:
         q1, q3 = _quartiles(times)
-        row = replace(row, timed=len(times), median_ns=median(times), q1_ns=q1, q3_ns=q3)
+        interval = median_interval(times) or (None, None)
+        row = replace(row, timed=len(times), median_ns=median(times), q1_ns=q1, q3_ns=q3,
+                      ci_low_ns=interval[0], ci_high_ns=interval[1],
+                      variation=typical_variation([timing.variation for timing in timings]))
     if row.method.exact:
         return row
     compared = [error for error in errors if error is not None]

@@ -15,6 +15,7 @@ from typing import Callable, Optional
 
 from .aggregate import Row, Summary
 from .methods import Method, sort_key
+from .files import write_atomically
 from .programs import GeneratorSettings
 
 STEPS_CHART = "steps.png"
@@ -74,6 +75,7 @@ class RunDescription:
     seed: Optional[int] = None
     given_files: int = 0
     varied: Optional[str] = None  # the setting a sweep varies, the x-axis
+    timing: str = ""  # for the time chart: the figure, the machine and its load
 
     def subtitle(self) -> str:
         if self.settings is None:
@@ -114,6 +116,9 @@ class Chart:
     middle: Callable[[Row], Optional[float]]  # the point
     low: Callable[[Row], Optional[float]]  # the ends of its bar
     high: Callable[[Row], Optional[float]]
+    # The ends of a shaded band around the line (the time's confidence interval), if any.
+    band: Optional[tuple[Callable[[Row], Optional[float]], Callable[[Row], Optional[float]]]] = None
+    about_timing: bool = False  # the subtitle also tells how the times were taken
 
 
 def draw_charts(summary: Summary, directory: Path, description: RunDescription) -> list[Path]:
@@ -129,7 +134,7 @@ def draw_charts(summary: Summary, directory: Path, description: RunDescription) 
         figure.subplots_adjust(left=0.09, right=0.98, bottom=0.1, top=0.87)
         draw(axes, chart, description)
         path = Path(directory) / chart.name
-        figure.savefig(path)
+        write_atomically(path, lambda file: figure.savefig(file, format="png"), binary=True)
         pyplot.close(figure)
         written.append(path)
     approximations = [row for row in summary.rows
@@ -139,7 +144,7 @@ def draw_charts(summary: Summary, directory: Path, description: RunDescription) 
         figure.subplots_adjust(left=0.09, right=0.98, bottom=0.1, top=0.87)
         draw_error_over_epsilon(axes, approximations, description)
         path = Path(directory) / EPSILON_CHART
-        figure.savefig(path)
+        write_atomically(path, lambda file: figure.savefig(file, format="png"), binary=True)
         pyplot.close(figure)
         written.append(path)
     return written
@@ -177,12 +182,14 @@ def charts_of(summary: Summary) -> list[Chart]:
               summary.rows, lambda row: row.mean_steps, lambda row: row.mean_steps,
               lambda row: row.max_steps),
         Chart(TIME_CHART, "Solve time" + (f" on {summary.time_host}" if summary.time_host else "")
-              + ": median, bar over the middle half of the instances",
+              + ": median, bar over the middle half of the instances, band: 95% CI of the "
+                "median",
               "microseconds (log scale)", True, summary.rows,
               lambda row: _micro(row.median_ns), lambda row: _micro(row.q1_ns),
-              lambda row: _micro(row.q3_ns)),
-        Chart(ERROR_CHART, "Relative error of the approximate methods: mean, bar up to the "
-              "largest",
+              lambda row: _micro(row.q3_ns),
+              band=(lambda row: _micro(row.ci_low_ns), lambda row: _micro(row.ci_high_ns)),
+              about_timing=True),
+        Chart(ERROR_CHART, "Relative error of the greedy methods: mean, bar up to the largest",
               "relative error (%)", False, [row for row in summary.rows if not row.method.exact],
               lambda row: _percent(row.mean_error), lambda row: _percent(row.mean_error),
               lambda row: _percent(row.max_error)),
@@ -241,15 +248,23 @@ def draw(axes, chart: Chart, description: RunDescription) -> None:
         style = style_of(method)
         own = [row for row in chart.rows if row.method == method]
         shown = [row for row in own if _plottable(chart.middle(row), chart.logarithmic)]
-        x = [axis.of(row) + style.offset * gap for row in shown]
-        middle = [chart.middle(row) for row in shown]
-        below = [m - _or(chart.low(row), m) for m, row in zip(middle, shown)]
-        above = [_or(chart.high(row), m) - m for m, row in zip(middle, shown)]
+        if chart.band is not None:
+            _band(axes, chart.band, [axis.of(row) + style.offset * gap for row in shown], shown,
+                  style.colour)
+        # A point with unfinished instances is a lower bound (the slow instances are the ones
+        # missing): drawn hollow with a caret above, and not joined by the line.
+        partial = [row for row in shown if row.instances < row.total]
+        complete = [row for row in shown if row.instances >= row.total]
         incomplete = [row for row in own if row.failed]
-        axes.errorbar(x, middle, yerr=[below, above], color=style.colour, marker=style.marker,
-                      linestyle=style.line, linewidth=1.5, markersize=6, capsize=3,
-                      elinewidth=1, label=method.label + _incomplete_note(incomplete),
-                      markerfacecolor="none" if method.number == 5 else style.colour)
+        _points(axes, chart, axis, complete, gap, style, style.line,
+                "none" if method.number == 5 else style.colour,
+                label=method.label + _incomplete_note(incomplete))
+        if partial:
+            _points(axes, chart, axis, partial, gap, style, "none", "none",
+                    label=f"_{method.label}: lower bounds")  # "_": not in the legend
+            axes.plot([axis.of(row) + style.offset * gap for row in partial],
+                      [chart.middle(row) for row in partial], linestyle="none", marker=6,
+                      markersize=9, color=style.colour)
         # A cross on the bottom edge marks each count where the method did not finish.
         axes.plot([axis.of(row) + style.offset * gap for row in incomplete],
                   [0.02] * len(incomplete), linestyle="none", marker="x", markersize=9,
@@ -260,7 +275,10 @@ def draw(axes, chart: Chart, description: RunDescription) -> None:
     else:
         axes.set_ylim(bottom=0)
     axes.figure.suptitle(chart.title, fontsize=12)
-    axes.set_title(description.subtitle(), fontsize=8)
+    subtitle = description.subtitle()
+    if chart.about_timing and description.timing:
+        subtitle += "\n" + description.timing
+    axes.set_title(subtitle, fontsize=8)
     axes.set_xlabel(axis.label)
     axes.set_ylabel(chart.label)
     if axis.tick_labels is not None:
@@ -269,6 +287,26 @@ def draw(axes, chart: Chart, description: RunDescription) -> None:
         axes.set_xticks(counts)
     axes.grid(True, which="major", alpha=0.3)
     axes.legend(fontsize="small")
+
+
+def _band(axes, band, x: list[float], rows: list[Row], colour: str) -> None:
+    """A shaded band between the ends that `band` gives of each row (where it gives both)."""
+    low, high = band
+    banded = [(at, row) for at, row in zip(x, rows)
+              if low(row) is not None and high(row) is not None]
+    axes.fill_between([at for at, _ in banded], [low(row) for _, row in banded],
+                      [high(row) for _, row in banded], color=colour, alpha=0.15, linewidth=0)
+
+
+def _points(axes, chart: Chart, axis, rows: list[Row], gap: float, style, line: str, face: str,
+            label: Optional[str] = None) -> None:
+    x = [axis.of(row) + style.offset * gap for row in rows]
+    middle = [chart.middle(row) for row in rows]
+    below = [m - _or(chart.low(row), m) for m, row in zip(middle, rows)]
+    above = [_or(chart.high(row), m) - m for m, row in zip(middle, rows)]
+    axes.errorbar(x, middle, yerr=[below, above], color=style.colour, marker=style.marker,
+                  linestyle=line, linewidth=1.5, markersize=6, capsize=3, elinewidth=1,
+                  label=label, markerfacecolor=face)
 
 
 def _incomplete_note(rows: list[Row]) -> str:

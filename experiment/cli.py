@@ -4,6 +4,7 @@ import argparse
 import math
 import os
 import sys
+from dataclasses import replace
 from pathlib import Path
 from typing import Optional
 
@@ -12,10 +13,12 @@ from .cluster import (ClusterSettings, SchedulerAddress, TlsFiles, check_tls_fil
                       parse_address)
 from .execution import Programs
 from .instances import InstanceFileError, read_instance_file
+from .manifest import read_manifest
 from .methods import METHODS, Method, default_methods, sort_key
 from .programs import INSTANCE_CLASSES, LARGEST_DATA_RANGE, GeneratorSettings
-from .progress import Progress
-from .run import INTERRUPTED, Plan, Source, run
+from .progress import DEFAULT_LOG_SECONDS, Progress
+from .resume import setting_differences
+from .run import INTERRUPTED, Plan, Source, run, settings_of
 from .seeds import LARGEST_SEED, file_seed, fresh_seed
 from .sweep import SETTINGS, SweepError, Vary, parse_vary, settings_for, value_text
 from .validation import (INT32_MAX, UsageError, check_count, folder_argument, local_program,
@@ -40,6 +43,9 @@ DEFAULT_GENERATOR_SETTINGS = GeneratorSettings(max_weight=1000, max_cost=1000, c
 DEFAULT_TIMEOUT = 300.0
 DEFAULT_OUT = Path("out/experiment")
 DEFAULT_REPETITIONS = 5
+DEFAULT_MIN_TIME = 0.0005
+LARGEST_MIN_TIME = 3600  # as the timing program takes it
+DEFAULT_WARMUP = 1
 DEFAULT_CLASS = "uncorrelated"
 
 ALL_CLASSES = "all"
@@ -144,10 +150,6 @@ def build_parser() -> argparse.ArgumentParser:
                          help="the timing program, which measures each finished instance's solve "
                               f"(default {programs['timing']}; without it the times are left "
                               "out)")
-    running.add_argument("--repetitions", metavar="R", type=_integer_argument,
-                         default=DEFAULT_REPETITIONS,
-                         help="solves timed per instance and method; the time is their median "
-                              f"(default {DEFAULT_REPETITIONS})")
     running.add_argument("--jobs", metavar="N", type=_integer_argument, default=1,
                          help="run up to N solver and timing programs at once; the steps and "
                               "costs are the same for any N, the times are not comparable "
@@ -159,6 +161,27 @@ def build_parser() -> argparse.ArgumentParser:
                               f"finished; 0 waits for ever "
                               f"(default {DEFAULT_TIMEOUT:g})")
     running.add_argument("--no-charts", action="store_true", help="write no charts")
+
+    timing = parser.add_argument_group(
+        "timing", "How the timing program measures each solve: warm-up solves first, untimed; then "
+                  "batches of solves, each long enough that reading the clock costs under 1 % of "
+                  "it, until the minimum time and the minimum of batches are reached. An "
+                  "instance's time is the median of its batches' time per solve.")
+    timing.add_argument("--min-time", metavar="SECONDS", type=_float_argument,
+                        default=DEFAULT_MIN_TIME,
+                        help="minimum measured time per instance and method "
+                             f"(default {DEFAULT_MIN_TIME:g})")
+    timing.add_argument("--warmup", metavar="N", type=_integer_argument, default=DEFAULT_WARMUP,
+                        help=f"untimed solves before the batches (default {DEFAULT_WARMUP})")
+    timing.add_argument("--repetitions", metavar="R", type=_integer_argument,
+                        default=DEFAULT_REPETITIONS,
+                        help="minimum of batches per instance and method, unless they took 25 ms "
+                             f"(default {DEFAULT_REPETITIONS})")
+    timing.add_argument("--cpu-time", action="store_true",
+                        help="make the solving thread's processor time, not the wall time, the "
+                             "figure of the table, results.csv and the time chart, and count it "
+                             "towards the minimum time; on a busy machine it leaves out the time "
+                             "a solve waits for a processor")
 
     cluster = parser.add_argument_group(
         "cluster", "Run the solver calls on the workers of a Dask distributed scheduler instead "
@@ -185,23 +208,114 @@ def build_parser() -> argparse.ArgumentParser:
                          help="take the time figures of the table, the CSV and the time chart "
                               "only from the instances timed on this machine (instances.csv "
                               "names each instance's machine)")
+    _add_campaign_options(parser)
     return parser
 
 
 def main(argv: Optional[list[str]] = None) -> int:
     parser = build_parser()
-    options = parser.parse_args(argv)
+    arguments = sys.argv[1:] if argv is None else list(argv)
+    options = parser.parse_args(arguments)
+    resumed = None
     try:
+        if options.resume is not None:
+            resumed, arguments = _resumed_run(options.resume, arguments)
+            options = parser.parse_args(arguments)
         plan = make_plan(options)
+        plan = replace(plan, arguments=tuple(arguments),
+                       programs=replace(plan.programs,
+                                        instance_timeout=_instance_timeout(options)))
+        if not options.progress_every > 0:
+            raise UsageError("--progress-every must be more than 0")
+        if resumed is not None:
+            _check_resumable(plan, resumed)
     except UsageError as error:
         parser.error(str(error))
-    progress = Progress()
+    except ResumeRefused as error:
+        print(f"experiment: error: --resume: {error}", file=sys.stderr)
+        return 2
+    progress = Progress(log_seconds=options.progress_every)
+    progress.quiet = options.quiet
     try:
-        return run(plan, progress)
+        return run(plan, progress, resumed=resumed)
     except KeyboardInterrupt:
         progress.clear()
         print("experiment: interrupted", file=sys.stderr)
         return INTERRUPTED
+
+
+# --- Campaigns: resuming a run -------------------------------------------------------------------
+
+class ResumeRefused(Exception):
+    """A run that cannot be resumed, or not with these settings."""
+
+
+def _add_campaign_options(parser: argparse.ArgumentParser) -> None:
+    campaign = parser.add_argument_group("campaigns")
+    campaign.add_argument("--resume", metavar="RUN",
+                          help="continue the stopped, failed or timed-out run in the folder RUN "
+                               "(e.g. out/experiment/latest): what it finished is kept, the rest "
+                               "is run; its settings are taken from its run.json, and options "
+                               "given here may change only how the tasks run (--jobs, "
+                               "--cluster, ...)")
+    campaign.add_argument("--progress-every", metavar="SECONDS", type=_float_argument,
+                          default=DEFAULT_LOG_SECONDS,
+                          help="when standard error is not a terminal (a log file, | tee), write "
+                               "a progress line at most this often "
+                               f"(default {DEFAULT_LOG_SECONDS:g}); on a terminal one line "
+                               "updates itself")
+    campaign.add_argument("--quiet", action="store_true", help="show no progress")
+    campaign.add_argument("--instance-timeout", metavar="SECONDS", type=_float_argument,
+                          help="stop an instance that takes longer than this, record it as "
+                               "timed out, and go on with the file's other instances (default: "
+                               "no limit per instance; --timeout still limits a whole file)")
+
+
+def _instance_timeout(options: argparse.Namespace) -> Optional[float]:
+    limit = options.instance_timeout
+    if limit is None:
+        return None
+    if not limit > 0:
+        raise UsageError("--instance-timeout must be more than 0")
+    if options.cluster is not None:
+        raise UsageError("--instance-timeout is for runs on this machine; it does not work with "
+                         "--cluster yet")
+    return limit
+
+
+def _resumed_run(run_folder: str, arguments: list[str]) -> tuple[Path, list[str]]:
+    """The run's folder and the arguments it was made with, followed by those given now
+    (--resume left out). The work goes on in the folder the run was started from, where its
+    relative paths lead."""
+    folder = Path(run_folder).resolve()
+    try:
+        manifest = read_manifest(folder)
+        os.chdir(manifest["directory"])
+        recorded = list(manifest["arguments"])
+        # Named as the run named it, so that its files keep their names in the CSV files.
+        inside = os.path.relpath(folder)
+        if not inside.startswith(os.pardir):
+            folder = Path(inside)
+    except (OSError, ValueError, KeyError, TypeError) as error:
+        raise ResumeRefused(f"{run_folder} is not a run of this tool that can be continued "
+                            f"({error})") from None
+    given = []
+    skip = False
+    for argument in arguments:
+        if skip:
+            skip = False
+        elif argument == "--resume":
+            skip = True
+        elif not argument.startswith("--resume="):
+            given.append(argument)
+    return folder, recorded + given
+
+
+def _check_resumable(plan: Plan, folder: Path) -> None:
+    differences = setting_differences(settings_of(plan), read_manifest(folder)["settings"])
+    if differences:
+        raise ResumeRefused(f"the settings differ from those of {folder}: "
+                            + "; ".join(differences))
 
 
 def make_plan(options: argparse.Namespace) -> Plan:
@@ -225,14 +339,14 @@ def make_plan(options: argparse.Namespace) -> Plan:
         if not 0 <= seed <= LARGEST_SEED:
             raise UsageError(f"--seed must be from 0 to {LARGEST_SEED}")
         width = len(str(items[-1]))
-        sources = [_generated_source(out, count, width, seed, point_settings,
+        sources = [_generated_source(count, width, seed, point_settings,
                                      None if vary is None else (vary.name, text))
                    for text, point_settings in points for count in items]
         varied = None if vary is None else vary.name
         class_name = None if varied == "class" else (options.instance_class or DEFAULT_CLASS)
         generator = local_program(generator, "generator", "--generator")
     else:
-        sources = _given_sources(options.instances, out)
+        sources = _given_sources(options.instances)
         seed = class_name = varied = None
     timing = options.timing
     if timing is None:
@@ -249,13 +363,23 @@ def make_plan(options: argparse.Namespace) -> Plan:
             timing = local_program(timing, "timing", "--timing")
     if options.timeout < 0:
         raise UsageError("--timeout must not be negative")
-    check_count("--repetitions", options.repetitions)
+    timing_options = _timing_options(options)
     check_count("--jobs", options.jobs)
     make_output_folder(out)
     return Plan(sources, methods, per_count, settings, class_name, seed, generator,
-                Programs(solver, timing, options.repetitions), out,
+                Programs(solver, timing, options.repetitions, timing_options=timing_options), out,
                 options.timeout or None, options.jobs, not options.no_charts, cluster,
-                options.time_host, varied)
+                time_host=options.time_host, varied=varied, cpu_time=options.cpu_time)
+
+
+def _timing_options(options: argparse.Namespace) -> tuple[str, ...]:
+    """The timing program's options, checked."""
+    check_count("--repetitions", options.repetitions)
+    check_count("--warmup", options.warmup)
+    if not 0 <= options.min_time <= LARGEST_MIN_TIME:
+        raise UsageError(f"--min-time must be from 0 to {LARGEST_MIN_TIME} seconds")
+    return (("--min-time", repr(options.min_time), "--warmup", str(options.warmup))
+            + (("--cpu-time",) if options.cpu_time else ()))
 
 
 def _vary_of(options: argparse.Namespace, items: list[int]) -> Optional[Vary]:
@@ -280,17 +404,17 @@ def _vary_of(options: argparse.Namespace, items: list[int]) -> Optional[Vary]:
     return vary
 
 
-def _generated_source(out: Path, count: int, width: int, seed: int, settings: GeneratorSettings,
+def _generated_source(count: int, width: int, seed: int, settings: GeneratorSettings,
                       point: Optional[tuple[str, str]]) -> Source:
     """The file of `count` items; in a sweep, of one value (`point`: the setting's name and the
     value), whose seed is derived from the value too."""
     stem = f"items-{count:0{width}d}"
     if point is None:
-        return Source(f"{count} items", out / "instances" / f"{stem}.txt", out / "reports" / stem,
+        return Source(f"{count} items", Path("instances") / f"{stem}.txt", Path("reports") / stem,
                       count, file_seed(seed, count))
     name, text = point
     stem += f"-{name}-{text}"
-    return Source(f"{name} {text}", out / "instances" / f"{stem}.txt", out / "reports" / stem,
+    return Source(f"{name} {text}", Path("instances") / f"{stem}.txt", Path("reports") / stem,
                   count, file_seed(seed, count, f"{name}={text}"), settings=settings,
                   setting=text)
 
@@ -359,6 +483,10 @@ def _tls_files(options: argparse.Namespace, address: SchedulerAddress,
     return tls
 
 
+# Item counts in one run at most: each is an instance file, solved by every method.
+LARGEST_SWEEP = 10_000
+
+
 def parse_items(text: str) -> list[int]:
     """Item counts from numbers and inclusive ranges START:STOP[:STEP], sorted, each once."""
     counts: set[int] = set()
@@ -369,6 +497,8 @@ def parse_items(text: str) -> list[int]:
         except ValueError:
             raise UsageError(f"--items: '{piece.strip()}' is not a number or a range "
                              f"START:STOP[:STEP]") from None
+        if max(numbers[:2]) > INT32_MAX:
+            raise UsageError(f"--items: item counts must be at most {INT32_MAX}")
         if len(numbers) == 1:
             counts.add(numbers[0])
         elif len(numbers) in (2, 3):
@@ -376,7 +506,10 @@ def parse_items(text: str) -> list[int]:
             if step < 1 or stop < start:
                 raise UsageError(f"--items: the range '{piece.strip()}' needs START <= STOP and "
                                  f"a STEP of at least 1")
-            counts.update(range(start, stop + 1, step))
+            spelled = range(start, stop + 1, step)
+            if len(counts) + len(spelled) > LARGEST_SWEEP:  # told before it is spelled out
+                raise UsageError(f"--items: more than {LARGEST_SWEEP} item counts")
+            counts.update(spelled)
         else:
             raise UsageError(f"--items: '{piece.strip()}' is not a number or a range "
                              f"START:STOP[:STEP]")
@@ -452,21 +585,31 @@ def _generator_settings(options: argparse.Namespace, generating: bool) -> Genera
     return settings
 
 
-def _given_sources(files: list[Path], out: Path) -> list[Source]:
+def _given_sources(files: list[Path]) -> list[Source]:
     sources = []
     stems: set[str] = set()
+    seen: dict[tuple[int, int], Path] = {}  # device and inode of each file taken
     for file in files:
         try:
             instances = read_instance_file(file)
+            status = file.stat()
         except InstanceFileError as error:
             raise UsageError(str(error)) from None
+        except OSError as error:
+            raise UsageError(f"cannot read instance file {file}: {error}") from None
+        identity = (status.st_dev, status.st_ino)
+        if identity in seen:
+            print(f"experiment: {file} is {seen[identity]} given again; its instances are "
+                  f"solved once", file=sys.stderr)
+            continue
+        seen[identity] = file
         stem = file.stem
         suffix = 2
         while stem in stems:  # files of the same name from different folders
             stem = f"{file.stem}-{suffix}"
             suffix += 1
         stems.add(stem)
-        sources.append(Source(str(file), file, out / "reports" / stem, instances=instances))
+        sources.append(Source(str(file), file, Path("reports") / stem, instances=instances))
     return sources
 
 

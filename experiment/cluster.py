@@ -25,6 +25,7 @@ from typing import Callable, Iterator, Optional
 
 from .chunks import Piece, PieceResult, assemble, chunk_size, instance_lines, plan_chunks
 from .execution import ProgramRun, Programs, Task, TaskResult
+from .files import write_atomically
 
 # Seconds to wait for the scheduler before giving up.
 CONNECT_SECONDS = 5
@@ -183,20 +184,31 @@ class ClusterExecutor:
         are asked for."""
         self._tasks.append(task)
 
-    def completed(self, on_wait: Callable[[], None] = lambda: None) -> Iterator[TaskResult]:
-        """The result of every task as the last of its pieces comes back; `on_wait` is called
-        while none is ready."""
+    def completed(self, on_wait: Callable[[], None] = lambda: None,
+                  stop=False) -> Iterator[TaskResult]:
+        """The result of every task as the last of its pieces comes back, until `stop` turns
+        true; `on_wait` is called while none is ready."""
         from distributed import as_completed
 
+        if not self._tasks:  # a resumed run that had everything
+            return
         self._send()
         finished = as_completed(list(self._chunks), loop=self._client.loop)
-        while not finished.is_empty():
+        while not finished.is_empty() and not stop:
             ready = finished.next_batch(block=False)
             if not ready:
                 on_wait()
                 time.sleep(POLL_SECONDS)
             for future in ready:
                 yield from self._take(future)
+
+    def machines(self) -> dict:
+        """Each worker's machine (host, CPU, cores, memory, load), by the worker's address."""
+        from .remote import machine_of_worker
+        try:
+            return self._client.run(machine_of_worker)
+        except Exception as error:  # a detail of the manifest: the run goes on without it
+            return {"unknown": f"the workers could not be asked: {_error_text(error)}"}
 
     def status(self) -> str:
         """The progress of the campaign in tasks done, running and failed."""
@@ -268,7 +280,8 @@ class ClusterExecutor:
                 solve_pieces, texts, chunk[0].task.method, str(programs.solver),
                 None if programs.timing is None else str(programs.timing),
                 programs.repetitions, self._timeout, f"{self._campaign}-stop",
-                key=f"{self._campaign}-{number}", retries=RETRIES, pure=False)
+                programs.timing_options, key=f"{self._campaign}-{number}", retries=RETRIES,
+                pure=False)
             self._chunks[future] = chunk
             for piece in chunk:
                 self._pieces.setdefault(piece.task, []).append(piece)
@@ -304,7 +317,8 @@ class ClusterExecutor:
         result = assemble(task, pieces, [self._results.get(piece) for piece in pieces])
         self._delivered.add(task)
         for path, text in zip(task.reports, (result.solution, result.cost, result.statistics)):
-            Path(path).write_text(text, encoding="ascii", errors="replace")
+            data = text.encode("ascii", errors="replace")
+            write_atomically(Path(path), lambda file: file.write(data), binary=True)
         return result
 
 

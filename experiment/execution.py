@@ -10,6 +10,7 @@ executor for other machines implements the same three operations (`submit`, `com
 
 import os
 import queue
+import shutil
 import signal
 import socket
 import subprocess
@@ -20,14 +21,16 @@ from pathlib import Path
 from typing import Callable, Iterator, Optional
 
 from .methods import solver_arguments
-from .reports import ReportPaths
+from .reports import ReportPaths, complete_lines, count_reported
 
 
 @dataclass(frozen=True)
 class Programs:
     solver: Path
     timing: Optional[Path]  # None: no times are taken
-    repetitions: int  # solves timed per instance; the timing program gives their median
+    repetitions: int  # the least number of batches timed per instance
+    instance_timeout: Optional[float] = None  # seconds an instance may take; None: no limit
+    timing_options: tuple[str, ...] = ()  # the timing program's options (--min-time and others)
 
 
 @dataclass(frozen=True)
@@ -45,6 +48,7 @@ class ProgramRun:
     output: str = ""
     errors: str = ""
     stopped: bool = False  # stopped at the time limit or by a cancellation
+    over_instance_limit: bool = False  # stopped as an instance took longer than its limit
 
     def failure(self) -> Optional[str]:
         """Why the run failed, or None when it ended normally; a run that was stopped is told
@@ -73,6 +77,10 @@ class TaskResult:
     # The machine of each finished instance, when they differ (parts of a file that ran on
     # different machines); empty when every instance ran on `host`.
     instance_hosts: tuple[str, ...] = ()
+    seconds: float = 0.0  # how long the task's programs took, 0 when not known
+    # The instances (indexes in the task's file) stopped at the limit per instance; the reports
+    # and timings hold the lines of the others.
+    timed_out: tuple[int, ...] = ()
 
     @property
     def stopped(self) -> bool:
@@ -80,6 +88,9 @@ class TaskResult:
 
 
 _EXCEPTION = "Exception : "
+
+SOLVING = "solving"
+TIMING = "timing"
 
 # How often a waiting run looks at the clock and at a cancellation.
 POLL_SECONDS = 0.05
@@ -89,12 +100,17 @@ class Cancelled(Exception):
     """The run was cancelled: the executor stops."""
 
 
+# Starts a program so that the kernel kills it when the thread that started it ends, the tool
+# killed by SIGKILL included: a program never outlives the tool. The setting is made by this
+# small program between fork and exec, so that nothing runs in the forked child of this
+# multi-threaded process (Python's preexec_fn is unsafe with threads).
+_DIES_WITH_PARENT = (["setpriv", "--pdeathsig", "KILL", "--"] if shutil.which("setpriv")
+                     else [])
+
+
 class ProcessWatch:
     """Lets a task's program runs be stopped from another thread: each run is started in a
     process group of its own, so that stopping it also stops whatever it started."""
-
-    # Runs in each started program's process before the program itself (None: nothing).
-    child_setup: Optional[Callable[[], None]] = None
 
     def __init__(self):
         self._lock = threading.Lock()
@@ -109,9 +125,13 @@ class ProcessWatch:
         with self._lock:
             if self._cancelled:
                 raise Cancelled()
-            process = subprocess.Popen(arguments, stdin=subprocess.DEVNULL,
-                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                       start_new_session=True, preexec_fn=self.child_setup)
+            program = shutil.which(arguments[0])
+            if program is None:
+                # Found here rather than by the wrapper, so that the failure is told as before.
+                raise FileNotFoundError(f"no such program or not executable: {arguments[0]}")
+            process = subprocess.Popen(_DIES_WITH_PARENT + [program, *arguments[1:]],
+                                       stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE, start_new_session=True)
             self._processes.add(process)
             return process
 
@@ -134,10 +154,10 @@ def stop_group(process: subprocess.Popen) -> None:
         pass  # it has ended already
 
 
-def run_program(arguments: list[str], deadline: Optional[float],
-                watch: ProcessWatch) -> ProgramRun:
-    """Runs a program until it ends, the deadline (a time.monotonic() value) passes, or the watch
-    is cancelled."""
+def run_program(arguments: list[str], deadline: Optional[float], watch: ProcessWatch,
+                stalled: Callable[[], bool] = lambda: False) -> ProgramRun:
+    """Runs a program until it ends, the deadline (a time.monotonic() value) passes, `stalled`
+    says an instance takes too long, or the watch is cancelled."""
     try:
         process = watch.start(arguments)
     except OSError as error:
@@ -151,34 +171,129 @@ def run_program(arguments: list[str], deadline: Optional[float],
                 return ProgramRun(process.returncode, output.decode(errors="replace"),
                                   errors.decode(errors="replace"), watch.cancelled)
             except subprocess.TimeoutExpired:
-                if watch.cancelled or (deadline is not None and time.monotonic() >= deadline):
+                over = stalled()
+                if watch.cancelled or over or (deadline is not None and
+                                               time.monotonic() >= deadline):
                     stop_group(process)
                     output, errors = process.communicate()
                     return ProgramRun(process.returncode, output.decode(errors="replace"),
-                                      errors.decode(errors="replace"), stopped=True)
+                                      errors.decode(errors="replace"), stopped=True,
+                                      over_instance_limit=over and not watch.cancelled)
     finally:
         watch.finished(process)
 
 
-def run_task(task: Task, programs: Programs, timeout: Optional[float],
-             watch: ProcessWatch) -> TaskResult:
+def run_task(task: Task, programs: Programs, timeout: Optional[float], watch: ProcessWatch,
+             on_phase: Callable[[str], None] = lambda phase: None) -> TaskResult:
     """Runs the solver over the task's file and then times the instances it finished; each of
-    the two runs may take `timeout` seconds (None: no limit)."""
-    reports = task.reports
-    solver = run_program([str(programs.solver), str(task.instance_file), str(reports.solution),
-                          str(reports.cost), str(reports.statistics),
-                          *solver_arguments(task.method)],
-                         _deadline(timeout), watch)
-    texts = [read_text(path) for path in (reports.solution, reports.cost, reports.statistics)]
+    the two runs may take `timeout` seconds (None: no limit). `on_phase` is told SOLVING and
+    TIMING as each starts.
+
+    With a limit per instance, the solver is stopped when an instance takes longer, and started
+    again on the instances after it; the reports then hold the lines of the instances solved."""
+    started = time.monotonic()
+    on_phase(SOLVING)
+    try:
+        return _run_task(task, programs, timeout, watch, on_phase, started)
+    finally:  # the files of the instances left after a stop, or solved, at the limit
+        for suffix in (_REST, _SOLVED):
+            _beside_reports(task, suffix).unlink(missing_ok=True)
+
+
+def _run_task(task: Task, programs: Programs, timeout: Optional[float], watch: ProcessWatch,
+              on_phase: Callable[[str], None], started: float) -> TaskResult:
+    solver, texts, timed_out = _solve(task, programs, _deadline(timeout), watch)
     finished = min(text.count("\n") for text in texts)
     timing = None
     # Even when the solver failed or was stopped, the instances it finished are timed.
     if finished and programs.timing is not None and not watch.cancelled:
-        timing = run_program([str(programs.timing), str(task.instance_file), task.method,
+        on_phase(TIMING)
+        timed_file = task.instance_file
+        if timed_out:
+            timed_file = _instances_without(task, timed_out, _SOLVED)
+        timing = run_program([str(programs.timing), *programs.timing_options, str(timed_file),
+                              str(task.method),
                               str(programs.repetitions), str(finished)],
                              _deadline(timeout), watch)
     return TaskResult(task, *texts, solver, timing.output if timing else "", timing,
-                      socket.gethostname())
+                      socket.gethostname(), seconds=time.monotonic() - started,
+                      timed_out=tuple(timed_out))
+
+
+def _solve(task: Task, programs: Programs, deadline: Optional[float],
+           watch: ProcessWatch) -> tuple[ProgramRun, list[str], list[int]]:
+    """The solver's run over the task's file (the last one, with a limit per instance), the
+    texts of the three reports, and the instances stopped at the limit."""
+    reports = task.reports
+    instance_file = task.instance_file
+    texts = ["", "", ""]
+    timed_out: list[int] = []
+    offset = 0  # of the instance file's first instance in the task's file
+    while True:
+        clock = _InstanceClock(reports.statistics, programs.instance_timeout)
+        solver = run_program([str(programs.solver), str(instance_file), str(reports.solution),
+                              str(reports.cost), str(reports.statistics),
+                              *solver_arguments(task.method)],
+                             deadline, watch, clock.stalled)
+        written = [read_text(path) for path in reports]
+        if not solver.over_instance_limit:
+            if not timed_out:
+                return solver, written, timed_out
+            texts = [whole + part for whole, part in zip(texts, written)]
+            break
+        solved = min(complete_lines(text).count("\n") for text in written)
+        texts = [whole + _first_lines(text, solved) for whole, text in zip(texts, written)]
+        timed_out.append(offset + solved)
+        offset += solved + 1
+        if offset >= task.instance_count:
+            solver = ProgramRun(0)
+            break
+        instance_file = _instances_without(task, list(range(offset)), _REST)
+    for path, text in zip(reports, texts):  # the reports of every instance solved
+        Path(path).write_bytes(text.encode("ascii", errors="replace"))
+    return solver, texts, timed_out
+
+
+class _InstanceClock:
+    """Tells when the solver has been on one instance longer than the limit: no new line came
+    to its statistics report for that long."""
+
+    def __init__(self, statistics: Path, limit: Optional[float]):
+        self._statistics = statistics
+        self._limit = limit
+        self._lines = 0
+        self._since = time.monotonic()
+
+    def stalled(self) -> bool:
+        if self._limit is None:
+            return False
+        lines = count_reported(self._statistics)
+        if lines != self._lines:
+            self._lines, self._since = lines, time.monotonic()
+        return time.monotonic() - self._since > self._limit
+
+
+def _instances_without(task: Task, left_out: list[int], suffix: str) -> Path:
+    """A file of the task's instances but those left out, beside the task's reports."""
+    lines = task.instance_file.read_bytes().split(b"\n")[:task.instance_count]
+    skipped = set(left_out)
+    path = _beside_reports(task, suffix)
+    path.write_bytes(b"".join(line + b"\n" for index, line in enumerate(lines)
+                              if index not in skipped))
+    return path
+
+
+_REST = ".rest.txt"
+_SOLVED = ".solved.txt"
+
+
+def _beside_reports(task: Task, suffix: str) -> Path:
+    solution = task.reports.solution
+    return solution.with_name(solution.name[:-len(".solution")] + suffix)
+
+
+def _first_lines(text: str, count: int) -> str:
+    return "".join(text.splitlines(keepends=True)[:count])
 
 
 def _deadline(timeout: Optional[float]) -> Optional[float]:
@@ -207,7 +322,7 @@ class LocalExecutor:
         self._watch = ProcessWatch()
         self._pending: "queue.Queue[Optional[Task]]" = queue.Queue()
         self._results: "queue.Queue[TaskResult]" = queue.Queue()
-        self._running: dict[int, Task] = {}
+        self._running: dict[int, tuple[Task, str]] = {}  # each with its phase
         self._submitted = 0
         self._delivered = 0
         self._lock = threading.Lock()
@@ -219,14 +334,21 @@ class LocalExecutor:
         self._submitted += 1
         self._pending.put(task)
 
-    def running(self) -> list[Task]:
+    def running(self) -> list[tuple[Task, str]]:
+        """The tasks that run, each with its phase (SOLVING or TIMING)."""
         with self._lock:
             return list(self._running.values())
 
-    def completed(self, on_wait: Callable[[], None] = lambda: None) -> Iterator[TaskResult]:
-        """The results of every submitted task as they complete; `on_wait` is called while none
-        is ready."""
-        while self._delivered < self._submitted:
+    def waiting(self) -> list[Task]:
+        """The tasks not started yet."""
+        with self._pending.mutex:
+            return [task for task in self._pending.queue if task is not None]
+
+    def completed(self, on_wait: Callable[[], None] = lambda: None,
+                  stop=False) -> Iterator[TaskResult]:
+        """The results of every submitted task as they complete, until `stop` turns true;
+        `on_wait` is called while none is ready."""
+        while self._delivered < self._submitted and not stop:
             try:
                 result = self._results.get(timeout=0.2)
             except queue.Empty:
@@ -239,11 +361,7 @@ class LocalExecutor:
         """Stops every running program and returns what the tasks that were running had
         finished; tasks not yet started are dropped."""
         self._watch.cancel()
-        while True:
-            try:
-                self._pending.get_nowait()
-            except queue.Empty:
-                break
+        self._drop_pending()
         for _ in self._threads:
             self._pending.put(None)
         for thread in self._threads:
@@ -256,20 +374,35 @@ class LocalExecutor:
                 return stopped
 
     def close(self) -> None:
+        """Ends the worker threads once the running tasks end; tasks not started are dropped."""
+        self._drop_pending()
         for _ in self._threads:
             self._pending.put(None)
         for thread in self._threads:
             thread.join()
 
+    def _drop_pending(self) -> None:
+        while True:
+            try:
+                self._pending.get_nowait()
+            except queue.Empty:
+                return
+
     def _work(self) -> None:
         while (task := self._pending.get()) is not None:
-            with self._lock:
-                self._running[id(task)] = task
+            def phase(name: str, task: Task = task) -> None:
+                with self._lock:
+                    self._running[id(task)] = (task, name)
+
             try:
-                result = run_task(task, self._programs, self._timeout, self._watch)
+                result = run_task(task, self._programs, self._timeout, self._watch, phase)
             except Cancelled:
                 result = None
+            except Exception as error:  # noqa: B902 - any fault of a task is that task's failure
+                result = TaskResult(task, "", "", "", ProgramRun(
+                    None, errors=f"the task failed in the tool: {type(error).__name__}: {error}"),
+                    host=socket.gethostname())
             with self._lock:
-                del self._running[id(task)]
+                self._running.pop(id(task), None)
             if result is not None:
                 self._results.put(result)

@@ -1,52 +1,149 @@
 """Reads instance files: one instance per line, `id n capacity` and then a weight and a cost for
-each item, all whitespace-separated integers."""
+each item.
+
+A line is read exactly as the solver reads it: each number is white space, an optional sign and
+digits, and ends before the first character that cannot continue it (so `4x` is 4 and `4-5` is 4
+and then -5); a number outside the signed 32-bit range is no number; whatever follows the last
+pair is ignored; a negative weight or cost is refused, but only in a line that is complete. Lines
+are bytes, split at "\\n" only, as the solver splits them."""
 
 import re
 from dataclasses import dataclass
 from pathlib import Path
+from typing import Optional, Sequence
 
-_INTEGER = re.compile(r"[+-]?[0-9]+")
+import numpy
+
+from .integers import integer_table
+
+# White space as the C library's isspace, an optional sign, digits.
+_NUMBER = re.compile(rb"[ \t\n\v\f\r]*([+-]?[0-9]+)")
 _INT32 = range(-2**31, 2**31)
+# Every number after the capacity takes at least two characters, so a pair at least four.
+_SHORTEST_PAIR = 4
+# A line of nothing but white space, signs and digits: the common case, read by splitting at the
+# white space (bytes.split splits at exactly the C library's white space).
+_PLAIN = re.compile(rb"[0-9+\- \t\n\v\f\r]*")
 
 
 class InstanceFileError(Exception):
     """An instance file that cannot be read or that the solver would stop at."""
 
 
-@dataclass(frozen=True)
+class MalformedLine(ValueError):
+    """A line the solver stops at with "Chyba pri cteni souboru"."""
+
+
+class NegativeWeightOrCost(ValueError):
+    """A complete line with a negative weight or cost, which the solver refuses."""
+
+
+@dataclass(frozen=True, eq=False, slots=True)
 class Instance:
     id: int
     item_count: int  # as written; a negative count means no items, as in the solver
     capacity: int
-    weights: tuple[int, ...]
-    costs: tuple[int, ...]
+    # A tuple, or for the instances of a regular file a row of one array of the whole file:
+    # a million instances then take a few arrays rather than a billion integer objects.
+    weights: Sequence[int]
+    costs: Sequence[int]
 
 
-def parse_instance_line(text: str) -> Instance:
-    """Parses one instance line; raises ValueError with the reason when it is not one."""
-    fields = text.split()
-    if len(fields) < 3:
-        raise ValueError("an instance line needs an id, an item count and a capacity")
-    head = [_integer(field) for field in fields[:3]]
-    instance_id, item_count, capacity = head
-    pairs = max(item_count, 0)
-    if len(fields) < 3 + 2 * pairs:
-        raise ValueError(f"{item_count} items need {2 * pairs} numbers after the capacity, "
-                         f"the line has {len(fields) - 3}")
-    numbers = [_integer(field) for field in fields[3:3 + 2 * pairs]]
-    # Whatever follows the last pair is ignored, as the solver ignores it.
+class _Scanner:
+    def __init__(self, line: bytes):
+        self.line = line
+        self.position = 0
+
+    def next(self, what: str) -> int:
+        match = _NUMBER.match(self.line, self.position)
+        if match is None:
+            rest = self.line[self.position:].strip()[:20]
+            shown = rest.decode(errors="replace")
+            raise MalformedLine(f"no {what} where the line has {shown!r}" if rest
+                                else f"the line ends before the {what}")
+        self.position = match.end()
+        value = int(match.group(1))
+        if value not in _INT32:
+            raise MalformedLine(f"the {what} {match.group(1).decode()} is outside the "
+                                f"solver's 32-bit range")
+        return value
+
+
+def parse_instance_line(line) -> Instance:
+    """Parses one instance line (bytes, or text of ASCII); raises ValueError with the reason
+    when the solver would not take it."""
+    if isinstance(line, str):
+        line = line.encode("latin-1")
+    plain = _plain_instance(line)
+    if plain is not None:
+        return plain
+    scanner = _Scanner(line)
+    instance_id = scanner.next("id")
+    item_count = scanner.next("item count")
+    capacity = scanner.next("capacity")
+    if item_count > (len(line) - scanner.position) // _SHORTEST_PAIR:
+        raise MalformedLine(f"the line is too short for {item_count} items")
+    numbers = [scanner.next("weight" if index % 2 == 0 else "cost")
+               for index in range(2 * max(item_count, 0))]
+    if any(number < 0 for number in numbers):
+        raise NegativeWeightOrCost("a weight or a cost is negative")
     return Instance(instance_id, item_count, capacity, tuple(numbers[0::2]), tuple(numbers[1::2]))
+
+
+def _regular_instances(data: bytes) -> Optional[list[Instance]]:
+    """The instances of a file whose lines are plain and all of one item count (a generated
+    file), read as one array; None for any other file, which is read line by line."""
+    lines = data.count(b"\n")
+    first = data[:data.find(b"\n") + 1]
+    head = first.split()[:2]
+    if not lines or not data.endswith(b"\n") or len(head) < 2 or not head[1].isdigit():
+        return None
+    table = integer_table(data, lines, 3 + 2 * int(head[1]))
+    if table is None:
+        return None
+    head_values, items = table[:, :3], table[:, 3:]
+    if (table[:, 1] != int(head[1])).any() or (head_values < -2**31).any() or \
+            (head_values >= 2**31).any() or (items < 0).any() or (items >= 2**31).any():
+        return None
+    # Kept as 32-bit numbers, which they are (checked above): half the memory.
+    items = items.astype(numpy.int32)
+    weights, costs = items[:, 0::2], items[:, 1::2]
+    return [Instance(instance_id, item_count, capacity, weights[row], costs[row])
+            for row, (instance_id, item_count, capacity) in enumerate(head_values.tolist())]
+
+
+def _plain_instance(line: bytes):
+    """The instance of a line of whole numbers apart, as the scanner would read it, or None
+    when the line needs the scanner: other characters, a sign inside a field, too few numbers,
+    a number out of range or negative, all of which the scanner words precisely."""
+    if not _PLAIN.fullmatch(line):
+        return None
+    try:
+        numbers = [int(field) for field in line.split()]
+    except ValueError:  # "4-5", "+", "--1": the scanner reads these
+        return None
+    if len(numbers) < 3:
+        return None
+    instance_id, item_count, capacity = numbers[:3]
+    items = numbers[3:3 + 2 * max(item_count, 0)]
+    if len(items) < 2 * item_count or any(value not in _INT32 for value in numbers[:3]) or \
+            any(value < 0 or value >= 2**31 for value in items):
+        return None
+    return Instance(instance_id, item_count, capacity, tuple(items[0::2]), tuple(items[1::2]))
 
 
 def read_instance_file(path: Path) -> list[Instance]:
     try:
-        text = Path(path).read_text(encoding="ascii")
-    except (OSError, UnicodeDecodeError) as error:
+        data = Path(path).read_bytes()
+    except OSError as error:
         raise InstanceFileError(f"cannot read instance file {path}: {error}") from error
+    regular = _regular_instances(data)
+    if regular is not None:
+        return regular
     instances = []
-    lines = text.split("\n")
-    if lines[-1] == "":
-        lines.pop()  # the line end of the last line
+    lines = data.split(b"\n")
+    last = lines.pop()  # "" after a line end, else a last line that lacks one
+    lines = [line + b"\n" for line in lines] + ([last] if last else [])
     for number, line in enumerate(lines, start=1):
         try:
             instances.append(parse_instance_line(line))
@@ -55,12 +152,3 @@ def read_instance_file(path: Path) -> list[Instance]:
     if not instances:
         raise InstanceFileError(f"instance file {path} holds no instance")
     return instances
-
-
-def _integer(field: str) -> int:
-    if not _INTEGER.fullmatch(field):
-        raise ValueError(f"'{field}' is not an integer")
-    value = int(field)
-    if value not in _INT32:
-        raise ValueError(f"{field} is outside the solver's 32-bit range")
-    return value

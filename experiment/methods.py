@@ -41,7 +41,7 @@ class Method:
 
 def solver_arguments(key: str) -> list[str]:
     """The solver's method arguments for a method key: the number, then the epsilon if any."""
-    return key.split(":")
+    return str(key).split(":")
 
 
 def sort_key(method: Method) -> tuple[int, float]:

@@ -6,7 +6,8 @@ from typing import Optional
 
 from .execution import ProgramRun, TaskResult
 from .instances import Instance
-from .reports import ReportError, Solution, complete_lines, parse_reports, parse_timings
+from .reports import (ReportError, Solution, Timing, complete_lines, parse_reports,
+                      parse_timings)
 
 OK = "ok"
 STOPPED = "stopped"
@@ -15,12 +16,19 @@ FAILED = "failed"
 
 @dataclass(frozen=True)
 class MethodOutcome:
-    solutions: list[Solution] = field(default_factory=list)  # the finished instances, in order
-    nanoseconds: list[int] = field(default_factory=list)  # median solve times of the first ones
+    # The finished instances, in order; None for one stopped at the limit per instance.
+    solutions: list[Optional[Solution]] = field(default_factory=list)
+    # The timing program's figures of the first ones (None for one stopped at the limit).
+    timings: list[Optional[Timing]] = field(default_factory=list)
     failure: Optional[str] = None  # why some instances are unsolved or untimed
     stopped: bool = False  # the time limit or an interruption stopped it
     host: str = ""  # where it ran
     instance_hosts: tuple[str, ...] = ()  # where each instance ran, when not all on `host`
+
+    @property
+    def nanoseconds(self) -> list[Optional[int]]:
+        """The median wall time of one solve of each timed instance."""
+        return [None if timing is None else timing.median for timing in self.timings]
 
     def host_of(self, index: int) -> str:
         return self.instance_hosts[index] if index < len(self.instance_hosts) else self.host
@@ -37,7 +45,8 @@ def not_run(reason: str) -> MethodOutcome:
 
 
 def outcome_of(result: TaskResult, instances: list[Instance], timeout: Optional[float],
-               interrupted: bool = False) -> MethodOutcome:
+               interrupted: bool = False,
+               instance_timeout: Optional[float] = None) -> MethodOutcome:
     """Reads a task's reports and timings; the instances a stopped or failed solver finished
     are kept."""
     solver = result.solver
@@ -47,12 +56,15 @@ def outcome_of(result: TaskResult, instances: list[Instance], timeout: Optional[
         texts = tuple(complete_lines(text) for text in texts)
         lengths = {text.count("\n") for text in texts}
         texts = tuple(_first_lines(text, min(lengths)) for text in texts)
+    skipped = set(result.timed_out)
+    solved_instances = [instance for index, instance in enumerate(instances)
+                        if index not in skipped]
     try:
-        solutions = parse_reports(result.task.reports, instances, *texts)
+        solutions = parse_reports(result.task.reports, solved_instances, *texts)
     except ReportError as error:
         return MethodOutcome(failure=f"unusable reports: {error}", host=result.host)
 
-    total = len(instances)
+    total = len(solved_instances)
     if solver.stopped:
         failure = (_stop_reason(interrupted, timeout) +
                    f"; stopped after {len(solutions)} of {total} instances")
@@ -61,22 +73,47 @@ def outcome_of(result: TaskResult, instances: list[Instance], timeout: Optional[
     elif failure is not None and len(solutions) < total:
         failure += f" (after {len(solutions)} of {total} instances)"
 
-    nanoseconds: list[int] = []
+    timings: list[Timing] = []
     timing = result.timing
     stopped = solver.stopped
     if timing is not None:
         where = f"timings of {result.task.instance_file} with method {result.task.method}"
         timed = complete_lines(timing.output) if timing.stopped else timing.output
         try:
-            nanoseconds = parse_timings(timed, solutions, where)
+            timings = parse_timings(timed, solutions, where)
         except ReportError as error:
             failure = _joined(failure, f"unusable timings: {error}")
         else:
-            failure = _timing_shortfall(failure, timing, len(nanoseconds), len(solutions),
+            failure = _timing_shortfall(failure, timing, len(timings), len(solutions),
                                         interrupted, timeout)
         stopped = stopped or timing.stopped
-    return MethodOutcome(solutions, nanoseconds, failure, stopped, result.host,
+    if skipped:
+        over = (f"{len(skipped)} of {len(instances)} instances over the limit of "
+                f"{instance_timeout:g} s per instance")
+        failure = over if failure is None else f"{over}; {failure}"
+        stopped = True
+        return MethodOutcome(_with_gaps(solutions, skipped), _with_gaps(timings, skipped),
+                             failure, stopped, result.host, result.instance_hosts)
+    return MethodOutcome(solutions, timings, failure, stopped, result.host,
                          result.instance_hosts)
+
+
+def _with_gaps(values: list, gaps: set[int]) -> list:
+    """The values of the instances not in `gaps`, with None at the positions of those in it."""
+    given = iter(values)
+    placed = []
+    for index in range(len(values) + len(gaps)):
+        if index in gaps:
+            placed.append(None)
+        else:
+            value = next(given, _END)
+            if value is _END:
+                break
+            placed.append(value)
+    return placed
+
+
+_END = object()
 
 
 def _timing_shortfall(failure: Optional[str], timing: ProgramRun, timed: int, solved: int,

@@ -1,18 +1,22 @@
 """The results as an aligned table for people and as CSV files for other programs."""
 
 import csv
-from pathlib import Path
-from typing import Optional
+from dataclasses import fields
+from typing import Iterable, Optional, TextIO
 
-from .aggregate import InstanceRecord, Row, Summary
+from .aggregate import CPU, InstanceRecord, Row, Summary
+from .reports import Timing
 
 CSV_COLUMNS = ("items", "method", "method_name", "exact", "instances", "total", "mean_steps",
-               "max_steps", "timed", "median_ns", "q1_ns", "q3_ns", "mean_ms", "max_ms",
-               "compared", "mean_error", "max_error", "optimal", "class", "seed", "file_seeds",
-               "status", "failure", "varied", "value")
+               "max_steps", "timed", "median_ns", "q1_ns", "q3_ns", "ci_low_ns", "ci_high_ns",
+               "time_figure", "median_cv", "mean_ms", "max_ms", "compared", "mean_error",
+               "max_error", "optimal", "class", "seed", "file_seeds", "status", "failure",
+               "varied", "value", "run")
 
-INSTANCE_CSV_COLUMNS = ("items", "file", "id", "method", "steps", "time_ns", "ms", "cost",
-                        "optimum", "weight", "host")
+# The timing figures follow time_ns in the order of reports.Timing.
+INSTANCE_CSV_COLUMNS = ("items", "file", "id", "method", "steps", "time_ns", "time_mean_ns",
+                        "time_sd_ns", "time_min_ns", "time_max_ns", "cpu_ns", "repetitions", "ms",
+                        "cost", "optimum", "weight", "host", "status")
 
 _HEADINGS = ("items", "method", "solved", "mean steps", "max steps", "median µs",
              "quartiles µs", "mean error", "max error", "optimal", "")
@@ -23,8 +27,11 @@ NO_EXACT_METHOD = ("No exact method (1, 3, 4, 6, 8 or 9) was run, so the errors 
 
 def format_table(summary: Summary) -> str:
     """The table: one line per item count and method, a blank line between item counts."""
+    headings = _HEADINGS
+    if summary.time_figure == CPU:
+        headings = tuple(heading.replace(" µs", " cpu µs") for heading in headings)
     swept = any(row.setting is not None for row in summary.rows)
-    lines = [("value (items)",) + _HEADINGS[1:] if swept else _HEADINGS]
+    lines = [("value (items)",) + headings[1:] if swept else headings]
     previous_count = None
     for row in summary.rows:
         group = (row.setting, row.item_count)
@@ -76,36 +83,41 @@ def _microseconds(nanoseconds: float) -> str:
     return f"{value:.1f}" if value < 1000 else f"{value:.0f}"
 
 
-def write_csv(path: Path, summary: Summary, instance_class: Optional[str],
-              seed: Optional[int], varied: Optional[str] = None) -> None:
+def write_csv(file: TextIO, summary: Summary, instance_class: Optional[str],
+              seed: Optional[int], varied: Optional[str] = None, run: str = "") -> None:
     """One row per item count (or value of the varied setting) and method; the class and seed are
-    the run's (empty for given instance files), the class the row's own in a sweep of classes."""
-    with open(path, "w", newline="", encoding="utf-8") as file:
-        writer = csv.writer(file)
-        writer.writerow(CSV_COLUMNS)
-        for row in summary.rows:
-            row_class = row.setting if varied == "class" else instance_class
-            writer.writerow(_csv_cells(row, row_class, seed) + [varied or "", row.setting or ""])
+    the run's (empty for given instance files), the class the row's own in a sweep of classes;
+    `run` names the run's folder, whose run.json tells the rest."""
+    writer = csv.writer(file)
+    writer.writerow(CSV_COLUMNS)
+    for row in summary.rows:
+        row_class = row.setting if varied == "class" else instance_class
+        writer.writerow(_csv_cells(row, summary, row_class, seed) +
+                        [varied or "", row.setting or "", run])
 
 
-def write_instance_csv(path: Path, records: list[InstanceRecord]) -> None:
-    with open(path, "w", newline="", encoding="utf-8") as file:
-        writer = csv.writer(file)
-        writer.writerow(INSTANCE_CSV_COLUMNS)
-        for record in records:
-            writer.writerow([record.item_count, record.instance_file, record.instance_id,
-                             record.method.key, record.steps, _number(record.nanoseconds),
-                             record.milliseconds, record.cost, _number(record.optimum),
-                             record.weight, record.host])
+def write_instance_csv(file: TextIO, records: Iterable[InstanceRecord]) -> None:
+    writer = csv.writer(file)
+    writer.writerow(INSTANCE_CSV_COLUMNS)
+    for record in records:
+        timing = record.timing or Timing(None)
+        writer.writerow([record.item_count, record.instance_file, record.instance_id,
+                         record.method.key, _number(record.steps),
+                         *(_number(getattr(timing, figure.name)) for figure in fields(timing)),
+                         _number(record.milliseconds), _number(record.cost),
+                         _number(record.optimum), _number(record.weight), record.host,
+                         record.status])
 
 
-def _csv_cells(row: Row, instance_class: Optional[str], seed: Optional[int]) -> list[str]:
+def _csv_cells(row: Row, summary: Summary, instance_class: Optional[str],
+               seed: Optional[int]) -> list[str]:
     return [
         str(row.item_count), row.method.key, row.method.name,
         "yes" if row.method.exact else "no", str(row.instances), str(row.total),
         _number(row.mean_steps), _number(row.max_steps), str(row.timed),
-        _number(row.median_ns), _number(row.q1_ns), _number(row.q3_ns),
-        _number(row.mean_milliseconds), _number(row.max_milliseconds),
+        _number(row.median_ns), _number(row.q1_ns), _number(row.q3_ns), _number(row.ci_low_ns),
+        _number(row.ci_high_ns), summary.time_figure if row.timed else "",
+        _number(row.variation), _number(row.mean_milliseconds), _number(row.max_milliseconds),
         _number(row.compared), _number(row.mean_error), _number(row.max_error),
         _number(row.optimal), instance_class or "", _number(seed),
         " ".join(str(seed) for seed in row.seeds), row.status, "; ".join(row.failures),

@@ -1,5 +1,6 @@
 """Runs the real `generator` program."""
 
+import os
 import subprocess
 from dataclasses import dataclass
 from pathlib import Path
@@ -74,12 +75,24 @@ def generate(generator: Path, destination: Path, item_count: int, instance_count
         arguments += ["-t", str(settings.instance_class)]
     if settings.data_range is not None:
         arguments += ["-R", str(settings.data_range)]
-    with open(destination, "wb") as output:
-        try:
+    # Written under a temporary name and renamed once complete, so that the file is whole or
+    # absent.
+    temporary = destination.with_name(f".{destination.name}.tmp")
+    try:
+        _run_generator(arguments, generator, temporary, item_count, instance_count)
+        os.replace(temporary, destination)
+    finally:
+        temporary.unlink(missing_ok=True)
+
+
+def _run_generator(arguments: list[str], generator: Path, destination: Path, item_count: int,
+                   instance_count: int) -> None:
+    try:
+        with open(destination, "wb") as output:
             finished = subprocess.run(arguments, stdout=output, stderr=subprocess.PIPE,
                                       stdin=subprocess.DEVNULL, check=False)
-        except OSError as error:
-            raise GeneratorError(f"cannot start the generator {generator}: {error}") from error
+    except OSError as error:
+        raise GeneratorError(f"cannot start the generator {generator}: {error}") from error
     if finished.returncode != 0:
         message = finished.stderr.decode(errors="replace").strip().splitlines()
         raise GeneratorError(f"the generator failed for {item_count} items "

@@ -5,8 +5,6 @@ this code along with the task.
 
 The results are plain tuples, so that the client reads them without this module's classes."""
 
-import ctypes
-import signal
 import tempfile
 import time
 from pathlib import Path
@@ -15,23 +13,24 @@ from typing import Optional
 from distributed import Event
 
 from .execution import Cancelled, ProcessWatch, ProgramRun, Programs, Task, run_task
+from .manifest import machine
 from .reports import ReportPaths
 
 # How often a running task asks the scheduler whether the campaign was stopped.
 STOP_CHECK_SECONDS = 1.0
 
-_PR_SET_PDEATHSIG = 1  # prctl option: a signal for the process when its parent ends
-
 
 def solve_pieces(pieces: list[bytes], method: str, solver: str, timing: Optional[str],
-                 repetitions: int, timeout: Optional[float], stop_event: str) -> list[tuple]:
+                 repetitions: int, timeout: Optional[float], stop_event: str,
+                 timing_options: tuple[str, ...] = ()) -> list[tuple]:
     """Runs `method` over each piece (instance lines) in turn and returns, per piece run, the
     tuple that `piece_result` reads; stops early when the campaign's stop event is set.
 
     A solver that cannot be started is this worker's fault, not the method's: the task fails,
     and the scheduler retries it, on another worker when there is one."""
     watch = WorkerWatch(stop_event)
-    programs = Programs(Path(solver), None if timing is None else Path(timing), repetitions)
+    programs = Programs(Path(solver), None if timing is None else Path(timing), repetitions,
+                        timing_options=timing_options)
     results = []
     with tempfile.TemporaryDirectory(prefix="experiment-task-") as folder:
         for number, text in enumerate(pieces):
@@ -53,24 +52,24 @@ def solve_pieces(pieces: list[bytes], method: str, solver: str, timing: Optional
     return results
 
 
+def machine_of_worker() -> dict:
+    """The worker's machine, for the run's manifest."""
+    return machine()
+
+
 def _plain(run: Optional[ProgramRun]) -> Optional[tuple]:
     return None if run is None else (run.status, run.output, run.errors, run.stopped)
 
 
 class WorkerWatch(ProcessWatch):
-    """A watch that also counts as cancelled once the campaign's stop event is set, and that
-    ends each program it starts together with the worker thread that waits for it, so that a
-    worker that dies leaves no solver behind."""
+    """A watch that also counts as cancelled once the campaign's stop event is set. Like every
+    watch, it starts the programs so that they end with the worker thread that waits for them:
+    a worker that dies leaves no solver behind."""
 
     def __init__(self, stop_event: str):
         super().__init__()
         self._stop_event = Event(stop_event)
         self._checked = 0.0
-        try:
-            prctl = ctypes.CDLL(None, use_errno=True).prctl
-        except (OSError, AttributeError):
-            return  # not Linux: programs of a dead worker run to their end
-        self.child_setup = lambda: prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
 
     @property
     def cancelled(self) -> bool:

@@ -7,10 +7,14 @@ Each instance gets one line in each file:
 - statistics: `id n cost milliseconds steps`.
 """
 
-from dataclasses import dataclass
+from dataclasses import dataclass, fields
 from pathlib import Path
+from typing import Optional
+
+import numpy
 
 from .instances import Instance
+from .integers import integer_table
 
 
 class ReportError(Exception):
@@ -32,14 +36,14 @@ class ReportPaths:
                      for kind in ("solution", "cost", "statistics")))
 
 
-@dataclass(frozen=True)
+@dataclass(frozen=True, slots=True)
 class Solution:
     """What one method reported for one instance."""
     instance_id: int
     cost: int
     steps: int
     milliseconds: int
-    chosen: tuple[bool, ...]
+    weight: int  # of the chosen items
 
 
 def read_reports(paths: ReportPaths, instances: list[Instance]) -> list[Solution]:
@@ -60,6 +64,12 @@ def parse_reports(paths: ReportPaths, instances: list[Instance], solution_text: 
                           f"{len(statistics_lines)} statistics lines")
     if len(solution_lines) > len(instances):
         raise ReportError(f"{len(solution_lines)} report lines for {len(instances)} instances")
+    checked = checked_at_once(instances[:len(solution_lines)], solution_text, cost_text,
+                              statistics_text)
+    if checked is not None:
+        return checked
+    # Some check failed, or the reports are not regular enough for the checks at once: the
+    # lines are checked one by one, which names the first fault.
     return [
         _solution(index, instance, solution, cost, statistics, paths)
         for index, (instance, solution, cost, statistics) in enumerate(
@@ -67,25 +77,91 @@ def parse_reports(paths: ReportPaths, instances: list[Instance], solution_text: 
     ]
 
 
-def parse_timings(text: str, solutions: list[Solution], where: str) -> list[int]:
-    """The timing program's median nanoseconds of the first solutions, one per line
-    `id cost steps nanoseconds`; its cost and steps must be the solver's."""
+def checked_at_once(instances: list[Instance], solution_text: str, cost_text: str,
+                    statistics_text: str) -> Optional[list[Solution]]:
+    """The solutions when the reports pass every check of `_solution`, made on whole arrays at
+    once; None when a check fails or the instances differ in their item counts (a given file),
+    so that the lines are checked one by one."""
+    counts = {instance.item_count for instance in instances}
+    if len(counts) != 1 or min(counts) < 0:
+        return None
+    items = counts.pop()
+    rows = len(instances)
+    solution, cost, statistics = (
+        integer_table(text.encode("ascii", errors="replace"), rows, columns)
+        for text, columns in ((solution_text, 3 + items), (cost_text, 3), (statistics_text, 5)))
+    if solution is None or cost is None or statistics is None:
+        return None
+    ids = numpy.array([instance.id for instance in instances], dtype=numpy.int64)
+    weights = numpy.array([instance.weights for instance in instances],
+                          dtype=numpy.int64).reshape(rows, items)
+    costs = numpy.array([instance.costs for instance in instances],
+                        dtype=numpy.int64).reshape(rows, items)
+    capacities = numpy.array([instance.capacity for instance in instances], dtype=numpy.int64)
+    flags = solution[:, 3:]
+    chosen_weight = (flags * weights).sum(axis=1)
+    agree = (
+        (solution[:, 0] == ids) & (cost[:, 0] == ids) & (statistics[:, 0] == ids)
+        & (solution[:, 1] == items) & (statistics[:, 1] == items)
+        & (cost[:, 1] == solution[:, 2]) & (statistics[:, 2] == solution[:, 2])
+        & (cost[:, 2] == statistics[:, 4])
+        & ((flags == 0) | (flags == 1)).all(axis=1)
+        & (chosen_weight <= capacities) & ((flags * costs).sum(axis=1) == solution[:, 2]))
+    if not agree.all():
+        return None
+    return [Solution(*values) for values in zip(ids.tolist(), solution[:, 2].tolist(),
+                                                cost[:, 2].tolist(), statistics[:, 3].tolist(),
+                                                chosen_weight.tolist())]
+
+
+@dataclass(frozen=True)
+class Timing:
+    """What the timing program measured for one instance: figures of the time of one solve in
+    nanoseconds, from its batches of solves. Only the median is known from a timing program that
+    writes nothing else."""
+    median: int  # wall time
+    mean: Optional[int] = None
+    sd: Optional[int] = None
+    minimum: Optional[int] = None
+    maximum: Optional[int] = None
+    cpu: Optional[int] = None  # processor time of the solving thread
+    solves: Optional[int] = None  # how many were timed
+
+    @property
+    def variation(self) -> Optional[float]:
+        """The coefficient of variation of the batches' wall times (sd over mean)."""
+        if self.sd is None or not self.mean:
+            return None
+        return self.sd / self.mean
+
+
+# Fields of a timing line: `id cost steps` and then the figures of Timing, in its order; a line
+# of an older timing program ends after the median.
+_TIMING_FIELDS = 3 + len(fields(Timing))
+_MEDIAN_ONLY_FIELDS = 4
+
+
+def parse_timings(text: str, solutions: list[Solution], where: str) -> list[Timing]:
+    """The timing program's figures for the first solutions, one per line
+    `id cost steps median mean sd min max cpu solves`; its cost and steps must be the
+    solver's."""
     times = []
     lines = _lines(text, where)
     if len(lines) > len(solutions):
         raise ReportError(f"{where}: {len(lines)} timings for {len(solutions)} solutions")
     for index, (line, solution) in enumerate(zip(lines, solutions)):
         numbers = _numbers(line, where, index)
-        if len(numbers) != 4:
+        if len(numbers) not in (_TIMING_FIELDS, _MEDIAN_ONLY_FIELDS):
             raise ReportError(f"{where}, line {index + 1}: expected id, cost, steps and "
-                              f"nanoseconds: {line!r}")
-        instance_id, cost, steps, nanoseconds = numbers
+                              f"nanoseconds (median, mean, sd, min, max, cpu) and solves: "
+                              f"{line!r}")
+        instance_id, cost, steps, *figures = numbers
         solved = (solution.instance_id, solution.cost, solution.steps)
         if (instance_id, cost, steps) != solved:
             raise ReportError(f"{where}, line {index + 1}: instance {instance_id} timed with "
                               f"cost {cost} and {steps} steps, but the solver reports instance "
                               f"{solved[0]} with cost {solved[1]} and {solved[2]} steps")
-        times.append(nanoseconds)
+        times.append(Timing(*figures))
     return times
 
 
@@ -158,13 +234,12 @@ def _solution(index: int, instance: Instance, solution_text: str, cost_text: str
         raise ReportError(f"{paths.solution}, {where}: expected {len(instance.weights)} flags "
                           f"of 0 or 1")
 
-    chosen = tuple(flag == 1 for flag in flags)
-    weight = sum(w for w, taken in zip(instance.weights, chosen) if taken)
-    chosen_cost = sum(c for c, taken in zip(instance.costs, chosen) if taken)
+    weight = sum(w for w, flag in zip(instance.weights, flags) if flag)
+    chosen_cost = sum(c for c, flag in zip(instance.costs, flags) if flag)
     if weight > instance.capacity:
         raise ReportError(f"{where}: the chosen items weigh {weight}, above the capacity "
                           f"{instance.capacity}")
     if chosen_cost != solution_cost:
         raise ReportError(f"{where}: the reported cost is {solution_cost}, but the chosen items "
                           f"cost {chosen_cost}")
-    return Solution(instance.id, solution_cost, cost_steps, milliseconds, chosen)
+    return Solution(instance.id, solution_cost, cost_steps, milliseconds, weight)

@@ -1,35 +1,46 @@
-"""One run of the tool: generates the instance files, has every method's task executed, and
-writes the table, the CSV files and the charts of whatever finished."""
+"""One run of the tool: makes the run's folder, generates the instance files, has every method's
+task executed, and writes the table, the CSV files, the charts and the manifest of whatever
+finished."""
 
 import signal
 import sys
-from contextlib import contextmanager
-from dataclasses import dataclass
+from dataclasses import asdict, dataclass, replace
 from pathlib import Path
 from typing import Optional
 
-from .aggregate import Batch, Summary, aggregate
-from .charts import CHARTS, ChartError, RunDescription, draw_charts
+from .aggregate import CPU, WALL, Batch, Summary, aggregate
+from .charts import ChartError, RunDescription, draw_charts
 from .cluster import ClusterError, ClusterExecutor, ClusterSettings
 from .execution import LocalExecutor, Programs, Task, TaskResult
+from .files import OutputError, RunLock, new_run_folder, write_atomically
 from .instances import Instance, InstanceFileError, read_instance_file
+from .machine import Machine, observe_machine, write_machine
 from .methods import Method
+from .manifest import MANIFEST, machine, now, read_manifest, start_manifest, write_manifest
 from .outcomes import MethodOutcome, outcome_of
 from .output import format_table, write_csv, write_instance_csv
 from .programs import GeneratorError, GeneratorSettings, generate
-from .progress import Progress
+from .progress import Estimate, Progress, Running
+from .resume import Kept, keep_files, kept_part, merged, rest_task
 from .reports import ReportPaths, count_reported
+from .spread import noisy_rows
 from .sweep import sweep_summary
 
 RESULTS_CSV = "results.csv"
 INSTANCES_CSV = "instances.csv"
+MACHINE_JSON = "machine.json"
 INTERRUPTED = 130
 CANNOT_START = 2
 
 
+# The run's signals: each asks the run to stop and keep what finished.
+STOP_SIGNALS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
+
+
 @dataclass(frozen=True)
 class Source:
-    """One instance file of the run; a generated one has its item count and seed."""
+    """One instance file of the run; a generated one has its item count and seed. Relative paths
+    are inside the run's folder."""
     label: str
     path: Path
     report_stem: Path
@@ -55,29 +66,77 @@ class Plan:
     seed: Optional[int]  # the run's seed; None for given instance files
     generator: Path
     programs: Programs
-    out: Path
+    out: Path  # the folder of the runs; each run writes into a folder of its own inside it
     timeout: Optional[float]
     jobs: int
     charts: bool
     cluster: Optional[ClusterSettings] = None  # None: the tasks run on this machine
     time_host: Optional[str] = None  # take the time figures from this machine's runs only
     varied: Optional[str] = None  # the setting a sweep varies at one item count; None: the counts
+    arguments: tuple[str, ...] = ()  # the command line's, as the manifest records them
+    cpu_time: bool = False  # the time figures are of the processor time, not the wall time
 
 
-class Stop(Exception):
-    """Ctrl-C or SIGTERM: stop the running programs and keep what finished."""
+class StopRequest:
+    """Ctrl-C, SIGTERM or SIGHUP (a closed terminal) asks the run to stop. The handler only sets
+    the request; the run looks at it between results, so that no result is lost half taken.
+    Once set, further signals change nothing: the results are written whatever comes."""
+
+    def __init__(self):
+        # A plain flag: a handler that took a lock could be re-entered by the next signal while
+        # holding it.
+        self._requested = False
+
+    def __bool__(self) -> bool:
+        return self._requested
+
+    def install(self) -> None:
+        """Handles the stop signals from now until the process ends; the tool's entry leaves
+        with os._exit, as the interpreter's shutdown would restore their default action, which
+        kills the tool with its results written but its exit status lost."""
+        for number in STOP_SIGNALS:
+            signal.signal(number, self._request)
+
+    def _request(self, _signal, _frame) -> None:
+        self._requested = True
 
 
-def run(plan: Plan, progress: Progress) -> int:
+def run(plan: Plan, progress: Progress, stop: Optional[StopRequest] = None,
+        resumed: Optional[Path] = None) -> int:
+    """Runs the plan in a new run folder inside `plan.out`, or continues the run in the folder
+    `resumed`."""
+    if stop is None:
+        stop = StopRequest()
+        stop.install()
     try:
         executor = _executor(plan)
     except ClusterError as error:
         print(f"experiment: error: {error}", file=sys.stderr)
         return CANNOT_START
     try:
-        return _run(plan, executor, progress)
+        folder = resumed or new_run_folder(plan.out)
+        lock = RunLock(folder)
+    except OutputError as error:
+        executor.close()
+        print(f"experiment: error: {error}", file=sys.stderr)
+        return 1
+    try:
+        return _run(_in_folder(plan, folder), folder, executor, progress, stop)
+    except OutputError as error:
+        progress.clear()
+        print(f"experiment: error: {error}", file=sys.stderr)
+        return 1
     finally:
         executor.close()
+        lock.release()
+
+
+def _in_folder(plan: Plan, folder: Path) -> Plan:
+    """The plan with its generated instance files and all reports in `folder`."""
+    return replace(plan, sources=[replace(source, report_stem=folder / source.report_stem,
+                                          path=source.path if source.item_count is None
+                                          else folder / source.path)
+                                  for source in plan.sources])
 
 
 def _executor(plan: Plan):
@@ -86,89 +145,175 @@ def _executor(plan: Plan):
     return ClusterExecutor.connect(plan.cluster, plan.programs, plan.timeout)
 
 
-def _run(plan: Plan, executor, progress: Progress) -> int:
-    _prepare_out(plan)
+def _run(plan: Plan, folder: Path, executor, progress: Progress, stop: StopRequest) -> int:
+    for name in ("instances", "reports"):
+        (folder / name).mkdir(exist_ok=True)
+    session = start_manifest(folder.name, settings_of(plan), _recorded_arguments(plan),
+                             [plan.programs.solver, plan.programs.timing])
+    if (folder / MANIFEST).exists():  # a resumed run: its manifest lists each continuation
+        manifest = read_manifest(folder)
+        manifest.setdefault("resumes", []).append(
+            {key: session[key] for key in ("command", "started", "toolkit", "machine")})
+        print(f"Resuming run {folder}", flush=True)
+    else:
+        manifest = session
+        print(f"Run {folder}", flush=True)
+    if isinstance(executor, ClusterExecutor):
+        manifest["hosts"] = executor.machines()
+    write_manifest(folder, manifest)
+    # The times of a cluster run come from its workers; only a local run's machine is this one.
+    timing_machine = observe_machine(plan.programs.timing) if plan.cluster is None else None
     if plan.seed is not None:
         print(f"Seed {plan.seed} (give --seed {plan.seed} to repeat this run)", flush=True)
     files: dict[Path, list[Instance]] = {}
     outcomes: dict[tuple[Path, str], MethodOutcome] = {}
-    interrupted = False
-    with _signals_stop():
-        try:
-            for position, source in enumerate(plan.sources, start=1):
-                files[source.path] = _instances_of(plan, source, position, progress)
-            _execute(plan, executor, files, outcomes, progress)
-        except Stop:
-            interrupted = True
-        except (GeneratorError, InstanceFileError) as error:
-            progress.clear()
-            print(f"experiment: error: {error}", file=sys.stderr)
-            return 1
+    try:
+        for position, source in enumerate(plan.sources, start=1):
+            if stop:
+                break
+            files[source.path] = _instances_of(plan, source, position, progress)
+        if not stop:
+            _execute(plan, folder, executor, files, outcomes, progress, stop)
+    except (GeneratorError, InstanceFileError) as error:
+        progress.clear()
+        print(f"experiment: error: {error}", file=sys.stderr)
+        _finish_manifest(folder, manifest, 1)
+        return 1
+    interrupted = bool(stop)
     progress.clear()
     batches = [Batch(source.path, files[source.path],
                      {method.key: outcomes[source.path, method.key]
                       for method in plan.methods if (source.path, method.key) in outcomes},
                      source.seed)
                for source in plan.sources if source.path in files]
-    failed = _report(plan, _summary(plan, batches))
+    failed = _report(plan, folder, _summary(plan, batches),
+                     timing_machine and timing_machine.finished())
+    status = INTERRUPTED if interrupted else 1 if failed else 0
+    _finish_manifest(folder, manifest, status)
     if interrupted:
         print("experiment: interrupted; the results of the finished instances are written",
               file=sys.stderr)
-        return INTERRUPTED
-    return 1 if failed else 0
+    return status
+
+
+def _recorded_arguments(plan: Plan) -> list[str]:
+    """The command line's arguments with the seed drawn, so that they make this run again."""
+    if plan.seed is None:
+        return list(plan.arguments)
+    return [*plan.arguments, "--seed", str(plan.seed)]
+
+
+def _finish_manifest(folder: Path, manifest: dict, status: int) -> None:
+    write_manifest(folder, {**manifest, "ended": now(), "exit_status": status,
+                            "load_average_end": machine()["load_average"]})
+
+
+def settings_of(plan: Plan) -> dict:
+    """Every setting of the run, as the manifest records it."""
+    return {
+        "out": str(plan.out),
+        "items": [source.item_count for source in plan.sources if source.item_count is not None],
+        "instance_files": [str(source.path) for source in plan.sources
+                           if source.item_count is None],
+        "per_count": plan.per_count if plan.seed is not None else None,
+        "methods": [method.key for method in plan.methods],
+        "class": plan.class_name, "seed": plan.seed,
+        "file_seeds": [source.seed for source in plan.sources if source.seed is not None],
+        "generator_settings": asdict(plan.generator_settings) if plan.seed is not None else None,
+        "generator": str(plan.generator), "solver": str(plan.programs.solver),
+        "timing": None if plan.programs.timing is None else str(plan.programs.timing),
+        "repetitions": plan.programs.repetitions, "timeout": plan.timeout,
+        "instance_timeout": plan.programs.instance_timeout, "jobs": plan.jobs,
+        "charts": plan.charts, "cluster": None if plan.cluster is None else asdict(plan.cluster),
+        "time_host": plan.time_host, "varied": plan.varied,
+        "values": [source.setting for source in plan.sources if source.setting is not None],
+    }
 
 
 def _summary(plan: Plan, batches: list[Batch]) -> Summary:
+    figure = CPU if plan.cpu_time else WALL
     if plan.varied is None:
-        return aggregate(batches, plan.methods, plan.time_host)
+        return aggregate(batches, plan.methods, plan.time_host, figure)
     by_path = {batch.instance_file: batch for batch in batches}
     groups = [(source.setting, [by_path[source.path]]) for source in plan.sources
               if source.path in by_path]
-    return sweep_summary(groups, plan.methods, plan.time_host)
+    return sweep_summary(groups, plan.methods, plan.time_host, figure)
 
 
-def _execute(plan: Plan, executor, files: dict[Path, list[Instance]],
-             outcomes: dict[tuple[Path, str], MethodOutcome], progress: Progress) -> None:
+def _execute(plan: Plan, folder: Path, executor, files: dict[Path, list[Instance]],
+             outcomes: dict[tuple[Path, str], MethodOutcome], progress: Progress,
+             stop: StopRequest) -> None:
+    """Runs every task, or of a resumed run what its tasks had not finished, and keeps each
+    task's outcome, reports and timings."""
     tasks = [Task(source.path, method.key, len(files[source.path]),
                   source.report_paths(method.key))
              for source in plan.sources for method in plan.methods]
+    timed = plan.programs.timing is not None
+    continued: dict[Task, tuple[Task, Kept]] = {}  # a resumed task's rest -> the task, its kept
 
-    def keep(result: TaskResult, interrupted: bool = False) -> None:
-        task = result.task
+    def keep(result: Optional[TaskResult], task: Task, interrupted: bool = False) -> None:
+        rest = continued.get(task)
+        if rest is not None:
+            task, kept = rest
+            result = merged(task, kept, result)
+        keep_files(result, reports=rest is not None)
         outcomes[task.instance_file, task.method] = outcome_of(
-            result, files[task.instance_file], plan.timeout, interrupted)
+            result, files[task.instance_file], plan.timeout, interrupted,
+            plan.programs.instance_timeout)
 
     for task in tasks:
-        executor.submit(task)
-    reading = None  # a finished task's result while it is being read
-    try:
-        for reading in executor.completed(lambda: _show_progress(progress, executor, tasks,
-                                                                 outcomes)):
-            keep(reading)
-            reading = None
-    except Stop:
+        kept = kept_part(task, files[task.instance_file], timed)
+        if kept.count == task.instance_count:
+            keep(merged(task, kept, None), task)
+        elif kept.count:
+            rest = rest_task(task, kept, folder)
+            continued[rest] = (task, kept)
+            executor.submit(rest)
+        else:
+            executor.submit(task)
+    counts = {path: max(instance.item_count for instance in instances)
+              for path, instances in files.items()}
+    estimate = Estimate(sum(task.instance_count for task in tasks), plan.jobs)
+    for task in tasks:
+        if (task.instance_file, task.method) in outcomes:  # kept whole by a resumed run
+            estimate.finished(task.method, counts[task.instance_file], task.instance_count, 0.0)
+    for result in executor.completed(lambda: _show_progress(progress, executor, estimate, counts,
+                                                            continued),
+                                     stop=stop):
+        keep(result, result.task)
+        original = continued.get(result.task, (result.task,))[0]
+        estimate.finished(original.method, counts[original.instance_file],
+                          result.task.instance_count, result.seconds)
+    if stop:
         progress.clear()
         print("experiment: stopping", file=sys.stderr)
-        stopped = executor.cancel()
-        if reading is not None:
-            keep(reading)
-        for result in stopped:
-            keep(result, interrupted=True)
-        raise
+        for result in executor.cancel():
+            keep(result, result.task, interrupted=True)
+        # A resumed task that did not start again still has what it finished before.
+        for rest, (task, _) in continued.items():
+            if (task.instance_file, task.method) not in outcomes:
+                keep(None, rest, interrupted=True)
 
 
-def _show_progress(progress: Progress, executor, tasks: list[Task], outcomes: dict) -> None:
+def _show_progress(progress: Progress, executor, estimate: Estimate, counts: dict[Path, int],
+                   continued: dict) -> None:
     if isinstance(executor, ClusterExecutor):
         progress.show(executor.status())
         return
-    running = ", ".join(f"{task.instance_file.stem} method {task.method} "
-                        f"({count_reported(task.reports.statistics)} of {task.instance_count})"
-                        for task in executor.running())
-    progress.show(f"{len(outcomes)} of {len(tasks)} done; running: {running}")
+    running = []
+    for task, phase in executor.running():
+        original = continued.get(task, (task,))[0]
+        running.append(Running(task.method, counts[original.instance_file],
+                               count_reported(task.reports.statistics), task.instance_count,
+                               phase))
+    waiting = [(task.method, counts[continued.get(task, (task,))[0].instance_file],
+                task.instance_count) for task in executor.waiting()]
+    progress.show(estimate.line(running, waiting))
 
 
 def _instances_of(plan: Plan, source: Source, position: int, progress: Progress) -> list[Instance]:
-    if source.item_count is not None:
+    """The source's instances; a generated file is generated unless a resumed run has it."""
+    if source.item_count is not None and not source.path.exists():
         progress.show(f"{source.label} ({position} of {len(plan.sources)}): generating "
                       f"{plan.per_count} instances")
         generate(plan.generator, source.path, source.item_count, plan.per_count,
@@ -176,17 +321,23 @@ def _instances_of(plan: Plan, source: Source, position: int, progress: Progress)
     return source.instances or read_instance_file(source.path)
 
 
-def _report(plan: Plan, summary: Summary) -> bool:
+def _report(plan: Plan, folder: Path, summary: Summary, machine: Optional[Machine]) -> bool:
     """Prints the table, writes the CSV files and charts, and tells whether anything failed."""
     sys.stdout.write(format_table(summary))
-    results = plan.out / RESULTS_CSV
-    write_csv(results, summary, plan.class_name, plan.seed, plan.varied)
-    write_instance_csv(plan.out / INSTANCES_CSV, summary.records)
-    print(f"\nResults: {results}, {plan.out / INSTANCES_CSV}")
+    results = folder / RESULTS_CSV
+    write_atomically(results, lambda file: write_csv(file, summary, plan.class_name, plan.seed,
+                                                     plan.varied, folder.name))
+    write_atomically(folder / INSTANCES_CSV,
+                     lambda file: write_instance_csv(file, summary.records))
+    written = [results, folder / INSTANCES_CSV, folder / MANIFEST]
+    if machine is not None:
+        write_machine(folder / MACHINE_JSON, machine)
+        written.append(folder / MACHINE_JSON)
+    print(f"\nResults: {', '.join(str(path) for path in written)}")
     failed = bool(summary.problems)
     if plan.charts:
         try:
-            charts = draw_charts(summary, plan.out, _description(plan))
+            charts = draw_charts(summary, folder, _description(plan, summary, machine))
             if charts:
                 print("Charts: " + ", ".join(str(path) for path in charts))
         except ChartError as error:
@@ -194,9 +345,23 @@ def _report(plan: Plan, summary: Summary) -> bool:
             failed = True
     sys.stdout.flush()
     _note_time_hosts(plan, summary)
+    _warn_of_noise(summary, machine)
     for problem in summary.problems:
         print(f"experiment: {problem}", file=sys.stderr)
     return failed
+
+
+def _warn_of_noise(summary: Summary, machine: Optional[Machine]) -> None:
+    """Warns when the machine was busier than its cores, and of every item count and method whose
+    instances' times varied by more than 10 % from batch to batch."""
+    busy = machine and machine.busy_warning(summary.time_figure == CPU)
+    if busy:
+        print(f"experiment: {busy}", file=sys.stderr)
+    for row in noisy_rows(summary.rows):
+        print(f"experiment: warning: {row.item_count} items, method {row.method.label}: the "
+              f"wall times of an instance's batches vary by {row.variation:.0%} (median "
+              f"coefficient of variation over the instances), so its times are unreliable",
+              file=sys.stderr)
 
 
 def _note_time_hosts(plan: Plan, summary: Summary) -> None:
@@ -212,41 +377,11 @@ def _note_time_hosts(plan: Plan, summary: Summary) -> None:
               f"figures (timed on: {', '.join(hosts) or 'none'})", file=sys.stderr)
 
 
-def _description(plan: Plan) -> RunDescription:
+def _description(plan: Plan, summary: Summary, machine: Optional[Machine]) -> RunDescription:
+    timing = (f"{'processor' if summary.time_figure == CPU else 'wall'} time of one solve; "
+              + (machine.describe() if machine else "times from the cluster's workers"))
     if plan.seed is None:
-        return RunDescription(given_files=len(plan.sources))
+        return RunDescription(given_files=len(plan.sources), timing=timing)
     return RunDescription(per_count=plan.per_count, settings=plan.generator_settings,
-                          class_name=plan.class_name, seed=plan.seed, varied=plan.varied)
-
-
-def _prepare_out(plan: Plan) -> None:
-    """Makes the output folders and removes the files an earlier run left there, so that the
-    folder holds this run's files only."""
-    instances = plan.out / "instances"
-    reports = plan.out / "reports"
-    instances.mkdir(parents=True, exist_ok=True)
-    reports.mkdir(parents=True, exist_ok=True)
-    stale = [*reports.glob("*.method-*.*"), plan.out / RESULTS_CSV,
-             plan.out / INSTANCES_CSV, *(plan.out / name for name in CHARTS)]
-    if any(source.item_count is not None for source in plan.sources):
-        stale += instances.glob("items-*.txt")
-    for path in stale:
-        path.unlink(missing_ok=True)
-
-
-@contextmanager
-def _signals_stop():
-    """Turns Ctrl-C (SIGINT) and SIGTERM into Stop while the run executes, and ignores both
-    while the results are being written."""
-    def stop(_signal, _frame):
-        signal.signal(signal.SIGINT, signal.SIG_IGN)
-        signal.signal(signal.SIGTERM, signal.SIG_IGN)
-        raise Stop()
-
-    previous = {number: signal.signal(number, stop) for number in (signal.SIGINT,
-                                                                   signal.SIGTERM)}
-    try:
-        yield
-    finally:
-        for number, handler in previous.items():
-            signal.signal(number, handler)
+                          class_name=plan.class_name, seed=plan.seed, varied=plan.varied,
+                          timing=timing)

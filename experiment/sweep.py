@@ -6,7 +6,7 @@ import math
 from dataclasses import dataclass, replace
 from typing import Callable, Optional
 
-from .aggregate import Batch, Summary, aggregate
+from .aggregate import WALL, Batch, Summary, aggregate
 from .methods import Method
 from .programs import INSTANCE_CLASSES, LARGEST_DATA_RANGE, GeneratorSettings
 
@@ -127,13 +127,13 @@ def settings_for(base: GeneratorSettings, vary: Vary, value) -> GeneratorSetting
 
 
 def sweep_summary(groups: list[tuple[str, list[Batch]]], methods: list[Method],
-                  time_host: Optional[str] = None) -> Summary:
+                  time_host: Optional[str] = None, time_figure: str = WALL) -> Summary:
     """The results of every value of a sweep, in sweep order: each value's rows summarised on
-    their own, and marked with the value."""
+    their own, and marked with the value; `time_figure` as for `aggregate`."""
     summary = Summary([], has_exact_method=any(method.exact for method in methods),
-                      time_host=time_host)
+                      time_host=time_host, time_figure=time_figure)
     for text, batches in groups:
-        part = aggregate(batches, methods, time_host)
+        part = aggregate(batches, methods, time_host, time_figure)
         summary.rows += [replace(row, setting=text) for row in part.rows]
         summary.records += part.records
         summary.problems += part.problems

@@ -21,6 +21,7 @@ INT32_MAX = 2**31 - 1
 LIMITS = {
     "--per-count": (1, INT32_MAX),
     "--repetitions": (1, 1_000_000),
+    "--warmup": (1, 1_000_000),
     "--jobs": (1, 256),
 }
 

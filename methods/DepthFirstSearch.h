@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -18,7 +19,9 @@ namespace knapsack {
 // selections the first one met wins.
 //
 // The selection's weight and cost travel down the calls, and the chosen items are flags in a plain
-// array, copied out when best improves (rarely). Calls nest one level per item: itemCount + 1 deep.
+// array. An improvement copies into the best only the levels that may have changed since the last
+// copy, so that the copies cost no more than the steps between them. Calls nest one level per
+// item: itemCount + 1 deep.
 template <bool Bounded>
 class DepthFirstSearch {
   public:
@@ -37,9 +40,10 @@ class DepthFirstSearch {
     Answer run(const Instance& instance, int64_t bound) {
         search(0, 0, 0, bound);
         Selection best(instance);
-        for (int32_t i = 0; i < itemCount; ++i) {
+        // The items below the best's deepest level are left.
+        for (int32_t i = 0; i <= bestDepth; ++i) {
             if (bestPath[static_cast<size_t>(i)] != 0) {
-                best.add(i);
+                best.add(instance, i);
             }
         }
         return Answer{std::move(best), steps};
@@ -78,18 +82,34 @@ class DepthFirstSearch {
         search(level + 1, weight, cost, Bounded ? bound - item.cost : bound);
     }
 
-    // Out of line and cold, so that the copy does not crowd the walk's code.
+    // The path down to the current node, the items below it left, becomes the best. Since the
+    // last copy the path changed only from the level where the walk turned back up: every level
+    // below that one was reached by a node expanded since, one step each. So the node is at most
+    // that many levels below the last copy's, the path is clear below the node, and only the
+    // levels up to that many above the node can differ from the last copy. Out of line and cold,
+    // so that the copy does not crowd the walk's code, and told only the cost, so that the walk
+    // keeps no more in its registers for it.
     [[gnu::cold, gnu::noinline]] void replaceBest(int64_t cost) {
         bestCost = cost;
-        bestPath = path;
+        const auto newNodes = static_cast<size_t>(steps - copiedAtStep);
+        size_t level = std::min(static_cast<size_t>(bestDepth + 1) + newNodes, path.size() - 1);
+        while (path[level] == 0) {
+            --level;
+        }
+        const size_t from = newNodes > level ? 0 : level - newNodes;
+        std::copy(path.data() + from, path.data() + level + 1, bestPath.data() + from);
+        bestDepth = static_cast<int32_t>(level);
+        copiedAtStep = steps;
     }
 
     const int64_t capacity;
     const int32_t itemCount;
     std::vector<Item> items;
-    std::vector<uint8_t> path;  // 1 for the items taken on the way to the current node
-    std::vector<uint8_t> bestPath;
+    std::vector<uint8_t> path;      // 1 for the items taken on the way to the current node
+    std::vector<uint8_t> bestPath;  // the same for the best, down to its deepest level
     int64_t bestCost = 0;
+    int32_t bestDepth = -1;    // the level of the node that found the best
+    int64_t copiedAtStep = 0;  // the steps when the best was last copied
     int64_t steps = 0;
 };
 

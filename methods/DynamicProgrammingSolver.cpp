@@ -58,6 +58,13 @@ class ChargedStorage {
         chargedAhead += bytes;
     }
 
+    // Makes sure that at least this much is charged ahead.
+    void reserve(uint64_t bytes) {
+        if (bytes > chargedAhead) {
+            chargeAhead(bytes - chargedAhead);
+        }
+    }
+
     template <typename Element>
     void make(std::vector<Element>& vector, int64_t count) {
         const uint64_t bytes = static_cast<uint64_t>(count) * sizeof(Element);
@@ -138,9 +145,66 @@ int32_t lowestOf(const std::vector<uint64_t>& bits) {
     return 0;
 }
 
+// The bytes of a sparse row of that many cells: the capacities and a taken bit per cell.
+uint64_t listBytes(int64_t cells) {
+    return static_cast<uint64_t>(cells) * sizeof(int32_t) +
+           static_cast<uint64_t>(wordsFor(cells)) * sizeof(uint64_t);
+}
+
+// Counts, before any row is made, the memory that the table will take, and charges all of it
+// ahead: the rows kept as lists, counted from the last item down with only the lists of two rows
+// at hand, then the rows kept as bits and the two rows of costs. As rows only grow going down,
+// every row not counted yet has at least as many cells as the last one counted, so the count
+// charges that much ahead as it goes: a table beyond the budget is refused as soon as its first
+// rows show it. The two lists it works with are at most two rows of the table, given back before
+// the table is made.
+class NeedCount {
+  public:
+    NeedCount(const Instance& instanceToSolve, ChargedStorage& charged)
+        : instance(instanceToSolve),
+          storage(charged),
+          cells(int64_t{instanceToSolve.capacity()} + 1) {}
+
+    void run() {
+        std::vector<int32_t> here{instance.capacity()};
+        std::vector<int32_t> below;
+        uint64_t lists = listBytes(1);
+        for (int32_t item = instance.itemCount() - 1; item > 0; --item) {
+            const int32_t weight = instance.weightOf(item);
+            int64_t count = 0;
+            forEachReachedBelow(here, weight, [&count](int32_t) { ++count; });
+            if (count * kBitsPerListedCapacity >= cells) {
+                // Rows item - 1 down to 0 are kept as bits, with the reached bits of one row.
+                storage.reserve(lists + (static_cast<uint64_t>(item) + 1) * bitsBytes() +
+                                costBytes(cells));
+                return;
+            }
+            lists += listBytes(count);
+            storage.reserve(
+                lists + static_cast<uint64_t>(item - 1) * std::min(listBytes(count), bitsBytes()) +
+                costBytes(count));
+            below.resize(static_cast<size_t>(count));
+            int32_t* next = below.data();
+            forEachReachedBelow(here, weight, [&next](int32_t c) { *next++ = c; });
+            here.swap(below);
+        }
+        storage.reserve(lists + costBytes(static_cast<int64_t>(here.size())));
+    }
+
+  private:
+    uint64_t bitsBytes() const { return static_cast<uint64_t>(wordsFor(cells)) * sizeof(uint64_t); }
+    static uint64_t costBytes(int64_t width) {
+        return 2 * static_cast<uint64_t>(width) * sizeof(int64_t);
+    }
+
+    const Instance& instance;
+    ChargedStorage& storage;
+    const int64_t cells;
+};
+
 // Finds the reached capacities of every row, from the last item down, and returns the steps: the
-// number of reached cells. It also makes all the storage that the costs need, so that whatever
-// does not fit is refused before the long work.
+// number of reached cells. It also makes all the storage that the costs need, drawing on what the
+// count of the need charged ahead.
 class ReachPass {
   public:
     ReachPass(const Instance& instanceToSolve, ChargedStorage& charged, Table& tableToFill)
@@ -195,11 +259,8 @@ class ReachPass {
             forEachReachedBelow(capacities, weight, [&next](int32_t c) { *next++ = c; });
             return;
         }
-        // The bits of every dense row, two rows of costs and the reached bits, refused together
-        // when they do not fit, before any is taken.
-        const auto words = static_cast<uint64_t>(wordsFor(cells));
-        storage.chargeAhead((static_cast<uint64_t>(item) + 1) * words * sizeof(uint64_t) +
-                            2 * static_cast<uint64_t>(cells) * sizeof(int64_t));
+        // The bits of every dense row, two rows of costs and the reached bits, charged ahead by
+        // the count of the table's need.
         for (int32_t denseItem = 0; denseItem < item; ++denseItem) {
             Row& dense = rows[static_cast<size_t>(denseItem)];
             dense.dense = true;
@@ -393,6 +454,7 @@ Answer DynamicProgrammingSolver::solve(const Instance& instance) {
     ChargedStorage storage(budget);
     Table table;
     storage.make(table.rows, itemCount);
+    NeedCount(instance, storage).run();
     const int64_t steps = ReachPass(instance, storage, table).run();
     CostPass(instance, table).run();
     const std::vector<Row>& rows = table.rows;
@@ -400,7 +462,7 @@ Answer DynamicProgrammingSolver::solve(const Instance& instance) {
     int32_t c = capacity;
     for (int32_t item = itemCount - 1; item >= 0; --item) {
         if (takenAt(rows[static_cast<size_t>(item)], c)) {
-            best.add(item);
+            best.add(instance, item);
             c -= instance.weightOf(item);
         }
     }

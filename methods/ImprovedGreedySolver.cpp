@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include "methods/RatioTaking.h"
+
 namespace knapsack {
 
 namespace {
@@ -28,12 +30,10 @@ Answer ImprovedGreedySolver::solve(const Instance& instance) {
     if (instance.itemCount() > 0) {
         taken.steps += instance.itemCount();
         const int32_t item = mostCostlyItem(instance);
-        // The item alone, or nothing when it does not fit.
-        const bool fits = instance.weightOf(item) <= instance.capacity();
-        const int64_t candidateCost = fits ? instance.costOf(item) : 0;
-        if (candidateCost > taken.cost) {
+        // The item alone, when it fits and is worth more than all the greedy took.
+        if (instance.weightOf(item) <= instance.capacity() && instance.costOf(item) > taken.cost) {
             std::vector<uint8_t> candidate(static_cast<size_t>(instance.itemCount()), 0);
-            candidate[static_cast<size_t>(item)] = fits ? 1 : 0;
+            candidate[static_cast<size_t>(item)] = 1;
             taken.chosen = std::move(candidate);
         }
     }

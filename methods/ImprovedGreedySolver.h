@@ -1,8 +1,6 @@
 #pragma once
 
-#include <cstdint>
-
-#include "methods/RatioGreedySolver.h"
+#include "methods/Method.h"
 #include "model/Instance.h"
 
 namespace knapsack {
@@ -10,7 +8,7 @@ namespace knapsack {
 // Method 5: the ratio greedy, then the single most costly item on its own when it fits and is
 // worth strictly more than the greedy's whole selection. Finding that item counts one step per
 // item.
-class ImprovedGreedySolver : public RatioGreedySolver {
+class ImprovedGreedySolver : public Method {
   public:
     Answer solve(const Instance& instance) override;
 };

@@ -1,14 +1,12 @@
 #include "model/Selection.h"
 
-#include <utility>
-
 #include "model/ModelErrors.h"
 
 namespace knapsack {
 
-Selection::Selection(Instance instance) : instance_(std::move(instance)) {
-    chosen.resize(instance_.itemCount());
-    for (int32_t i = 0; i < instance_.itemCount(); ++i) {
+Selection::Selection(const Instance& instance) : itemCount_(instance.itemCount()) {
+    chosen.resize(itemCount_);
+    for (int32_t i = 0; i < itemCount_; ++i) {
         chosen[i] = 0;
     }
 }

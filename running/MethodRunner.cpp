@@ -57,20 +57,25 @@ void MethodRunner::readMemoryIfNeeded(const Instance& instance) {
 }
 
 TimedAnswer MethodRunner::solve(const Instance& instance) {
-    readMemoryIfNeeded(instance);
     TimedAnswer timed;
     // The clock is read on the thread that solves, so that making a thread is not timed.
-    const auto solveOnce = [&] {
+    runSolves(instance, [&](const PreparedSolve& solveOnce) {
         timed.start = machine.clock();
-        timed.answer = method->solve(instance);
+        timed.answer = solveOnce();
         timed.end = machine.clock();
-    };
-    if (needs.recursionDepth != nullptr) {
-        machine.largeStack(needs.recursionDepth(instance), solveOnce);
-    } else {
-        solveOnce();
-    }
+    });
     return timed;
+}
+
+void MethodRunner::runSolves(const Instance& instance,
+                             const std::function<void(const PreparedSolve& solve)>& solves) {
+    readMemoryIfNeeded(instance);
+    const PreparedSolve solveOnce = [&] { return method->solve(instance); };
+    if (needs.recursionDepth != nullptr) {
+        machine.largeStack(needs.recursionDepth(instance), [&] { solves(solveOnce); });
+    } else {
+        solves(solveOnce);
+    }
 }
 
 }  // namespace knapsack

@@ -70,6 +70,16 @@ class MethodRunner {
     // Solves the instance; what the method throws comes out here.
     TimedAnswer solve(const Instance& instance);
 
+    // One solve of the prepared instance by the method alone: no clock, no probe.
+    using PreparedSolve = std::function<Answer()>;
+
+    // Gives the instance what the method needs from the machine (the memory reading, the stack)
+    // as `solve` does, then runs `solves` on that stack with a solve of the instance, to be
+    // called as often as it likes: for a program that reads its clocks around its own batches
+    // of solves. What the method throws comes out here.
+    void runSolves(const Instance& instance,
+                   const std::function<void(const PreparedSolve& solve)>& solves);
+
   private:
     void readMemoryIfNeeded(const Instance& instance);
 

@@ -1,7 +1,10 @@
 #include "timing/TimingRun.h"
 
+#include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cinttypes>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <new>
@@ -9,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "methods/MethodTable.h"
 #include "model/Instance.h"
@@ -23,6 +27,9 @@ namespace knapsack {
 namespace {
 
 constexpr int32_t kLargestRepetitions = 1000000;
+constexpr double kLargestMinTime = 3600;  // seconds
+// A batch lasts at least this many times the cost of its two clock readings.
+constexpr double kBatchOverClockCost = 100;
 
 // The methods of the table, one line each, as the usage lists them.
 std::string methodLines() {
@@ -44,11 +51,31 @@ std::string methodNumbers() {
 void writeUsage(std::FILE* stream) {
     std::fputs(
         "usage: timing INSTANCES METHOD REPETITIONS [COUNT]\n"
+        "       timing [--min-time SECONDS] [--warmup N] [--cpu-time] INSTANCES METHOD\n"
+        "              REPETITIONS [COUNT]\n"
+        "       timing --timer-cost\n"
         "       timing --help\n"
-        "Solves each of the first COUNT instances of the file INSTANCES (all without\n"
-        "COUNT) with METHOD, REPETITIONS times (1 to 1000000) or until the solves of the\n"
-        "instance took 25 ms together, timing each solve alone, and writes one line per\n"
-        "instance: the id, the cost, the steps and the median nanoseconds of one solve.\n"
+        "Times the solves of each of the first COUNT instances of the file INSTANCES (all\n"
+        "without COUNT) with METHOD, and writes one line per instance:\n"
+        "  id cost steps median mean sd min max cpu solves\n"
+        "the answer's cost and steps, then the median, mean, standard deviation, minimum and\n"
+        "maximum of the wall time of one solve, the processor time of one solve, all in whole\n"
+        "nanoseconds, and how many solves were timed. The processor time is the mean over the\n"
+        "batches; with --cpu-time, the median of the batches.\n"
+        "\n"
+        "An instance is first solved untimed (the warm-up), then in batches: the clock is read\n"
+        "before and after a batch only, each batch has as many solves as make it last at least\n"
+        "100 times the cost of reading the clock twice (the wall clock's, and with --cpu-time\n"
+        "the processor clock's too), and the time of one solve is the batch's time over its\n"
+        "solves. Batches go on until they took the minimum time and numbered at least\n"
+        "REPETITIONS, 1 to 1000000 (once they took 25 ms, the minimum time is enough).\n"
+        "  --min-time SECONDS  minimum measured time per instance, 0 to 3600 (default 0.0005)\n"
+        "  --warmup N          untimed solves before the batches, 1 to 1000000 (default 1)\n"
+        "  --cpu-time          read the solving thread's processor time around every batch and\n"
+        "                      count it towards the minimum instead of the wall time (on a\n"
+        "                      busy machine)\n"
+        "  --timer-cost        write the nanoseconds of reading the wall clock twice and of\n"
+        "                      reading the processor clock twice, and nothing else\n"
         "METHOD is the number of the method; 7 with its accuracy 0 < EPSILON < 1 as 7:EPSILON:\n",
         stream);
     std::fputs(methodLines().c_str(), stream);
@@ -64,12 +91,15 @@ class BadArgument : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+enum class Request { timeInstances, help, timerCost };
+
 struct Arguments {
+    Request request = Request::timeInstances;
     std::string instanceFile;
     int32_t method = 0;
     std::optional<std::string> parameter;  // the method's own, after a colon
-    int32_t repetitions = 0;
     int64_t count = std::numeric_limits<int64_t>::max();
+    TimingSettings settings;
 };
 
 // A whole decimal argument within [least, most], or nothing.
@@ -83,24 +113,84 @@ std::optional<Number> numberArgument(std::string_view text, Number least, Number
     return value;
 }
 
-[[noreturn]] void refuse(const char* name, std::string_view value, const std::string& allowed) {
+[[noreturn]] void refuse(std::string_view name, std::string_view value,
+                         const std::string& allowed) {
     throw BadArgument(std::string(name) + " '" + std::string(value) + "' is not " + allowed);
 }
 
-Arguments readArguments(int argc, const char* const argv[]) {
-    if (argc != 4 && argc != 5) {
-        throw BadArgument("expected 3 or 4 arguments, got " + std::to_string(argc - 1));
+const std::string kRepetitionRange =
+    "a whole number from 1 to " + std::to_string(kLargestRepetitions);
+
+std::chrono::nanoseconds minTimeArgument(std::string_view text) {
+    double seconds = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (error != std::errc() || end != text.data() + text.size() || !(seconds >= 0) ||
+        seconds > kLargestMinTime) {
+        refuse("--min-time", text, "a number of seconds from 0 to 3600");
     }
+    return std::chrono::nanoseconds(std::llround(seconds * 1e9));
+}
+
+// Takes the option at `index` (and its value) into the settings; the index of the last argument
+// taken.
+size_t readOption(const std::vector<std::string_view>& arguments, size_t index,
+                  TimingSettings& settings) {
+    const std::string_view option = arguments[index];
+    if (option == "--cpu-time") {
+        settings.countProcessorTime = true;
+        return index;
+    }
+    if (option != "--min-time" && option != "--warmup") {
+        throw BadArgument("unknown option '" + std::string(option) + "'");
+    }
+    if (index + 1 == arguments.size()) {
+        throw BadArgument(std::string(option) + " needs a value");
+    }
+    const std::string_view value = arguments[index + 1];
+    if (option == "--min-time") {
+        settings.minTime = minTimeArgument(value);
+    } else {
+        const auto solves = numberArgument<int32_t>(value, 1, kLargestRepetitions);
+        if (!solves) {
+            refuse("--warmup", value, kRepetitionRange);
+        }
+        settings.warmupSolves = *solves;
+    }
+    return index + 1;
+}
+
+bool isOption(std::string_view argument) {
+    return argument.size() > 1 && argument[0] == '-' &&
+           !std::isdigit(static_cast<unsigned char>(argument[1]));
+}
+
+Arguments readArguments(int argc, const char* const argv[]) {
+    const std::vector<std::string_view> all(argv + 1, argv + argc);
     Arguments arguments;
-    arguments.instanceFile = argv[1];
-    const std::string_view methodText = argv[2];
+    if (all.size() == 1 && (all[0] == "--help" || all[0] == "--timer-cost")) {
+        arguments.request = all[0] == "--help" ? Request::help : Request::timerCost;
+        return arguments;
+    }
+    std::vector<std::string_view> positional;
+    for (size_t index = 0; index < all.size(); ++index) {
+        if (isOption(all[index])) {
+            index = readOption(all, index, arguments.settings);
+        } else {
+            positional.push_back(all[index]);
+        }
+    }
+    if (positional.size() != 3 && positional.size() != 4) {
+        throw BadArgument("expected 3 or 4 arguments, got " + std::to_string(positional.size()));
+    }
+    arguments.instanceFile = positional[0];
+    const std::string_view methodText = positional[1];
     const size_t colon = methodText.find(':');
     const auto method =
         numberArgument<int32_t>(methodText.substr(0, colon), std::numeric_limits<int32_t>::min(),
                                 std::numeric_limits<int32_t>::max());
     const MethodRow* row = method ? MethodTable::find(*method) : nullptr;
     if (row == nullptr) {
-        refuse("METHOD", argv[2], "a method number (" + methodNumbers() + ")");
+        refuse("METHOD", methodText, "a method number (" + methodNumbers() + ")");
     }
     if (colon != std::string_view::npos) {
         arguments.parameter = std::string(methodText.substr(colon + 1));
@@ -108,33 +198,49 @@ Arguments readArguments(int argc, const char* const argv[]) {
     if (row->acceptsParameter == nullptr ? arguments.parameter.has_value()
                                          : !row->acceptsParameter(arguments.parameter)) {
         refuse(
-            "METHOD", argv[2],
+            "METHOD", methodText,
             row->acceptsParameter == nullptr
                 ? "a method number alone: method " + std::to_string(*method) + " takes no parameter"
                 : "method " + std::to_string(*method) +
                       " with its accuracy between 0 and 1, such as " + std::to_string(*method) +
                       ":0.1");
     }
-    const auto repetitions = numberArgument<int32_t>(argv[3], 1, kLargestRepetitions);
+    const auto repetitions = numberArgument<int32_t>(positional[2], 1, kLargestRepetitions);
     if (!repetitions) {
-        refuse("REPETITIONS", argv[3],
-               "a whole number from 1 to " + std::to_string(kLargestRepetitions));
+        refuse("REPETITIONS", positional[2], kRepetitionRange);
     }
-    if (argc == 5) {
-        const auto count = numberArgument<int64_t>(argv[4], 0, arguments.count);
+    if (positional.size() == 4) {
+        const auto count = numberArgument<int64_t>(positional[3], 0, arguments.count);
         if (!count) {
-            refuse("COUNT", argv[4], "a whole number from 0 up");
+            refuse("COUNT", positional[3], "a whole number from 0 up");
         }
         arguments.count = *count;
     }
     arguments.method = *method;
-    arguments.repetitions = *repetitions;
+    arguments.settings.minBatches = *repetitions;
     return arguments;
 }
 
+int64_t whole(double nanoseconds) {
+    return std::llround(nanoseconds);
+}
+
+void writeLine(std::FILE* out, const Instance& instance, const TimedSolve& solve) {
+    const SampleStatistics& wall = solve.wall;
+    if (std::fprintf(out,
+                     "%" PRId32 " %" PRId64 " %" PRId64 " %" PRId64 " %" PRId64 " %" PRId64
+                     " %" PRId64 " %" PRId64 " %" PRId64 " %" PRId64 "\n",
+                     instance.id(), solve.cost, solve.steps, whole(wall.median), whole(wall.mean),
+                     whole(wall.standardDeviation), whole(wall.minimum), whole(wall.maximum),
+                     whole(solve.processorPerSolve), solve.solves) < 0 ||
+        std::fflush(out) != 0) {
+        throw std::runtime_error("cannot write the times");
+    }
+}
+
 // Times the instances one by one; throws at the first failure.
-void timeInstances(const Arguments& arguments, std::FILE* out, const MachineAccess& machine) {
-    const SolveTimer timer(arguments.repetitions);
+void timeInstances(const Arguments& arguments, std::FILE* out, const MachineAccess& machine,
+                   const SolveTimer& timer) {
     const std::unique_ptr<MethodRunner> runner =
         MethodRunner::forMethod(arguments.method, arguments.parameter, machine);
     OpenFile file = OpenFile::forReading(arguments.instanceFile);
@@ -145,26 +251,44 @@ void timeInstances(const Arguments& arguments, std::FILE* out, const MachineAcce
             break;
         }
         const Instance instance(*line);
-        const TimedSolve solve = timer.time(*runner, instance);
-        if (std::fprintf(out, "%" PRId32 " %" PRId64 " %" PRId64 " %" PRId64 "\n", instance.id(),
-                         solve.cost, solve.steps, solve.medianNanoseconds) < 0 ||
-            std::fflush(out) != 0) {
-            throw std::runtime_error("cannot write the times");
-        }
+        writeLine(out, instance, timer.time(*runner, instance));
     }
+}
+
+// The settings with batches sized by the cost of the clocks they read.
+TimingSettings sizedByTheClock(TimingSettings settings, const TimingClock& clock) {
+    double pairCost = readingPairCost(clock, clock.wall);
+    if (settings.countProcessorTime) {
+        pairCost += readingPairCost(clock, clock.processor);
+    }
+    settings.minBatchTime = std::chrono::nanoseconds(std::llround(kBatchOverClockCost * pairCost));
+    return settings;
+}
+
+int run(const Arguments& arguments, std::FILE* out, const MachineAccess& machine,
+        const TimingClock& clock) {
+    switch (arguments.request) {
+        case Request::help:
+            writeUsage(out);
+            break;
+        case Request::timerCost:
+            std::fprintf(out, "%.1f %.1f\n", readingPairCost(clock, clock.wall),
+                         readingPairCost(clock, clock.processor));
+            break;
+        case Request::timeInstances:
+            timeInstances(arguments, out, machine,
+                          SolveTimer(sizedByTheClock(arguments.settings, clock), clock));
+            return 0;
+    }
+    return std::fflush(out) == 0 && std::ferror(out) == 0 ? 0 : 1;
 }
 
 }  // namespace
 
 int runTiming(int argc, const char* const argv[], std::FILE* out, std::FILE* messages,
-              const MachineAccess& machine) {
-    if (argc == 2 && std::string_view(argv[1]) == "--help") {
-        writeUsage(out);
-        return std::fflush(out) == 0 && std::ferror(out) == 0 ? 0 : 1;
-    }
+              const MachineAccess& machine, const TimingClock& clock) {
     try {
-        timeInstances(readArguments(argc, argv), out, machine);
-        return 0;
+        return run(readArguments(argc, argv), out, machine, clock);
     } catch (const BadArgument& bad) {
         std::fprintf(messages, "timing: %s\n", bad.what());
         writeUsage(messages);

@@ -215,16 +215,20 @@ class OnTheCluster(unittest.TestCase):
             with self.subTest(name):
                 finished, out = self.run_tool(name, *sweep, *options)
                 self.assertEqual(finished.returncode, 0, finished.stderr)
-                self.assertEqual(columns(read_csv(out / "results.csv")[1], EXACT_COLUMNS),
-                                 columns(read_csv(local_out / "results.csv")[1], EXACT_COLUMNS))
-                rows = read_csv(out / "instances.csv")[1]
+                # The run ends quietly: nothing but the tool's own lines.
+                self.assertEqual([line for line in finished.stderr.splitlines()
+                                  if not line.startswith("experiment: ")], [])
+                run, local_run = out / "latest", local_out / "latest"
+                self.assertEqual(columns(read_csv(run / "results.csv")[1], EXACT_COLUMNS),
+                                 columns(read_csv(local_run / "results.csv")[1], EXACT_COLUMNS))
+                rows = read_csv(out / "latest" / "instances.csv")[1]
                 self.assertEqual(columns(rows, INSTANCE_COLUMNS),
-                                 columns(read_csv(local_out / "instances.csv")[1],
+                                 columns(read_csv(local_out / "latest" / "instances.csv")[1],
                                          INSTANCE_COLUMNS))
                 self.assertEqual({row["host"] for row in rows}, {socket.gethostname()})
                 for kind in ("solution", "cost"):
-                    for report in sorted((local_out / "reports").glob(f"*.{kind}")):
-                        self.assertEqual((out / "reports" / report.name).read_bytes(),
+                    for report in sorted((local_out / "latest" / "reports").glob(f"*.{kind}")):
+                        self.assertEqual((out / "latest" / "reports" / report.name).read_bytes(),
                                          report.read_bytes(), report.name)
 
     def test_a_task_that_keeps_failing_is_reported_by_file_and_method(self):
@@ -237,7 +241,7 @@ class OnTheCluster(unittest.TestCase):
                 self.assertRegex(finished.stderr, f"method {method} failed on .*items-{count}"
                                                   r"\.txt: failed on the cluster, retries "
                                                   r"included: .*cannot start /nonexistent/solver")
-        rows = read_csv(out / "results.csv")[1]
+        rows = read_csv(out / "latest" / "results.csv")[1]
         self.assertEqual([(row["items"], row["method"], row["instances"], row["status"])
                           for row in rows],
                          [("3", "2", "0", "failed"), ("3", "4", "0", "failed"),
@@ -257,7 +261,7 @@ class OnTheCluster(unittest.TestCase):
             if process.poll() is None:
                 process.kill()
         self.assertEqual(process.returncode, 0, errors)
-        rows = read_csv(self.folder / "killed" / "results.csv")[1]
+        rows = read_csv(self.folder / "killed" / "latest" / "results.csv")[1]
         self.assertEqual([(row["method"], row["instances"], row["status"]) for row in rows],
                          [("1", "8", "ok"), ("4", "8", "ok")])
         self.assertEqual(self.cluster.solvers_running(), [])
@@ -287,7 +291,7 @@ class OnTheCluster(unittest.TestCase):
             time.sleep(0.1)
         self.assertEqual(self.cluster.solvers_running(), [])
         self.assertEqual(sum(map(len, self.cluster.client.processing().values())), 0)
-        row, = read_csv(self.folder / name / "results.csv")[1]
+        row, = read_csv(self.folder / name / "latest" / "results.csv")[1]
         self.assertEqual(row["status"], "stopped")
         return row
 
@@ -334,10 +338,59 @@ class OnTheCluster(unittest.TestCase):
             time.sleep(0.02)
         self.fail("the chunks did not get going")
 
+    def wait_for_finished_and_running_tasks(self):
+        """Waits until three tasks have finished while others run. The tasks take about the
+        same time and start in order, so the first instance is then among the finished ones
+        (what is kept of a file ends where its first unfinished instance is)."""
+        deadline = time.monotonic() + STARTUP_SECONDS
+        while time.monotonic() < deadline:
+            finished = [key for key, holders in self.cluster.client.who_has().items()
+                        if str(key).startswith("experiment-") and holders]
+            if len(finished) >= 3 and any(self.cluster.client.processing().values()):
+                return
+            time.sleep(0.05)
+        self.fail("the campaign did not get going")
+
+    def test_a_stopped_campaign_resumed_on_the_cluster_ends_as_a_local_run(self):
+        sweep = ("--items", 26, "--per-count", 6, "--seed", 5, "--methods", "1,2",
+                 "--repetitions", 1)
+        local, local_out = self.run_tool("resume-local", *sweep, cluster=False)
+        self.assertEqual(local.returncode, 0, local.stderr)
+        out = self.folder / "resumed"
+        process = subprocess.Popen(
+            tool_command("--out", out, "--no-charts", "--cluster", self.cluster.address,
+                         "--chunk", 1, *sweep),
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        try:
+            self.wait_for_finished_and_running_tasks()
+            process.send_signal(signal.SIGINT)
+            _, errors = process.communicate(timeout=60)
+        finally:
+            if process.poll() is None:
+                process.kill()
+        self.assertEqual(process.returncode, 130, errors)
+        finished = subprocess.run(tool_command("--resume", out / "latest", "--cluster",
+                                               self.cluster.address),
+                                  capture_output=True, text=True, timeout=300)
+        self.assertEqual(finished.returncode, 0, finished.stderr)
+        self.assertNotIn("Traceback", finished.stderr)
+        self.assertNotIn("never retrieved", finished.stderr)
+        run, local_run = out / "latest", local_out / "latest"
+        self.assertEqual(columns(read_csv(run / "results.csv")[1], EXACT_COLUMNS),
+                         columns(read_csv(local_run / "results.csv")[1], EXACT_COLUMNS))
+        # The manifest names each worker's machine.
+        hosts = json.loads((run / "run.json").read_text())["hosts"]
+        self.assertEqual(len(hosts), len(self.cluster.workers))
+        self.assertTrue(all(host["host"] == socket.gethostname() and host["cpu"]
+                            for host in hosts.values()))
+        self.assertEqual(columns(read_csv(run / "instances.csv")[1], INSTANCE_COLUMNS),
+                         columns(read_csv(local_run / "instances.csv")[1], INSTANCE_COLUMNS))
+
     def test_an_unreachable_scheduler_is_one_line_and_exit_status_2(self):
         out = self.folder / "unreachable"
         out.mkdir()
-        (out / "results.csv").write_text("an earlier run's results\n")
+        (out / "run-0001").mkdir()
+        (out / "run-0001" / "results.csv").write_text("an earlier run's results\n")
         started = time.monotonic()
         # The solver is the workers' business: a path that does not exist here is no error.
         finished = subprocess.run(tool_command("--out", out, "--cluster",
@@ -353,7 +406,9 @@ class OnTheCluster(unittest.TestCase):
                                     r"tcp://127\.0\.0\.1:\d+: .")
         self.assertEqual(finished.stdout, "")
         self.assertLess(elapsed, 30)  # a hang would run into the 60 s of subprocess.run
-        self.assertEqual((out / "results.csv").read_text(), "an earlier run's results\n")
+        self.assertEqual((out / "run-0001" / "results.csv").read_text(),
+                         "an earlier run's results\n")
+        self.assertEqual(sorted(path.name for path in out.iterdir()), ["run-0001"])
 
 
 if __name__ == "__main__":

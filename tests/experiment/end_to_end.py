@@ -4,6 +4,10 @@ parallel runs keep. Needs GENERATOR_PROGRAM and SOLVER_PROGRAM (and TIMING_PROGR
 set to the built programs."""
 
 import csv
+import json
+import os
+import re
+import resource
 import signal
 import subprocess
 import sys
@@ -114,26 +118,29 @@ class TinySweep(unittest.TestCase):
         cls.finished = run_tool("--items", "3:6:3", "--per-count", cls.PER_COUNT,
                                 "--max-weight", 40, "--max-cost", 40, "--seed", 99,
                                 "--out", cls.out)
-        cls.columns, cls.rows = read_csv(cls.out / "results.csv")
-        cls.instance_columns, cls.instance_rows = read_csv(cls.out / "instances.csv")
+        cls.columns, cls.rows = read_csv(cls.out / "latest" / "results.csv")
+        cls.instance_columns, cls.instance_rows = read_csv(cls.out / "latest" / "instances.csv")
 
     @classmethod
     def tearDownClass(cls):
         cls.directory.cleanup()
 
     def reports(self, count, method, kind):
-        return report_columns(self.out / "reports" / f"items-{count}.method-{method}.{kind}")
+        return report_columns(self.out / "latest" / "reports" /
+                              f"items-{count}.method-{method}.{kind}")
 
     def test_the_run_succeeds_and_prints_the_seed_and_the_table(self):
         self.assertEqual(self.finished.returncode, 0, self.finished.stderr)
         lines = self.finished.stdout.splitlines()
-        self.assertEqual(lines[0], "Seed 99 (give --seed 99 to repeat this run)")
-        self.assertTrue(lines[1].startswith("items  method"))
+        self.assertEqual(lines[0], f"Run {self.out / 'run-0001'}")
+        self.assertEqual(lines[1], "Seed 99 (give --seed 99 to repeat this run)")
+        self.assertTrue(lines[2].startswith("items  method"))
         self.assertRegex(self.finished.stdout, r"\n\s+6  2 ratio greedy\s+4\s")
 
     def test_the_instance_files_are_kept(self):
         for count in self.ITEM_COUNTS:
-            lines = (self.out / "instances" / f"items-{count}.txt").read_text().splitlines()
+            lines = (self.out / "latest" / "instances" / f"items-{count}.txt").read_text() \
+                .splitlines()
             self.assertEqual(len(lines), self.PER_COUNT)
             for line in lines:
                 self.assertEqual(len(line.split()), 3 + 2 * count)
@@ -188,26 +195,45 @@ class TinySweep(unittest.TestCase):
     @unittest.skipUnless(TIMING, "TIMING_PROGRAM is not set")
     def test_every_instance_is_timed(self):
         for row in self.instance_rows:
-            self.assertGreater(int(row["time_ns"]), 0)
+            with self.subTest(items=row["items"], id=row["id"], method=row["method"]):
+                self.assertGreater(int(row["time_ns"]), 0)
+                self.assertLessEqual(int(row["time_min_ns"]), int(row["time_ns"]))
+                self.assertLessEqual(int(row["time_ns"]), int(row["time_max_ns"]))
+                self.assertGreaterEqual(int(row["time_sd_ns"]), 0)
+                self.assertGreater(int(row["cpu_ns"]), 0)
+                # at least one solve in each of the five batches (the default --repetitions)
+                self.assertGreaterEqual(int(row["repetitions"]), 5)
         for row in self.rows:
             self.assertEqual(row["timed"], str(self.PER_COUNT))
             self.assertLessEqual(float(row["q1_ns"]), float(row["median_ns"]))
             self.assertLessEqual(float(row["median_ns"]), float(row["q3_ns"]))
+            self.assertLessEqual(float(row["ci_low_ns"]), float(row["median_ns"]))
+            self.assertLessEqual(float(row["median_ns"]), float(row["ci_high_ns"]))
+            self.assertEqual(row["time_figure"], "wall")
+
+    @unittest.skipUnless(TIMING, "TIMING_PROGRAM is not set")
+    def test_the_machine_is_recorded(self):
+        machine = json.loads((self.out / "latest" / "machine.json").read_text())
+        self.assertGreaterEqual(machine["cores"], 1)
+        self.assertGreater(machine["timer_wall_ns"], 0)
+        self.assertEqual(len(machine["load_start"]), 3)
+        self.assertEqual(len(machine["load_end"]), 3)
 
     def test_the_charts_are_png_files(self):
         for name in ("steps.png", "time.png", "error.png") if TIMING else ("steps.png",):
             with self.subTest(chart=name):
-                self.assertEqual((self.out / name).read_bytes()[:8], PNG_SIGNATURE)
+                self.assertEqual((self.out / "latest" / name).read_bytes()[:8], PNG_SIGNATURE)
 
     def test_the_kept_instance_files_reproduce_the_results(self):
-        files = [self.out / "instances" / f"items-{count}.txt" for count in self.ITEM_COUNTS]
+        files = [self.out / "latest" / "instances" / f"items-{count}.txt"
+                 for count in self.ITEM_COUNTS]
         again = Path(self.directory.name) / "again"
         finished = run_tool("--instances", *files, "--out", again, "--no-charts")
         self.assertEqual(finished.returncode, 0, finished.stderr)
-        _, rows = read_csv(again / "results.csv")
+        _, rows = read_csv(again / "latest" / "results.csv")
         self.assertEqual(columns(rows, EXACT_COLUMNS), columns(self.rows, EXACT_COLUMNS))
         self.assertEqual([(row["class"], row["seed"]) for row in rows], [("", "")] * len(rows))
-        self.assertFalse((again / "steps.png").exists())
+        self.assertFalse((again / "latest" / "steps.png").exists())
 
 
 @unittest.skipUnless(GENERATOR and SOLVER, "GENERATOR_PROGRAM and SOLVER_PROGRAM are not set")
@@ -228,17 +254,17 @@ class Seeds(unittest.TestCase):
         cls.directory.cleanup()
 
     def instance_files(self, out):
-        return {path.name: path.read_bytes() for path in (out / "instances").iterdir()}
+        return {path.name: path.read_bytes() for path in (out / "latest" / "instances").iterdir()}
 
     def test_the_same_seed_gives_the_same_instances_steps_and_costs(self):
         first, second, _ = self.runs
         self.assertEqual(self.instance_files(first), self.instance_files(second))
         seeded = EXACT_COLUMNS + ("seed", "file_seeds")
-        self.assertEqual(columns(read_csv(first / "results.csv")[1], seeded),
-                         columns(read_csv(second / "results.csv")[1], seeded))
+        self.assertEqual(columns(read_csv(first / "latest" / "results.csv")[1], seeded),
+                         columns(read_csv(second / "latest" / "results.csv")[1], seeded))
         exact = ("items", "id", "method", "steps", "cost", "optimum", "weight")
-        self.assertEqual(columns(read_csv(first / "instances.csv")[1], exact),
-                         columns(read_csv(second / "instances.csv")[1], exact))
+        self.assertEqual(columns(read_csv(first / "latest" / "instances.csv")[1], exact),
+                         columns(read_csv(second / "latest" / "instances.csv")[1], exact))
 
     def test_another_seed_gives_other_instances(self):
         first, _, other = self.runs
@@ -248,7 +274,7 @@ class Seeds(unittest.TestCase):
         """With one sequence for all files every file began with the same items; now no two
         instances of different files share even their first three items."""
         starts = {}
-        for path in sorted((self.runs[0] / "instances").iterdir()):
+        for path in sorted((self.runs[0] / "latest" / "instances").iterdir()):
             for line in path.read_text().splitlines():
                 start = tuple(line.split()[3:9])
                 self.assertNotIn(start, starts, f"{path.name} repeats {starts.get(start)}")
@@ -267,7 +293,7 @@ class UnfinishedRuns(unittest.TestCase):
         self.out = Path(self.directory.name) / "out"
 
     def check_kept(self, status, failure):
-        _, rows = read_csv(self.out / "results.csv")
+        _, rows = read_csv(self.out / "latest" / "results.csv")
         by_items = {(row["items"], row["method"]): row for row in rows}
         # Instances 1 (3 items), 2 (2 items) and 3 (4 items) finished; 4 (34 items) did not, and
         # 5 (1 item) was never reached.
@@ -280,11 +306,11 @@ class UnfinishedRuns(unittest.TestCase):
                 self.assertIn(failure, row["failure"])
                 self.assertIn("stopped after 3 of 5 instances", row["failure"])
         self.assertEqual(by_items["4", "1"]["max_steps"], "13")
-        _, records = read_csv(self.out / "instances.csv")
+        _, records = read_csv(self.out / "latest" / "instances.csv")
         self.assertEqual([(row["id"], row["steps"]) for row in records
                           if row["method"] == "1" and row["file"] == str(self.instances)],
                          [("1", "7"), ("2", "3"), ("3", "13")])
-        self.assertTrue(self.out.joinpath("steps.png").exists())
+        self.assertTrue(self.out.joinpath("latest", "steps.png").exists())
 
     def test_a_time_limit(self):
         finished = run_tool("--instances", self.instances, "--methods", "1,2", "--timeout", 1,
@@ -293,7 +319,9 @@ class UnfinishedRuns(unittest.TestCase):
         self.check_kept("stopped", "no answer within 1 s")
         self.assertRegex(finished.stdout, r"\n\s+4  1 exhaustive\s+1\s+13\.0\s+13\s")
         self.assertRegex(finished.stdout, r"\n\s+34  1 exhaustive\s+0/1\s+stopped\n")
-        self.assertNotIn("method 2", finished.stderr)
+        # No problem of method 2 (a warning of noisy times on a busy machine is no problem).
+        self.assertNotIn("method 2", "".join(line for line in finished.stderr.splitlines(True)
+                                             if "warning:" not in line))
 
     def test_an_interruption(self):
         quick = Path(self.directory.name) / "quick.txt"
@@ -306,7 +334,9 @@ class UnfinishedRuns(unittest.TestCase):
                                                      "--methods", "1,2", "--out", self.out),
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                         text=True, start_new_session=True)
-                statistics = self.out / "reports" / "slow.method-1.statistics"
+                _wait_for((self.out / "latest").exists)
+                reports = (self.out / "latest").resolve() / "reports"
+                statistics = reports / "slow.method-1.statistics"
                 _wait_for(lambda: statistics.exists() and
                           statistics.read_text().count("\n") == 3)
                 self.assertEqual(len(_processes_naming(statistics)), 1)
@@ -323,6 +353,202 @@ class UnfinishedRuns(unittest.TestCase):
                 self.assertIn(f"method 2 ratio greedy stopped on {self.instances}: interrupted "
                               f"before it ran", errors)
                 _wait_for(lambda: not _processes_naming(statistics), seconds=10)
+
+
+@unittest.skipUnless(GENERATOR and SOLVER, "GENERATOR_PROGRAM and SOLVER_PROGRAM are not set")
+class Resume(unittest.TestCase):
+    """A sweep stopped midway and resumed ends as the same sweep run without a stop."""
+    SWEEP = ("--items", "20:24:2", "--per-count", 5, "--methods", "1,2,4", "--seed", 8,
+             "--no-charts")
+
+    @classmethod
+    def setUpClass(cls):
+        cls.directory = tempfile.TemporaryDirectory()
+        cls.whole = Path(cls.directory.name) / "whole"
+        finished = run_tool(*cls.SWEEP, "--out", cls.whole)
+        assert finished.returncode == 0, finished.stderr
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.directory.cleanup()
+
+    def stopped_run(self, name):
+        """The sweep stopped while method 1 is in the middle of the second file."""
+        out = Path(self.directory.name) / name
+        tool = subprocess.Popen(tool_command(*self.SWEEP, "--out", out), stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, text=True, start_new_session=True)
+        _wait_for((out / "latest").exists)
+        statistics = out / "latest" / "reports" / "items-22.method-1.statistics"
+        _wait_for(lambda: statistics.exists() and statistics.read_text().count("\n") >= 2)
+        tool.send_signal(signal.SIGTERM)
+        _, errors = tool.communicate(timeout=60)
+        self.assertEqual(tool.returncode, 130, errors)
+        return out
+
+    def assert_same_results(self, run):
+        whole = self.whole / "latest"
+        self.assertEqual(columns(read_csv(run / "results.csv")[1], EXACT_COLUMNS),
+                         columns(read_csv(whole / "results.csv")[1], EXACT_COLUMNS))
+        # Every column but the times and the machine.
+        same = [name for name in INSTANCE_CSV_COLUMNS
+                if name not in ("ms", "cpu_ns", "repetitions", "host")
+                and not name.startswith("time_")]
+        self.assertEqual([[value.replace(str(run), "RUN") for value in row]
+                          for row in columns(read_csv(run / "instances.csv")[1], same)],
+                         [[value.replace(str(whole.resolve()), "RUN") for value in row]
+                          for row in columns(read_csv(whole / "instances.csv")[1], same)])
+        for report in sorted((whole / "reports").glob("*.cost")):
+            self.assertEqual((run / "reports" / report.name).read_text(), report.read_text())
+            solution = report.with_suffix(".solution")
+            self.assertEqual((run / "reports" / solution.name).read_text(),
+                             solution.read_text())
+
+    def test_a_resumed_run_ends_as_one_without_a_stop(self):
+        out = self.stopped_run("stopped")
+        run = out / "run-0001"
+        _, rows = read_csv(run / "results.csv")
+        self.assertIn("stopped", {row["status"] for row in rows})
+        # From another folder: the run goes on in the folder it was started from.
+        finished = subprocess.run(tool_command("--resume", run.absolute()), cwd="/",
+                                  capture_output=True, text=True, timeout=300)
+        self.assertEqual(finished.returncode, 0, finished.stderr)
+        self.assertIn(f"Resuming run {run}", finished.stdout)
+        self.assert_same_results(run)
+        manifest = json.loads((run / "run.json").read_text())
+        self.assertEqual((manifest["exit_status"], len(manifest["resumes"])), (0, 1))
+        self.assertEqual(sorted(path.name for path in out.iterdir()), ["latest", "run-0001"])
+
+    def test_a_resume_with_other_settings_is_refused_in_one_line(self):
+        out = self.stopped_run("refused")
+        before = (out / "latest" / "results.csv").read_bytes()
+        finished = run_tool("--resume", out / "latest", "--seed", 9, "--methods", "1,2,4")
+        self.assertEqual(finished.returncode, 2)
+        self.assertEqual(finished.stderr.splitlines(), [
+            f"experiment: error: --resume: the settings differ from those of "
+            f"{out / 'run-0001'}: seed 9 instead of 8"])
+        self.assertEqual((out / "latest" / "results.csv").read_bytes(), before)
+
+
+@unittest.skipUnless(GENERATOR and SOLVER, "GENERATOR_PROGRAM and SOLVER_PROGRAM are not set")
+class ProgressInALog(unittest.TestCase):
+    def test_standard_error_to_a_file_gets_plain_progress_lines(self):
+        with tempfile.TemporaryDirectory() as directory:
+            log = Path(directory) / "log"
+            with open(log, "w") as errors:
+                # About a second per instance of 26 items: the run waits for its tasks a while.
+                finished = subprocess.run(
+                    tool_command("--items", "26", "--per-count", 3, "--methods", "1",
+                                 "--seed", 3, "--no-charts", "--progress-every", 0.01,
+                                 "--out", Path(directory) / "out"),
+                    stdout=subprocess.PIPE, stderr=errors, text=True, timeout=300)
+            self.assertEqual(finished.returncode, 0)
+            lines = log.read_text().splitlines()
+            self.assertNotIn("\r", log.read_text())
+            progress = [line for line in lines if "elapsed" in line]
+            self.assertTrue(progress, lines)
+            for line in progress:
+                self.assertRegex(line, r"^experiment: progress: \d+:\d\d elapsed, \d of 3 "
+                                       r"instances, ETA (unknown|\d+:\d\d)(, method 1 at 26 "
+                                       r"items (solving \(\d of 3\)|timing \d solved "
+                                       r"instances))?$")
+            quiet = run_tool("--items", "26", "--per-count", 3, "--methods", "1", "--seed", 3,
+                             "--no-charts", "--progress-every", 0.01, "--quiet",
+                             "--out", Path(directory) / "out")
+            self.assertNotIn("progress", quiet.stderr)
+
+
+def hours_among_quick_ones(path: Path, count: int, slow: int) -> Path:
+    """Instances of 40 items of weight 1: capacity 0 fits none (40 steps of the exhaustive
+    search), capacity 100 fits all (2^40 steps, hours); the one at index `slow` is the latter."""
+    items = " ".join(["1 1"] * 40)
+    path.write_text("".join(f"{number + 1} 40 {100 if number == slow else 0} {items}\n"
+                            for number in range(count)))
+    return path
+
+
+@unittest.skipUnless(GENERATOR and SOLVER, "GENERATOR_PROGRAM and SOLVER_PROGRAM are not set")
+class InstanceTimeout(unittest.TestCase):
+    def test_an_instance_over_the_limit_is_timed_out_and_the_others_solved(self):
+        with tempfile.TemporaryDirectory() as directory:
+            instances = hours_among_quick_ones(Path(directory) / "hours.txt", 20, 7)
+            finished = run_tool("--instances", instances, "--methods", "1,2",
+                                "--instance-timeout", 1, "--out", Path(directory) / "out")
+            self.assertEqual(finished.returncode, 1, finished.stderr)
+            self.assertRegex(finished.stdout, r"\n\s+40  1 exhaustive\s+19/20\s")
+            self.assertIn("method 1 exhaustive stopped on", finished.stderr)
+            self.assertIn("1 of 20 instances over the limit of 1 s per instance",
+                          finished.stderr)
+            _, records = read_csv(Path(directory) / "out" / "latest" / "instances.csv")
+            exhaustive = [row for row in records if row["method"] == "1"]
+            self.assertEqual([row["id"] for row in exhaustive if row["status"] == "timed out"],
+                             ["8"])
+            self.assertEqual(len([row for row in exhaustive if row["status"] == "ok"
+                                  and row["steps"] == "40"]), 19)
+            if TIMING:
+                self.assertTrue(all(row["time_ns"] for row in exhaustive
+                                    if row["status"] == "ok"))
+            self.assertEqual(len([row for row in records if row["method"] == "2"
+                                  and row["status"] == "ok"]), 20)
+            reports = Path(directory) / "out" / "latest" / "reports"
+            self.assertEqual(len((reports / "hours.method-1.cost").read_text().splitlines()),
+                             19)
+            self.assertEqual(sorted(path.suffix for path in reports.iterdir()),
+                             [".cost"] * 2 + [".solution"] * 2 + [".statistics"] * 2 +
+                             [".timing"] * 2)
+
+
+@unittest.skipUnless(GENERATOR and SOLVER, "GENERATOR_PROGRAM and SOLVER_PROGRAM are not set")
+class ToolSignals(unittest.TestCase):
+    """Signals to the tool alone (as from `kill` or a closed terminal) while the exhaustive
+    search runs an instance of hours."""
+
+    def setUp(self):
+        self.directory = tempfile.TemporaryDirectory()
+        self.addCleanup(self.directory.cleanup)
+        self.instances = slow_instance_file(Path(self.directory.name))
+
+    def start(self, name):
+        out = Path(self.directory.name) / name
+        tool = subprocess.Popen(tool_command("--instances", self.instances, "--methods", "1",
+                                             "--out", out),
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                start_new_session=True)
+        self.addCleanup(lambda: tool.poll() is None and tool.kill())
+        _wait_for((out / "latest").exists)
+        statistics = (out / "latest").resolve() / "reports" / "slow.method-1.statistics"
+        _wait_for(lambda: statistics.exists() and statistics.read_text().count("\n") == 3)
+        solvers = _processes_naming(statistics)
+        self.assertEqual(len(solvers), 1)
+        return tool, out, statistics
+
+    def test_no_program_outlives_the_tool(self):
+        for stop, status in ((signal.SIGHUP, 130), (signal.SIGKILL, -signal.SIGKILL)):
+            with self.subTest(signal=stop.name):
+                tool, out, statistics = self.start(stop.name)
+                tool.send_signal(stop)
+                _, errors = tool.communicate(timeout=60)
+                self.assertEqual(tool.returncode, status, errors)
+                _wait_for(lambda: not _processes_naming(statistics), seconds=10)
+                if stop == signal.SIGHUP:
+                    _, rows = read_csv(out / "latest" / "results.csv")
+                    self.assertEqual([row["instances"] for row in rows], ["0", "1", "1", "1", "0"])
+                    self.assertEqual({row["status"] for row in rows}, {"stopped"})
+
+    def test_signals_while_the_results_are_written_change_nothing(self):
+        tool, out, _ = self.start("repeated")
+        tool.send_signal(signal.SIGTERM)
+        # Signals keep coming until the tool has ended, so some come while it writes.
+        while tool.poll() is None:
+            tool.send_signal(signal.SIGTERM)
+            tool.send_signal(signal.SIGINT)
+            time.sleep(0.01)
+        _, errors = tool.communicate(timeout=60)
+        self.assertEqual(tool.returncode, 130, errors)
+        self.assertNotIn("Traceback", errors)
+        self.assertEqual(json.loads((out / "latest" / "run.json").read_text())["exit_status"],
+                         130)
+        self.assertEqual(read_csv(out / "latest" / "instances.csv")[0], list(INSTANCE_CSV_COLUMNS))
+        self.assertEqual((out / "latest" / "steps.png").read_bytes()[:8], PNG_SIGNATURE)
 
 
 def _wait_for(condition, seconds=60):
@@ -357,11 +583,12 @@ class ParallelRuns(unittest.TestCase):
             finished = run_tool("--items", "4:14:2", "--per-count", 6, "--out", serial,
                                 "--no-charts")
             self.assertEqual(finished.returncode, 0, finished.stderr)
-            files = sorted((serial / "instances").iterdir())
+            files = sorted((serial / "latest" / "instances").iterdir())
             parallel = directory / "parallel"
             finished = run_tool("--instances", *files, "--jobs", 2, "--out", parallel,
                                 "--no-charts")
             self.assertEqual(finished.returncode, 0, finished.stderr)
+            serial, parallel = serial / "latest", parallel / "latest"
             self.assertEqual(columns(read_csv(serial / "instances.csv")[1], INSTANCE_COLUMNS),
                              columns(read_csv(parallel / "instances.csv")[1], INSTANCE_COLUMNS))
             self.assertEqual(columns(read_csv(serial / "results.csv")[1], EXACT_COLUMNS),
@@ -369,8 +596,41 @@ class ParallelRuns(unittest.TestCase):
 
 
 @unittest.skipUnless(GENERATOR and SOLVER, "GENERATOR_PROGRAM and SOLVER_PROGRAM are not set")
+class FullDisk(unittest.TestCase):
+    """A file size limit stands in for a full disk: writes beyond it fail as they would on one
+    (instances.csv, the largest file of this run, meets it)."""
+    LIMIT = 20000
+
+    def test_a_file_that_does_not_fit_is_one_line_exit_1_and_absent(self):
+        def limit_file_size():
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (self.LIMIT, self.LIMIT))
+
+        with tempfile.TemporaryDirectory() as directory:
+            out = Path(directory)
+            finished = subprocess.run(
+                tool_command("--items", 3, "--per-count", 200, "--methods", "1,2", "--seed", 3,
+                             "--no-charts", "--quiet", "--out", out),
+                capture_output=True, text=True, timeout=300, preexec_fn=limit_file_size)
+            self.assertEqual(finished.returncode, 1, finished.stderr)
+            self.assertNotIn("Traceback", finished.stderr)
+            errors = [line for line in finished.stderr.splitlines()
+                      if not line.startswith("experiment: no timing program")]
+            self.assertEqual(len(errors), 1, finished.stderr)
+            self.assertRegex(errors[0], r"^experiment: error: cannot write .*instances\.csv: ")
+            run = out / "latest"
+            self.assertEqual(sorted(path.name for path in run.iterdir()),
+                             ["instances", "reports", "results.csv", "run.json"])
+            _, rows = read_csv(run / "results.csv")
+            self.assertEqual(len(rows), 2)
+
+
+@unittest.skipUnless(GENERATOR and SOLVER, "GENERATOR_PROGRAM and SOLVER_PROGRAM are not set")
 class RepeatedRun(unittest.TestCase):
-    def test_the_files_of_an_earlier_run_in_the_same_folder_are_replaced(self):
+    RUN_FILES = ["instances", "instances.csv", "machine.json", "reports", "results.csv",
+                 "run.json"]
+
+    def test_a_second_run_keeps_the_first_and_latest_names_it(self):
         with tempfile.TemporaryDirectory() as directory:
             out = Path(directory)
             for items, charts in (("3,4", []), ("4", ["--no-charts"])):
@@ -378,12 +638,39 @@ class RepeatedRun(unittest.TestCase):
                                     "--max-weight", 20, "--out", out, *charts)
                 self.assertEqual(finished.returncode, 0, finished.stderr)
             self.assertEqual(sorted(path.name for path in out.iterdir()),
-                             ["instances", "instances.csv", "reports", "results.csv"])
-            self.assertEqual(sorted(path.name for path in (out / "instances").iterdir()),
-                             ["items-4.txt"])
-            self.assertEqual(sorted(path.name for path in (out / "reports").iterdir()),
+                             ["latest", "run-0001", "run-0002"])
+            self.assertEqual(os.readlink(out / "latest"), "run-0002")
+            self.assertEqual(sorted(path.name for path in (out / "run-0001").iterdir()),
+                             sorted(self.RUN_FILES + ["error.png", "steps.png", "time.png"]
+                                    if TIMING else self.RUN_FILES + ["steps.png"]))
+            self.assertEqual(sorted(path.name for path in (out / "run-0001" / "instances")
+                                    .iterdir()), ["items-3.txt", "items-4.txt"])
+            kinds = ("cost", "solution", "statistics", "timing")
+            self.assertEqual(sorted(path.name for path in (out / "latest" / "reports").iterdir()),
                              [f"items-4.method-{method}.{kind}" for method in (1, 2)
-                              for kind in ("cost", "solution", "statistics")])
+                              for kind in kinds])
+
+    def test_two_runs_at_once_into_one_folder_keep_apart(self):
+        """Both runs start before either has made its folder; each must end with the files of
+        its own seed."""
+        with tempfile.TemporaryDirectory() as directory:
+            out = Path(directory)
+            runs = [subprocess.Popen(tool_command("--items", "20:30:5", "--per-count", 30,
+                                                  "--methods", "2,4,5", "--seed", seed,
+                                                  "--no-charts", "--out", out),
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                    for seed in (1, 2)]
+            results = [run.communicate(timeout=300) for run in runs]
+            for run, (output, errors) in zip(runs, results):
+                self.assertEqual(run.returncode, 0, errors)
+            folders = [re.search(r"^Run (.+)$", output, re.M).group(1) for output, _ in results]
+            self.assertEqual(len(set(folders)), 2)
+            for seed, folder in zip((1, 2), folders):
+                _, rows = read_csv(Path(folder) / "results.csv")
+                self.assertEqual({row["seed"] for row in rows}, {str(seed)})
+                manifest = json.loads((Path(folder) / "run.json").read_text())
+                self.assertEqual((manifest["settings"]["seed"], manifest["exit_status"]),
+                                 (seed, 0))
 
 
 @unittest.skipUnless(GENERATOR and SOLVER, "GENERATOR_PROGRAM and SOLVER_PROGRAM are not set")
@@ -411,7 +698,7 @@ class FailingMethod(unittest.TestCase):
             self.assertEqual(finished.returncode, 1)
             self.assertIn(f"method 4 dynamic programming failed on {instances}: {message}",
                           finished.stderr)
-            _, rows = read_csv(directory / "out" / "results.csv")
+            _, rows = read_csv(directory / "out" / "latest" / "results.csv")
             by_method = {(row["items"], row["method"]): row for row in rows}
             for count in ("100023", "3"):
                 self.assertEqual(by_method[count, "4"]["status"], "failed")
@@ -445,7 +732,7 @@ class Installed(unittest.TestCase):
                  "1,4", "--seed", "1", "--out", "out", "--no-charts"],
                 capture_output=True, text=True, timeout=120, cwd=directory)
             self.assertEqual(finished.returncode, 0, finished.stderr)
-            _, rows = read_csv(Path(directory) / "out" / "results.csv")
+            _, rows = read_csv(Path(directory) / "out" / "latest" / "results.csv")
             self.assertEqual([(row["instances"], row["timed"]) for row in rows],
                              [("2", "2")] * 4)
 
@@ -460,10 +747,10 @@ class TotalsBeyond32Bits(unittest.TestCase):
             instances.write_text("1 2 10 1 2147483647 1 2\n")
             finished = run_tool("--instances", instances, "--out", directory / "out")
             self.assertEqual(finished.returncode, 0, finished.stderr)
-            _, rows = read_csv(directory / "out" / "results.csv")
+            _, rows = read_csv(directory / "out" / "latest" / "results.csv")
             self.assertEqual([(row["status"], row["mean_error"]) for row in rows],
                              [("ok", ""), ("ok", "0"), ("ok", ""), ("ok", ""), ("ok", "0")])
-            _, records = read_csv(directory / "out" / "instances.csv")
+            _, records = read_csv(directory / "out" / "latest" / "instances.csv")
             self.assertEqual({(row["cost"], row["optimum"], row["weight"]) for row in records},
                              {("2147483649", "2147483649", "2")})
 
@@ -497,13 +784,13 @@ class SettingSweeps(unittest.TestCase):
                                 "--class", "strongly", "--per-count", "2", "--methods", "2,3",
                                 "--seed", "11", "--out", out, "--no-charts")
             self.assertEqual(finished.returncode, 0, finished.stderr)
-            _, rows = read_csv(out / "results.csv")
+            _, rows = read_csv(out / "latest" / "results.csv")
             ratios = ["0.1", "0.3", "0.5", "0.7", "0.9"]
             self.assertEqual(columns(rows, ("varied", "value", "items", "method", "class")),
                              [["capacity-ratio", ratio, "20", method, "strongly"]
                               for ratio in ratios for method in ("2", "3")])
             for ratio in ratios:
-                lines = (out / "instances" / f"items-20-capacity-ratio-{ratio}.txt") \
+                lines = (out / "latest" / "instances" / f"items-20-capacity-ratio-{ratio}.txt") \
                     .read_text().splitlines()
                 for line in lines:
                     numbers = [int(field) for field in line.split()]
@@ -517,12 +804,13 @@ class SettingSweeps(unittest.TestCase):
             finished = run_tool("--items", "12", "--class", "all", "--per-count", "1",
                                 "--methods", "3,5", "--seed", "5", "--out", out, "--no-charts")
             self.assertEqual(finished.returncode, 0, finished.stderr)
-            _, rows = read_csv(out / "results.csv")
+            _, rows = read_csv(out / "latest" / "results.csv")
             self.assertEqual([row["class"] for row in rows[::2]],
                              ["uncorrelated", "weakly", "strongly", "almost-strongly",
                               "subset-sum", "inverse-strongly", "similar-weights", "spanner",
                               "multiple-strongly", "profit-ceiling", "circle"])
             self.assertEqual({row["varied"] for row in rows}, {"class"})
             self.assertEqual(len({row["file_seeds"] for row in rows}), 11)
-            similar = (out / "instances" / "items-12-class-similar-weights.txt").read_text()
+            similar = (out / "latest" / "instances" /
+                       "items-12-class-similar-weights.txt").read_text()
             self.assertTrue(all(100000 <= int(w) <= 100100 for w in similar.split()[3::2]))

@@ -10,12 +10,13 @@ from pathlib import Path
 
 from support import FIXTURES
 
-from experiment.aggregate import Batch, aggregate
+from experiment.aggregate import CPU, WALL, Batch, aggregate
 from experiment.instances import read_instance_file
 from experiment.methods import METHODS
 from experiment.outcomes import FAILED, OK, STOPPED, MethodOutcome
 from experiment.output import format_table, write_csv, write_instance_csv
-from experiment.reports import ReportPaths, Solution, read_reports
+from experiment.reports import ReportPaths, Solution, Timing, read_reports
+from experiment.spread import noisy_rows
 
 REPORTS = FIXTURES / "reports"
 INSTANCE_FILE = REPORTS / "instances.txt"
@@ -163,7 +164,7 @@ class CostsThatCannotBeMeasured(unittest.TestCase):
 
     def batch(self, optimum, greedy_cost):
         instances = read_instance_file(INSTANCE_FILE)[:1]
-        nothing_chosen = (False,) * 4
+        nothing_chosen = 0  # the weight of no items
         return Batch(INSTANCE_FILE, instances, {
             "1": MethodOutcome(solutions=[Solution(1, optimum, 5, 0, nothing_chosen)]),
             "2": MethodOutcome(solutions=[Solution(1, greedy_cost, 5, 0, nothing_chosen)]),
@@ -244,8 +245,8 @@ class UnfinishedMethods(unittest.TestCase):
     def setUp(self):
         batch = fixture_batch([1, 2, 4])
         first, second, _ = batch.outcomes["1"].solutions
-        batch.outcomes["1"] = MethodOutcome([first], [700], "no answer within 1 s; stopped "
-                                            "after 1 of 3 instances", stopped=True)
+        batch.outcomes["1"] = MethodOutcome([first], [Timing(700)], "no answer within 1 s; "
+                                            "stopped after 1 of 3 instances", stopped=True)
         batch.outcomes["4"] = MethodOutcome(batch.outcomes["4"].solutions[:2], [],
                                             "Nedostatek pameti (after 2 of 3 instances)")
         self.summary = aggregate([batch], [METHODS[number] for number in (1, 2, 4, 5)])
@@ -292,7 +293,8 @@ class UnfinishedMethods(unittest.TestCase):
 class Times(unittest.TestCase):
     def summary(self, nanoseconds):
         batch = fixture_batch([2])
-        batch.outcomes["2"] = replace(batch.outcomes["2"], nanoseconds=nanoseconds)
+        batch.outcomes["2"] = replace(batch.outcomes["2"],
+                                      timings=[Timing(median) for median in nanoseconds])
         return aggregate([batch], [METHODS[2]])
 
     def test_median_and_quartiles_of_the_instances_timed(self):
@@ -311,15 +313,50 @@ class Times(unittest.TestCase):
         instances = read_instance_file(INSTANCE_FILE)[:1] * 5
         solution = fixture_batch([2]).outcomes["2"].solutions[0]
         batch = Batch(INSTANCE_FILE, instances,
-                      {"2": MethodOutcome([solution] * 5, [50, 10, 40, 20, 30])})
+                      {"2": MethodOutcome([solution] * 5,
+                                          [Timing(n) for n in (50, 10, 40, 20, 30)])})
         row = row_of(aggregate([batch], [METHODS[2]]), 4, 2)
         self.assertEqual((row.median_ns, row.q1_ns, row.q3_ns), (30, 20, 40))
+
+
+class ProcessorTime(unittest.TestCase):
+    def test_the_rows_can_summarise_the_processor_time(self):
+        batch = fixture_batch([2])
+        batch.outcomes["2"] = replace(batch.outcomes["2"], timings=[
+            Timing(100, cpu=60), Timing(300, cpu=20), Timing(50, cpu=5)])
+        for figure, median in ((WALL, 200), (CPU, 40)):
+            with self.subTest(figure=figure):
+                summary = aggregate([batch], [METHODS[2]], time_figure=figure)
+                self.assertEqual(row_of(summary, 4, 2).median_ns, median)
+                self.assertEqual(summary.time_figure, figure)
+
+    def test_the_table_says_when_its_times_are_the_processor_time(self):
+        batch = fixture_batch([2])
+        batch.outcomes["2"] = replace(batch.outcomes["2"], timings=[Timing(100, cpu=60)] * 3)
+        table = format_table(aggregate([batch], [METHODS[2]], time_figure=CPU))
+        self.assertIn("median cpu µs  quartiles cpu µs", table)
+        self.assertRegex(table, r"\n    2  2 ratio greedy\s+1\s+6.0\s+6\s+0.06\s")
+
+
+class Variation(unittest.TestCase):
+    def test_a_row_gives_the_median_of_its_instances_variation(self):
+        batch = fixture_batch([2])
+        # coefficients of variation 0.05 and 0.25 for the two instances of 4 items
+        batch.outcomes["2"] = replace(batch.outcomes["2"], timings=[
+            Timing(100, 100, 5), Timing(100, 200, 50), Timing(100)])
+        summary = aggregate([batch], [METHODS[2]])
+        self.assertAlmostEqual(row_of(summary, 4, 2).variation, 0.15)
+        self.assertIsNone(row_of(summary, 2, 2).variation)  # a median alone tells none
+        self.assertEqual([(row.item_count, row.method.number) for row in noisy_rows(summary.rows)],
+                         [(4, 2)])
 
 
 class TableAndCsv(unittest.TestCase):
     def setUp(self):
         batch = fixture_batch([1, 2, 4, 5], seed=12345)
-        batch.outcomes["2"] = replace(batch.outcomes["2"], nanoseconds=[1234, 56789, 800])
+        # Instance 1 with every figure of a timing line, the others with a median alone.
+        batch.outcomes["2"] = replace(batch.outcomes["2"], timings=[
+            Timing(1234, 1300, 150, 1200, 1700, 1100, 40000), Timing(56789), Timing(800)])
         self.summary = aggregate([batch], [METHODS[number] for number in (1, 2, 4, 5)])
 
     def test_the_table_exactly(self):
@@ -344,7 +381,8 @@ class TableAndCsv(unittest.TestCase):
     def read_csv(self, write, *arguments):
         with tempfile.TemporaryDirectory() as directory:
             path = Path(directory) / "out.csv"
-            write(path, *arguments)
+            with open(path, "w", newline="") as file:
+                write(file, *arguments)
             with open(path, newline="") as file:
                 return list(csv.DictReader(file))
 
@@ -353,12 +391,16 @@ class TableAndCsv(unittest.TestCase):
         row = {(row["items"], row["method"]): row for row in rows}["4", "2"]
         self.assertEqual(
             {key: row[key] for key in ("instances", "total", "timed", "median_ns", "q1_ns",
-                                       "q3_ns", "mean_error", "class", "seed", "file_seeds",
-                                       "status", "failure")},
+                                       "q3_ns", "time_figure", "median_cv", "mean_error",
+                                       "class", "seed", "file_seeds", "status", "failure")},
             {"instances": "2", "total": "2", "timed": "2", "median_ns": "29011.5",
-             "q1_ns": "15122.75", "q3_ns": "42900.25", "mean_error": "0.5",
-             "class": "strongly", "seed": "77", "file_seeds": "12345", "status": "ok",
-             "failure": ""})
+             "q1_ns": "15122.75", "q3_ns": "42900.25", "time_figure": "wall",
+             "median_cv": "0.1153846154", "mean_error": "0.5", "class": "strongly", "seed": "77",
+             "file_seeds": "12345", "status": "ok", "failure": ""})
+        # The median of two times lies between them, and so does its interval.
+        self.assertLessEqual(1234, float(row["ci_low_ns"]))
+        self.assertLessEqual(float(row["ci_low_ns"]), float(row["ci_high_ns"]))
+        self.assertLessEqual(float(row["ci_high_ns"]), 56789)
 
     def test_the_instance_csv_has_one_row_per_instance_and_method(self):
         rows = self.read_csv(write_instance_csv, self.summary.records)
@@ -366,8 +408,12 @@ class TableAndCsv(unittest.TestCase):
         by_key = {(row["id"], row["method"]): row for row in rows}
         self.assertEqual(by_key["1", "2"], {
             "items": "4", "file": str(INSTANCE_FILE), "id": "1", "method": "2", "steps": "15",
-            "time_ns": "1234", "ms": "0", "cost": "90", "optimum": "90", "weight": "7",
-            "host": ""})
+            "time_ns": "1234", "time_mean_ns": "1300", "time_sd_ns": "150",
+            "time_min_ns": "1200", "time_max_ns": "1700", "cpu_ns": "1100",
+            "repetitions": "40000", "ms": "0", "cost": "90", "optimum": "90", "weight": "7",
+            "host": "", "status": "ok"})
+        self.assertEqual(by_key["2", "2"]["time_ns"], "56789")
+        self.assertEqual(by_key["2", "2"]["time_sd_ns"], "")
         self.assertEqual(by_key["2", "5"]["time_ns"], "")
         self.assertEqual((by_key["3", "2"]["cost"], by_key["3", "2"]["optimum"]), ("2", "15"))
 

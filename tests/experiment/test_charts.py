@@ -40,7 +40,7 @@ def drawn(rows, name):
 def data_lines(axes):
     """The line of each method's points, by the method's number."""
     return {int(container.get_label().split()[0]): container.lines[0]
-            for container in axes.containers}
+            for container in axes.containers if not container.get_label().startswith("_")}
 
 
 class MethodStyles(unittest.TestCase):
@@ -106,14 +106,20 @@ class UnfinishedMethods(unittest.TestCase):
         axes = drawn(rows, STEPS_CHART)
         labels = [container.get_label() for container in axes.containers]
         self.assertEqual(labels, ["1 exhaustive (failed or stopped at 8, 12 items: ×)",
-                                  "3 branch and bound"])
+                                  "_1 exhaustive: lower bounds", "3 branch and bound"])
         crosses = [line for line in axes.get_lines() if line.get_marker() == "x"]
         marked = [line for line in crosses if len(line.get_xdata())]
         self.assertEqual(len(marked), 1)
         self.assertEqual(marked[0].get_color(), METHOD_STYLES[1].colour)
         self.assertEqual([round(x) for x in marked[0].get_xdata()], [8, 12])
-        # The instances it finished are still drawn.
-        self.assertEqual(len(data_lines(axes)[1].get_xdata()), 3)
+        # The instances it finished are still drawn, but as lower bounds: hollow, with a caret
+        # above, and not joined to the line of the complete points.
+        self.assertEqual(list(data_lines(axes)[1].get_xdata()), [4 + METHOD_STYLES[1].offset * 4])
+        bounds = axes.containers[1].lines[0]
+        self.assertEqual(len(bounds.get_xdata()), 2)
+        self.assertEqual((bounds.get_markerfacecolor(), bounds.get_linestyle()), ("none", "None"))
+        carets = [line for line in axes.get_lines() if line.get_marker() == 6]
+        self.assertEqual([len(line.get_xdata()) for line in carets], [2])
 
 
 class Axes(unittest.TestCase):

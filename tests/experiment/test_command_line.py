@@ -44,7 +44,8 @@ class ItemCounts(unittest.TestCase):
 
     def test_rejected(self):
         for text in ("", "0", "0:4", "-4", "4:2", "4:8:0", "4:8:-1", "a", "4:b", "1:2:3:4",
-                     "4,,8"):
+                     "4,,8", "2147483648", "1:99999999999", "99999999999:1", "1:10001",
+                     "5,1:10000"):
             with self.subTest(text=text):
                 with self.assertRaises(UsageError):
                     parse_items(text)
@@ -171,7 +172,8 @@ class BadArguments(unittest.TestCase):
                         "(default 1000)",
                         "(default 0.5)", "(default none)", "(default out/experiment)",
                         "(default uncorrelated)", "(default: a fresh one, printed)",
-                        "median (default 5)", "not comparable (default 1)",
+                        "unless they took 25 ms (default 5)", "not comparable (default 1)",
+                        "per instance and method (default 0.0005)", "the batches (default 1)",
                         "build/solver/solver)", "build/generator/generator)",
                         "build/timing/timing;"):
             self.assertIn(default, text)
@@ -281,6 +283,22 @@ class WithoutTimingProgram(unittest.TestCase):
                       errors.getvalue())
 
 
+class GivenFiles(unittest.TestCase):
+    def test_a_file_given_twice_is_solved_once(self):
+        with tempfile.TemporaryDirectory() as directory:
+            link = Path(directory) / "same.txt"
+            link.symlink_to(ONE_ITEM.resolve())
+            options = build_parser().parse_args(["--instances", str(ONE_ITEM), str(link),
+                                                 str(ONE_ITEM), "--solver", str(FAKE_SOLVER),
+                                                 "--timing", str(FAKE_TIMING)])
+            errors = io.StringIO()
+            with contextlib.redirect_stderr(errors):
+                plan = make_plan(options)
+        self.assertEqual([source.path for source in plan.sources], [ONE_ITEM])
+        self.assertIn(f"{link} is {ONE_ITEM} given again; its instances are solved once",
+                      errors.getvalue())
+
+
 class EveryMethodFails(unittest.TestCase):
     def test_the_failures_are_reported_and_the_results_still_written(self):
         with tempfile.TemporaryDirectory() as directory:
@@ -293,12 +311,12 @@ class EveryMethodFails(unittest.TestCase):
                 self.assertIn(f"{method} failed on {ONE_ITEM}: killed by signal 11",
                               finished.stderr)
             self.assertRegex(finished.stdout, r"\n    1  1 exhaustive\s+0/1\s+failed\n")
-            with open(out / "results.csv", newline="") as file:
+            with open(out / "latest" / "results.csv", newline="") as file:
                 rows = list(csv.DictReader(file))
             self.assertEqual([(row["items"], row["method"], row["status"]) for row in rows],
                              [("1", "1", "failed"), ("1", "2", "failed")])
             self.assertIn("killed by signal 11", rows[0]["failure"])
-            self.assertFalse((out / "steps.png").exists())
+            self.assertFalse((out / "latest" / "steps.png").exists())
 
 
 if __name__ == "__main__":

@@ -1,13 +1,14 @@
 """Reading instance files and the solver's report files, and rejecting what does not fit."""
 
+import re
 import tempfile
 import unittest
 from pathlib import Path
 
-from support import FIXTURES
+from support import FIXTURES, REPOSITORY
 
-from experiment.instances import (Instance, InstanceFileError, parse_instance_line,
-                                  read_instance_file)
+from experiment.instances import (InstanceFileError, MalformedLine, NegativeWeightOrCost,
+                                  parse_instance_line, read_instance_file)
 from experiment.reports import ReportError, ReportPaths, Solution, read_reports
 from experiment.seeds import file_seed
 
@@ -23,36 +24,59 @@ class FileSeeds(unittest.TestCase):
                 self.assertEqual(file_seed(run_seed, item_count), expected)
 
 
-class InstanceLines(unittest.TestCase):
-    def test_accepted_lines(self):
-        cases = {
-            "7 2 9 4 10 6 12": Instance(7, 2, 9, (4, 6), (10, 12)),
-            "  7\t2 9  4 10 6 12\r": Instance(7, 2, 9, (4, 6), (10, 12)),
-            "1 1 10 3 4 5 6 end": Instance(1, 1, 10, (3,), (4,)),
-            "1 0 10": Instance(1, 0, 10, (), ()),
-            "1 -3 10": Instance(1, -3, 10, (), ()),
-            "1 1 +10 -3 4": Instance(1, 1, 10, (-3,), (4,)),
-        }
-        for line, expected in cases.items():
-            with self.subTest(line=line):
-                self.assertEqual(parse_instance_line(line), expected)
+def line_table():
+    """The rows of the table of instance lines that the solver's reader is tested with too:
+    (verdict, line as bytes, the numbers an accepted line holds)."""
+    rows = []
+    for row in (REPOSITORY / "tests" / "data" / "instances" / "lines.tsv").read_text().split("\n"):
+        if row and not row.startswith("#"):
+            verdict, line, *numbers = row.split("\t")
+            rows.append((verdict, unescape(line),
+                         [int(number) for number in " ".join(numbers).split()]))
+    return rows
 
-    def test_rejected_lines(self):
+
+def unescape(text: str) -> bytes:
+    escapes = {"n": b"\n", "t": b"\t", "r": b"\r", "v": b"\v", "f": b"\f", "0": b"\0",
+               "\\": b"\\"}
+    return re.sub(rb"\\(x[0-9a-f]{2}|.)",
+                  lambda match: (bytes([int(match.group(1)[1:], 16)]) if len(match.group(1)) == 3
+                                 else escapes[match.group(1).decode()]),
+                  text.encode())
+
+
+class InstanceLines(unittest.TestCase):
+    def test_every_line_of_the_shared_table_is_read_as_the_solver_reads_it(self):
+        table = line_table()
+        self.assertGreater(len(table), 50)
+        errors = {"malformed": MalformedLine, "negative": NegativeWeightOrCost}
+        for verdict, line, numbers in table:
+            with self.subTest(line=line):
+                if verdict in errors:
+                    with self.assertRaises(errors[verdict]):
+                        parse_instance_line(line)
+                    continue
+                self.assertEqual(verdict, "accepted")
+                instance = parse_instance_line(line)
+                pairs = [number for pair in zip(instance.weights, instance.costs)
+                         for number in pair]
+                self.assertEqual([instance.id, instance.item_count, instance.capacity, *pairs],
+                                 numbers)
+
+    def test_the_reason_is_told(self):
         cases = {
-            "": "needs an id",
-            "   ": "needs an id",
-            "1 2": "needs an id",
-            "1 2 10 3 4": "2 items need 4 numbers after the capacity, the line has 2",
-            "1 1 10 3 x": "'x' is not an integer",
-            "1 1 10.5 3 4": "'10.5' is not an integer",
-            "1 1 1_0 3 4": "'1_0' is not an integer",
-            "1 1 3000000000 3 4": "outside the solver's 32-bit range",
+            "": "the line ends before the id",
+            "1 2": "the line ends before the capacity",
+            "1 2 10 3 4 5": "the line is too short for 2 items",
+            "1 1 10 3 x": "no cost where the line has 'x'",
+            "1 1 3000000000 3 4": "the capacity 3000000000 is outside the solver's 32-bit range",
+            "1 1 10 -3 4": "a weight or a cost is negative",
         }
         for line, message in cases.items():
             with self.subTest(line=line):
                 with self.assertRaises(ValueError) as raised:
                     parse_instance_line(line)
-                self.assertIn(message, str(raised.exception))
+                self.assertEqual(str(raised.exception), message)
 
 
 class InstanceFiles(unittest.TestCase):
@@ -109,13 +133,13 @@ class ReportFiles(unittest.TestCase):
     def test_the_fixture_reports(self):
         solutions = read_reports(ReportPaths.with_stem(REPORTS / "method-2"), self.instances)
         self.assertEqual(solutions, [
-            Solution(1, 90, 15, 0, (False, True, False, True)),
-            Solution(2, 0, 5, 1, (False,) * 4),
-            Solution(3, 2, 6, 0, (True, False)),
+            Solution(1, 90, 15, 0, 7),
+            Solution(2, 0, 5, 1, 0),
+            Solution(3, 2, 6, 0, 1),
         ])
 
     def test_a_run_cut_short_gives_the_lines_written_so_far(self):
-        self.assertEqual(self.read(), [Solution(1, 90, 13, 0, (False, True, False, True))])
+        self.assertEqual(self.read(), [Solution(1, 90, 13, 0, 7)])
         self.assertEqual(self.read("", "", ""), [])
 
     def test_faulty_reports(self):
@@ -150,7 +174,7 @@ class ReportFiles(unittest.TestCase):
         heavy = [parse_instance_line("2 3 2147483647 1073741824 5 1073741824 5 1073741824 5")]
         true_cost = ("1 2 2147483649  1 1\n", "1 2147483649 3\n", "1 2 2147483649 0 3\n")
         self.assertEqual(self.read(*true_cost, instances=costly),
-                         [Solution(1, 2147483649, 3, 0, (True, True))])
+                         [Solution(1, 2147483649, 3, 0, 2)])
         cases = [
             (costly, ("1 2 -2147483647  1 1\n", "1 -2147483647 3\n", "1 2 -2147483647 0 3\n"),
              "the reported cost is -2147483647, but the chosen items cost 2147483649"),

@@ -11,7 +11,7 @@ from experiment.charts import TIME_CHART, charts_of
 from experiment.instances import read_instance_file
 from experiment.methods import METHODS
 from experiment.outcomes import MethodOutcome
-from experiment.reports import ReportPaths, read_reports
+from experiment.reports import ReportPaths, Timing, read_reports
 
 
 class InstanceHosts(unittest.TestCase):
@@ -21,7 +21,7 @@ class InstanceHosts(unittest.TestCase):
     def setUp(self):
         instances = read_instance_file(INSTANCE_FILE)
         solutions = read_reports(ReportPaths.with_stem(REPORTS / "method-1"), instances)
-        outcome = MethodOutcome(solutions, [100, 200, 600], host="a",
+        outcome = MethodOutcome(solutions, [Timing(100), Timing(200), Timing(600)], host="a",
                                 instance_hosts=("a", "b", "a"))
         self.batch = Batch(INSTANCE_FILE, instances, {"1": outcome})
 

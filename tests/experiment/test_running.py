@@ -5,6 +5,7 @@ programs misbehave on purpose (tests/data/experiment/fake-solver and fake-timing
 import io
 import os
 import tempfile
+import threading
 import time
 import unittest
 from pathlib import Path
@@ -15,7 +16,7 @@ from support import FIXTURES
 from experiment.execution import LocalExecutor, ProcessWatch, Programs, Task, run_task
 from experiment.instances import read_instance_file
 from experiment.outcomes import FAILED, OK, STOPPED, outcome_of
-from experiment.progress import Progress
+from experiment.progress import Estimate, Progress, Running
 from experiment.reports import ReportPaths
 
 FAKE_SOLVER = FIXTURES / "fake-solver"
@@ -159,6 +160,47 @@ class Cancellation(unittest.TestCase):
                 self.assertTrue(all(result.solver.status == -11 for result in results))
 
 
+class WorkerFaults(unittest.TestCase):
+    def results_within(self, executor, seconds=60):
+        """The executor's results; a hang (the fault this guards against) fails the test."""
+        results = []
+        thread = threading.Thread(target=lambda: results.extend(executor.completed()),
+                                  daemon=True)
+        thread.start()
+        thread.join(seconds)
+        self.assertFalse(thread.is_alive(), "completed() waits for a task that died")
+        return results
+
+    def test_an_exception_in_a_worker_is_that_task_failing(self):
+        unexpected = ValueError("embedded null byte")  # as Popen raises for a bad path
+        with tempfile.TemporaryDirectory() as directory, \
+                mock.patch("experiment.execution.run_task", side_effect=unexpected):
+            executor = LocalExecutor(Programs(FAKE_SOLVER, None, 1), None, jobs=2)
+            for method in (1, 2):
+                executor.submit(Task(ONE_ITEM, method, 1, ReportPaths.with_stem(
+                    Path(directory) / f"reports-{method}")))
+            results = self.results_within(executor)
+            executor.close()
+        self.assertEqual(sorted(result.task.method for result in results), [1, 2])
+        for result in results:
+            self.assertIsNone(result.solver.status)
+            self.assertRegex(result.solver.failure(), "ValueError: .*null")
+
+    def test_close_drops_the_tasks_not_started(self):
+        with tempfile.TemporaryDirectory() as directory, \
+                mock.patch.dict(os.environ, {"FAKE_SOLVER_MODE": "hang-with-child"}):
+            reports = ReportPaths.with_stem(Path(directory) / "reports")
+            executor = LocalExecutor(Programs(FAKE_SOLVER, None, 1), 1.0, jobs=1)
+            executor.submit(Task(ONE_ITEM, 1, 1, reports))
+            for method in range(2, 6):  # each would hang for the whole time limit
+                executor.submit(Task(ONE_ITEM, method, 1, ReportPaths.with_stem(
+                    Path(directory) / f"later-{method}")))
+            _wait_for_pid(reports.solution)
+            executor.close()
+            self.assertEqual(sorted(path.name for path in Path(directory).iterdir()),
+                             ["reports.solution"])
+
+
 def _wait_for_pid(path: Path) -> int:
     deadline = time.monotonic() + 10
     while time.monotonic() < deadline:
@@ -201,6 +243,40 @@ class ProgressDisplay(unittest.TestCase):
         progress.show("4 items (1 of 6)")
         progress.clear()
         self.assertEqual(stream.getvalue(), "")
+
+    def test_a_log_gets_plain_lines_spaced_by_the_interval(self):
+        stream = io.StringIO()
+        now = [100.0]
+        progress = Progress(stream, log_seconds=10, clock=lambda: now[0])
+        for moment, text in ((100, "a"), (105, "b"), (110, "c"), (119.9, "d"), (120, "e")):
+            now[0] = moment
+            progress.show(text)
+        progress.clear()
+        self.assertEqual(stream.getvalue(), "experiment: progress: a\nexperiment: progress: c\n"
+                                            "experiment: progress: e\n")
+
+    def test_quiet_shows_nothing_anywhere(self):
+        for stream in (self.Terminal(), io.StringIO()):
+            progress = Progress(stream, log_seconds=0)
+            progress.quiet = True
+            progress.show("a")
+            progress.clear()
+            self.assertEqual(stream.getvalue(), "")
+
+    def test_the_line_tells_elapsed_done_eta_and_what_runs(self):
+        now = [0.0]
+        estimate = Estimate(total=40, jobs=2, clock=lambda: now[0])
+        self.assertIn("ETA unknown", estimate.line([], [(1, 10, 10)]))
+        estimate.finished(1, 10, 10, 20.0)  # 2 s per instance of 10 items
+        estimate.finished(1, 20, 5, 50.0)  # 10 s per instance of 20 items
+        now[0] = 75
+        running = [Running(1, 20, 2, 10, "solving"), Running(1, 10, 5, 5, "timing")]
+        # Left: 8 instances of 20 items (80 s), 10 of 12 items (taken as 10 items: 20 s); two
+        # at once: 50 s.
+        self.assertEqual(estimate.line(running, [(1, 12, 10)]),
+                         "1:15 elapsed, 22 of 40 instances, ETA 0:50, "
+                         "method 1 at 20 items solving (2 of 10); "
+                         "method 1 at 10 items timing 5 solved instances")
 
     def test_the_waiting_loop_is_told_while_a_task_runs(self):
         calls = []

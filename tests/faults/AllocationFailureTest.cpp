@@ -189,7 +189,7 @@ TEST(ModelAllocationFailure, RefusalsLeakNothing) {
     const auto useTheModel = [] {
         const Instance instance("1 3 6 2 3 3 4 4 5\n");
         Selection selection(instance);
-        selection.add(1);
+        selection.add(instance, 1);
         CheckedArray<Selection> row;
         row.resize(3);
         row[2] = selection;

@@ -43,6 +43,22 @@ TEST_F(DeepInstances, BranchAndBoundGoesAMillionLevelsDeep) {
     expectEmptyAnswerAfterSteps(solve(testing_support::deepLine(1, 1000000), "3"), 1000000);
 }
 
+// 200,000 items of weight 1 and cost 1 that all fit: the first descent improves the best at every
+// level, and the walk then leaves the search at every level on the bound. The best is copied as it
+// changes, not whole at each level, so this takes a moment.
+TEST_F(DeepInstances, BranchAndBoundTakesEveryItemOfADeepInstanceThatAllFits) {
+    std::string line = testing_support::deepLine(1, 200000);
+    line.replace(line.find(" 0 "), 3, " 200000 ");
+    const ProgramResult result = solve(line, "3");
+    EXPECT_EQ(result.exitStatus, 0) << result.standardOutput;
+    EXPECT_EQ(readFile(cost), "1 200000 200000\n");
+    std::string chosen;
+    for (int i = 0; i < 200000; ++i) {
+        chosen += " 1";
+    }
+    EXPECT_EQ(readFile(solution), "1 200000 200000 " + chosen + "\n");
+}
+
 // The dynamic programming computes the one cell of capacity 0 in every row, row by row without
 // going deeper, in a few bytes per row.
 TEST_F(DeepInstances, DynamicProgrammingSolvesHundredsOfThousandsOfRows) {

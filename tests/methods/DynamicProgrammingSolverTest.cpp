@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "methods/MemoryBudget.h"
 #include "model/Instance.h"
 #include "model/ModelErrors.h"
+#include "support/AllocationWatch.h"
 
 namespace knapsack::testing_methods {
 namespace {
@@ -137,6 +139,50 @@ TEST(DynamicProgrammingMemory, DenseRowsBeyondTheBudgetAreRefusedBeforeTheyAreCo
     MemoryBudget fixedBudget(64 << 20);
     DynamicProgrammingSolver solver(fixedBudget);
     EXPECT_THROW(solver.solve(Instance(everyCapacityReachedLine(1000, 20))), MemoryBudgetExceeded);
+}
+
+// The budget's own accounting: the smallest budget that solves an instance is what its table
+// takes, neither charged twice nor taken before it is charged.
+
+// An instance line of count items of weights and costs 1..1000 drawn from the seed.
+std::string randomItems(int32_t count, int32_t capacity, uint32_t seed) {
+    std::mt19937 engine(seed);
+    std::uniform_int_distribution<int32_t> value(1, 1000);
+    std::string line = "1 " + std::to_string(count) + " " + std::to_string(capacity);
+    for (int32_t i = 0; i < 2 * count; ++i) {
+        line += ' ';
+        line += std::to_string(value(engine));
+    }
+    return line;
+}
+
+TEST(DynamicProgrammingMemory, TheSmallestBudgetThatSolvesIsWhatTheSolveTakes) {
+    for (const std::string& line :
+         {unitItems(300, 1000000), randomItems(40, 5000, 1), randomItems(60, 20000, 2),
+          everyCapacityReachedLine(50, 14), std::string(kMixedItems)}) {
+        SCOPED_TRACE(line.substr(0, 40));
+        const Instance instance(line);
+        const uint64_t budget = smallestBudgetFor(instance);
+        allocation_watch::startTally();
+        solveWithin(budget, instance);
+        const allocation_watch::Tally taken = allocation_watch::stopTally();
+        // The allocator rounds every block up, and the answer holds a copy of the items.
+        const auto slack = static_cast<uint64_t>(taken.allocations) * 32 +
+                           static_cast<uint64_t>(instance.itemCount()) * 16 + 1024;
+        EXPECT_LE(budget, static_cast<uint64_t>(taken.peakBytes) + slack);
+        EXPECT_GE(budget + slack, static_cast<uint64_t>(taken.peakBytes));
+    }
+}
+
+// 3,000 items of weights 1..1000 and the capacity 100,000,000: the rows of reached capacities grow
+// by hundreds of cells a row, to gigabytes in all. The first rows show it: the solve is refused
+// before it has taken a fraction of the budget.
+TEST(DynamicProgrammingMemory, ATableBeyondTheBudgetIsRefusedBeforeItsRowsAreTaken) {
+    const Instance instance(randomItems(3000, 100000000, 3));
+    allocation_watch::startTally();
+    EXPECT_THROW(solveWithin(64 << 20, instance), MemoryBudgetExceeded);
+    const allocation_watch::Tally taken = allocation_watch::stopTally();
+    EXPECT_LT(taken.peakBytes, 1 << 20);
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ class ReferenceInstances : public testing::TestWithParam<ReferenceInstance> {};
 
 int64_t costBy(int32_t method, const Instance& instance) {
     const Answer answer = testing_methods::solveWith(method, instance);
-    EXPECT_FALSE(answer.best.isOverweight()) << "method " << method;
+    EXPECT_LE(answer.best.weight(), instance.capacity()) << "method " << method;
     return answer.best.cost();
 }
 

@@ -41,7 +41,7 @@ inline Answer solveWith(int32_t method, const Instance& instance) {
 // The items a selection holds, in index order.
 inline std::vector<int32_t> chosenItems(const Selection& selection) {
     std::vector<int32_t> items;
-    for (int32_t i = 0; i < selection.instance().itemCount(); ++i) {
+    for (int32_t i = 0; i < selection.itemCount(); ++i) {
         if (selection.contains(i) != 0) {
             items.push_back(i);
         }

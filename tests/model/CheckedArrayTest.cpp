@@ -55,14 +55,14 @@ TEST(CheckedArray, ResizeLeavesOnlyFreshSelections) {
     row.resize(2);
     row[0] = Selection(instance);
     row[1] = Selection(instance);
-    EXPECT_EQ(row[1].instance().itemCount(), 2);
+    EXPECT_EQ(row[1].itemCount(), 2);
 
-    // A default-constructed selection belongs to the empty instance.
+    // A default-constructed selection is of no items.
     row.resize(2);
-    EXPECT_EQ(row[0].instance().itemCount(), 0);
-    EXPECT_EQ(row[1].instance().itemCount(), 0);
+    EXPECT_EQ(row[0].itemCount(), 0);
+    EXPECT_EQ(row[1].itemCount(), 0);
     row.resize(3);
-    EXPECT_EQ(row[2].instance().itemCount(), 0);
+    EXPECT_EQ(row[2].itemCount(), 0);
 }
 
 TEST(CheckedArray, CopiesAreDeepAndIndependent) {
@@ -135,7 +135,7 @@ TEST(CheckedArray, CopiedTableOwnsItsRowsAndSelections) {
     table[0][0] = Selection(instance);
 
     CheckedArray<CheckedArray<Selection>> copy(table);
-    copy[0][0].add(0);
+    copy[0][0].add(instance, 0);
     EXPECT_EQ(table[0][0].contains(0), 0);
     EXPECT_EQ(copy[0][0].contains(0), 1);
     EXPECT_EQ(copy[1].elementCount(), 0);

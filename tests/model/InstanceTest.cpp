@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,16 +42,54 @@ ParsedLine parse(const std::string& text) {
     return parsed;
 }
 
-LineCase accepted(std::string text, ParsedLine parsed) {
-    return LineCase{std::move(text), Reading::kAccepted, std::move(parsed)};
+// The line of a table row, written with C escapes (\n \t \r \v \f \0 \\ and \xHH).
+std::string unescape(const std::string& written) {
+    static const std::map<char, char> kEscapes = {
+        {'n', '\n'}, {'t', '\t'}, {'r', '\r'}, {'v', '\v'}, {'f', '\f'}, {'0', '\0'}, {'\\', '\\'}};
+    std::string line;
+    for (size_t i = 0; i < written.size(); ++i) {
+        if (written[i] != '\\') {
+            line += written[i];
+        } else if (written.at(i + 1) == 'x') {
+            line += static_cast<char>(std::stoi(written.substr(i + 2, 2), nullptr, 16));
+            i += 3;
+        } else {
+            line += kEscapes.at(written.at(++i));
+        }
+    }
+    return line;
 }
 
-LineCase rejected(std::string text) {
-    return LineCase{std::move(text), Reading::kMalformed, {}};
+LineCase caseOfRow(const std::string& row) {
+    const size_t lineStart = row.find('\t') + 1;
+    const size_t lineEnd = row.find('\t', lineStart);
+    const std::string verdict = row.substr(0, lineStart - 1);
+    LineCase lineCase{unescape(row.substr(lineStart, lineEnd - lineStart)), Reading::kAccepted, {}};
+    if (verdict != "accepted") {
+        lineCase.reading = verdict == "negative" ? Reading::kNegative : Reading::kMalformed;
+        EXPECT_TRUE(verdict == "negative" || verdict == "malformed") << row;
+        return lineCase;
+    }
+    std::istringstream numbers(row.substr(lineEnd + 1));
+    ParsedLine& parsed = lineCase.parsed;
+    numbers >> parsed.id >> parsed.itemCount >> parsed.capacity;
+    for (std::pair<int32_t, int32_t> item; numbers >> item.first >> item.second;) {
+        parsed.items.push_back(item);
+    }
+    return lineCase;
 }
 
-LineCase negative(std::string text) {
-    return LineCase{std::move(text), Reading::kNegative, {}};
+// The table of lines that the experiment tool's reader is tested with too
+// (tests/experiment/test_files.py): both readers must take and refuse the same lines.
+std::vector<LineCase> sharedLineTable() {
+    std::ifstream table(KNAPSACK_TEST_DATA "/instances/lines.tsv");
+    std::vector<LineCase> cases;
+    for (std::string row; std::getline(table, row);) {
+        if (!row.empty() && row[0] != '#') {
+            cases.push_back(caseOfRow(row));
+        }
+    }
+    return cases;
 }
 
 class InstanceLines : public testing::TestWithParam<LineCase> {};
@@ -71,62 +111,11 @@ TEST_P(InstanceLines, ParseAsTheReaderRulesSay) {
     EXPECT_EQ(parsed.items, line.parsed.items);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WrittenAndReadForms, InstanceLines,
-    testing::Values(accepted("7 2 9 4 10 6 12\n", {7, 2, 9, {{4, 10}, {6, 12}}}), rejected(""),
-                    rejected("\n"), rejected("  \t \n"), rejected("\r\n"), rejected("1 2\n"),
-                    accepted("1 0 10\n", {1, 0, 10, {}}), accepted("1 0 10 5 5\n", {1, 0, 10, {}}),
-                    rejected("1 2 10 3 4\n"), rejected("1 2 10 3 4 5\n"),
-                    accepted("1 1 10 3 4 5 6 end\n", {1, 1, 10, {{3, 4}}}),
-                    accepted("1 1 10 3 4x\n", {1, 1, 10, {{3, 4}}}), rejected("1 1 10x 3 4\n"),
-                    rejected("1 1 10.5 3 4\n"), accepted("1 1 +10 3 4\n", {1, 1, 10, {{3, 4}}}),
-                    accepted("1 2 10 3 4+5 6\n", {1, 2, 10, {{3, 4}, {5, 6}}}),
-                    accepted("1 -3 10\n", {1, -3, 10, {}}), rejected("1 1 10 + 3 4\n"),
-                    rejected("- 1 0 10\n")));
+INSTANTIATE_TEST_SUITE_P(SharedTable, InstanceLines, testing::ValuesIn(sharedLineTable()));
 
-INSTANTIATE_TEST_SUITE_P(
-    WhiteSpace, InstanceLines,
-    testing::Values(accepted("1\t2\t10\t3\t4\t5\t6\n", {1, 2, 10, {{3, 4}, {5, 6}}}),
-                    accepted("   1   1   10    3     4   \n", {1, 1, 10, {{3, 4}}}),
-                    accepted("1 1 10 3 4\r\n", {1, 1, 10, {{3, 4}}}),
-                    accepted("1 1 10 3 4", {1, 1, 10, {{3, 4}}}),
-                    accepted("1\n1\v10\f3\r4", {1, 1, 10, {{3, 4}}}),
-                    accepted("0 1 -5 3 4\n", {0, 1, -5, {{3, 4}}})));
-
-INSTANTIATE_TEST_SUITE_P(NumbersAtTheLimits, InstanceLines,
-                         testing::Values(accepted("2147483647 1 -2147483648 0 2147483647\n",
-                                                  {INT_MAX, 1, INT_MIN, {{0, INT_MAX}}}),
-                                         negative("1 1 10 -2147483648 0\n"),
-                                         accepted("+0007 0 -0\n", {7, 0, 0, {}}),
-                                         rejected("2147483648 0 10\n"),
-                                         rejected("1 0 -2147483649\n"),
-                                         rejected("1 1 10 2147483648 4\n"),
-                                         rejected("1 1 10 3 99999999999999999999999999\n"),
-                                         rejected("1 4294967297 10 3 4\n")));
-
-// Weights and costs are 0 or more; a negative one is refused only in a line that is otherwise
-// complete, read to its last pair.
-INSTANTIATE_TEST_SUITE_P(NegativeValues, InstanceLines,
-                         testing::Values(negative("1 1 10 -1 5\n"), negative("1 1 10 5 -1\n"),
-                                         negative("1 2 10 1 1 3 -4 junk\n"),
-                                         negative("1 2 10 3 4-5 6\n"), negative("1 1 -5 -3 4\n"),
-                                         rejected("1 2 10 -1 5\n"), rejected("1 2 10 -1 5 3\n"),
-                                         rejected("1 2 10 -1 5 3 x\n"),
-                                         accepted("1 2 0 0 0 0 0\n", {1, 2, 0, {{0, 0}, {0, 0}}}),
-                                         accepted("1 1 10 -0 -0\n", {1, 1, 10, {{0, 0}}}),
-                                         accepted("-1 -2 -3 -4 -5\n", {-1, -2, -3, {}})));
-
-INSTANTIATE_TEST_SUITE_P(NulBytes, InstanceLines,
-                         testing::Values(rejected("\0 1 0 10\n"s), rejected("1 1 10\0 3 4\n"s),
-                                         rejected("1 1 10 3\0 4\n"s),
-                                         accepted("1 0 10\0\n"s, {1, 0, 10, {}}),
-                                         accepted("1 1 10 3 4\0 junk\n"s, {1, 1, 10, {{3, 4}}})));
-
-INSTANTIATE_TEST_SUITE_P(
-    ClaimedCountsLargerThanTheLine, InstanceLines,
-    testing::Values(rejected("1 2000000000 10\n"), rejected("1 2147483647 10 1 1 1 1\n"),
-                    accepted("1 3 10 1 1 1 1 1 1x\n", {1, 3, 10, {{1, 1}, {1, 1}, {1, 1}}}),
-                    rejected("1 3 10 1 1 1 1 1\n")));
+TEST(InstanceLineTable, IsReadWhole) {
+    EXPECT_GT(sharedLineTable().size(), 50U);
+}
 
 TEST(Instance, AClaimedCountMakesNoAllocationBeyondWhatTheLineCanHold) {
     allocation_watch::resetLargestRequest();

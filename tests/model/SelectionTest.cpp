@@ -26,7 +26,9 @@ void expectFlags(const Selection& selection, std::initializer_list<int> flags) {
 }
 
 TEST(Selection, StartsEmpty) {
-    const Selection selection{Instance(kThreeItems)};
+    const Instance instance(kThreeItems);
+    const Selection selection(instance);
+    EXPECT_EQ(selection.itemCount(), 3);
     expectFlags(selection, {0, 0, 0});
     expectTotals(selection, 0, 0);
     EXPECT_THROW(selection.contains(3), IndexOutOfBounds);
@@ -34,87 +36,75 @@ TEST(Selection, StartsEmpty) {
 }
 
 TEST(Selection, AddKeepsTheTotals) {
-    Selection selection{Instance(kThreeItems)};
-    selection.add(1);
+    const Instance instance(kThreeItems);
+    Selection selection(instance);
+    selection.add(instance, 1);
     expectFlags(selection, {0, 1, 0});
     expectTotals(selection, 20, 3);
-    selection.add(2);
+    selection.add(instance, 2);
     expectFlags(selection, {0, 1, 1});
     expectTotals(selection, 50, 7);
 }
 
 TEST(Selection, RepeatedAddFailsAndChangesNothing) {
-    Selection selection{Instance(kThreeItems)};
-    selection.add(1);
-    EXPECT_THROW(selection.add(1), ItemAddedTwice);
+    const Instance instance(kThreeItems);
+    Selection selection(instance);
+    selection.add(instance, 1);
+    EXPECT_THROW(selection.add(instance, 1), ItemAddedTwice);
     expectFlags(selection, {0, 1, 0});
     expectTotals(selection, 20, 3);
 }
 
 TEST(Selection, AnIndexOutsideTheItemsFailsBeforeAnythingElse) {
-    Selection selection{Instance(kThreeItems)};
-    EXPECT_THROW(selection.add(3), IndexOutOfBounds);
-    EXPECT_THROW(selection.add(-1), IndexOutOfBounds);
+    const Instance instance(kThreeItems);
+    Selection selection(instance);
+    EXPECT_THROW(selection.add(instance, 3), IndexOutOfBounds);
+    EXPECT_THROW(selection.add(instance, -1), IndexOutOfBounds);
     expectTotals(selection, 0, 0);
-    Selection empty{Instance("1 0 5")};
-    EXPECT_THROW(empty.add(0), IndexOutOfBounds);
-}
-
-TEST(Selection, OverweightOnlyAboveTheCapacity) {
-    Selection selection{Instance("1 3 10 4 1 6 1 1 1")};
-    selection.add(0);
-    selection.add(1);
-    EXPECT_FALSE(selection.isOverweight());  // weight 10 = capacity
-    selection.add(2);
-    EXPECT_TRUE(selection.isOverweight());  // weight 11
-    EXPECT_TRUE(Selection{Instance("1 0 -1")}.isOverweight());
+    const Instance none("1 0 5");
+    Selection empty(none);
+    EXPECT_THROW(empty.add(none, 0), IndexOutOfBounds);
 }
 
 TEST(Selection, TotalsAreExactBeyond32Bits) {
-    Selection selection{Instance("1 3 2147483647 2147483647 2147483647 1 1 2147483647 2147483647")};
-    selection.add(0);
-    selection.add(1);
+    const Instance instance("1 3 2147483647 2147483647 2147483647 1 1 2147483647 2147483647");
+    Selection selection(instance);
+    selection.add(instance, 0);
+    selection.add(instance, 1);
     expectTotals(selection, 2147483648, 2147483648);
-    EXPECT_TRUE(selection.isOverweight());
-    selection.add(2);
+    selection.add(instance, 2);
     expectTotals(selection, 4294967295, 4294967295);
 }
 
-TEST(Selection, AWeightEqualToTheLargestCapacityFits) {
-    Selection selection{Instance("1 2 2147483647 2147483647 2147483647 1 1")};
-    selection.add(0);
-    expectTotals(selection, 2147483647, 2147483647);
-    EXPECT_FALSE(selection.isOverweight());
-}
-
 TEST(Selection, CopiesAreIndependent) {
-    Selection source{Instance(kThreeItems)};
-    source.add(0);
+    const Instance instance(kThreeItems);
+    Selection source(instance);
+    source.add(instance, 0);
     Selection copied(source);
     Selection assigned{Instance("2 1 1 1 1")};
     assigned = source;
 
-    copied.add(1);
-    assigned.add(2);
+    copied.add(instance, 1);
+    assigned.add(instance, 2);
     expectFlags(source, {1, 0, 0});
     expectTotals(source, 10, 2);
     expectFlags(copied, {1, 1, 0});
     expectFlags(assigned, {1, 0, 1});
     expectTotals(assigned, 40, 6);
-    EXPECT_EQ(assigned.instance().itemCount(), 3);
-    EXPECT_EQ(assigned.instance().costOf(2), 30);
+    EXPECT_EQ(assigned.itemCount(), 3);
 }
 
 TEST(Selection, DefaultConstructedIsOfNoItemsUntilAssigned) {
     Selection cell;
-    EXPECT_EQ(cell.instance().itemCount(), 0);
+    EXPECT_EQ(cell.itemCount(), 0);
+    EXPECT_THROW(cell.contains(0), IndexOutOfBounds);
     expectTotals(cell, 0, 0);
-    Selection filled{Instance(kThreeItems)};
-    filled.add(2);
+    const Instance instance(kThreeItems);
+    Selection filled(instance);
+    filled.add(instance, 2);
     cell = filled;
     expectFlags(cell, {0, 0, 1});
     expectTotals(cell, 30, 4);
-    EXPECT_EQ(cell.instance().capacity(), 5);
 }
 
 }  // namespace

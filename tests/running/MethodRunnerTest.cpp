@@ -155,6 +155,33 @@ TEST(MethodRunner, OnlyTheRecursingMethodsGetALargeStackSizedByTheirDepth) {
     }
 }
 
+TEST(MethodRunner, PreparesAnInstanceOnceForSolvesTimedElsewhere) {
+    EventLog log;
+    MachineAccess machine = loggingMachine(log, uint64_t{1} << 30);
+    machine.assuredMemory = 0;  // so that the table needs a reading
+    const std::unique_ptr<MethodRunner> runner = loggedRunner(4, log, machine);
+    std::vector<int64_t> costs;
+    runner->runSolves(kSmallTable, [&](const MethodRunner::PreparedSolve& solve) {
+        for (int count = 0; count < 3; ++count) {
+            costs.push_back(solve().best.cost());
+        }
+    });
+    EXPECT_EQ(costs, (std::vector<int64_t>{10, 10, 10}));
+    // The memory read once before, the clock never around the solves.
+    EXPECT_EQ(log.events, (std::vector<std::string>{"clock", "probe", "solve", "solved", "solve",
+                                                    "solved", "solve", "solved"}));
+
+    // A recursing method's solves all run on its large stack.
+    EventLog deepLog;
+    loggedRunner(3, deepLog, loggingMachine(deepLog, 0))
+        ->runSolves(Instance(deepLine(1, 1000)), [](const MethodRunner::PreparedSolve& solve) {
+            solve();
+            solve();
+        });
+    EXPECT_EQ(deepLog.events,
+              (std::vector<std::string>{"stack 1001", "solve", "solved", "solve", "solved"}));
+}
+
 TEST(MethodRunner, GivesTheReadingsRightAroundTheSolve) {
     EventLog log;
     log.tick = 7;

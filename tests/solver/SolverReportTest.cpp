@@ -16,7 +16,7 @@ namespace {
 Answer answerOf(const Instance& instance, const std::vector<int32_t>& items, int64_t steps) {
     Answer answer{Selection(instance), steps};
     for (int32_t item : items) {
-        answer.best.add(item);
+        answer.best.add(instance, item);
     }
     return answer;
 }

@@ -154,5 +154,36 @@ TEST(SolverRun, TheElapsedTimeCoversTheWholeSolveAndNothingElse) {
     }
 }
 
+// The argument after the method number is the method's own; the method is made once per run.
+TEST(SolverRun, TheArgumentAfterTheMethodNumberGoesToTheMethod) {
+    for (const bool given : {true, false}) {
+        InProcessSolver solver("1 1 5 1 1\n2 1 5 1 1\n");
+        const std::string instances = solver.reportPath(1) + ".in";
+        testing_support::writeFile(instances, "1 1 5 1 1\n2 1 5 1 1\n");
+        std::vector<const char*> argv{"solver",
+                                      instances.c_str(),
+                                      solver.reportPath(1).c_str(),
+                                      solver.reportPath(2).c_str(),
+                                      solver.reportPath(3).c_str(),
+                                      "7"};
+        if (given) {
+            argv.push_back("0.1");
+        }
+        std::vector<std::optional<std::string>> parameters;
+        const SolverSettings settings{
+            .runners = [&](int32_t number, std::optional<std::string_view> parameter) {
+                EXPECT_EQ(number, 7);
+                parameters.emplace_back(parameter);
+                return MethodRunner::ofThisProcess(2);
+            }};
+        std::FILE* messages = std::tmpfile();
+        EXPECT_EQ(runSolver(static_cast<int>(argv.size()), argv.data(), messages, settings), 0);
+        std::fclose(messages);
+        const std::optional<std::string> expected =
+            given ? std::optional<std::string>("0.1") : std::nullopt;
+        EXPECT_EQ(parameters, std::vector<std::optional<std::string>>{expected});
+    }
+}
+
 }  // namespace
 }  // namespace knapsack

@@ -1,12 +1,16 @@
-// The timing program: the median of repeated solves, its answers against the worked examples,
-// and the program's arguments, output and failures.
+// The timing program: the figures of a sample, the batched measurement against a fake clock, its
+// answers against the worked examples, and the program's arguments, output and failures (on the
+// real clocks, checking only what holds whatever they read).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
-#include <limits>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,87 +19,191 @@
 #include "running/MethodRunner.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
+#include "support/TextLines.h"
+#include "timing/SampleStatistics.h"
 #include "timing/SolveTimer.h"
 #include "timing/TimingRun.h"
 
 namespace knapsack {
 namespace {
 
-using testing_support::readFile;
+using std::chrono::milliseconds;
+using std::chrono::nanoseconds;
 using testing_support::TempDir;
 using testing_support::writeFile;
 
-constexpr int64_t kLargest = std::numeric_limits<int64_t>::max();
-
-TEST(Median, OfTheDurations) {
+TEST(SampleStatistics, AgainstHandComputedFigures) {
     struct Case {
-        std::vector<int64_t> durations;
-        int64_t median;
+        std::vector<double> sample;
+        SampleStatistics expected;  // median, mean, sd, min, max
     };
     const std::vector<Case> cases = {
-        {{5}, 5},
-        {{5, 1, 3}, 3},
-        {{9, 1, 8, 2, 7}, 7},
-        {{4, 1}, 2},  // 2.5 rounded down
-        {{1, 4, 3, 2}, 2},
-        {{10, 40, 30, 20}, 25},            // the mean of the two middle ones, not either of them
-        {{kLargest, kLargest}, kLargest},  // no overflow on the way
-        {{kLargest - 1, kLargest}, kLargest - 1},
+        {{5}, {5, 5, 0, 5, 5}},
+        {{4, 1}, {2.5, 2.5, std::sqrt(4.5), 1, 4}},
+        // mean 4, squares 9 + 1 + 1 + 9 + 0 = 20 over 4
+        {{7, 1, 3, 5, 4}, {4, 4, std::sqrt(5.0), 1, 7}},
+        // sorted 10 20 30 1000: the median is the mean of the two middle ones, not either of
+        // them; mean 265, deviations 735, -255, -235 and -245
+        {{1000, 10, 30, 20}, {25, 265, std::sqrt(720500.0 / 3), 10, 1000}},
     };
-    for (Case c : cases) {
-        EXPECT_EQ(medianOf(c.durations), c.median) << ::testing::PrintToString(c.durations);
+    for (const Case& c : cases) {
+        const SampleStatistics figures = statisticsOf(c.sample);
+        const std::string sample = ::testing::PrintToString(c.sample);
+        EXPECT_DOUBLE_EQ(figures.median, c.expected.median) << sample;
+        EXPECT_DOUBLE_EQ(figures.mean, c.expected.mean) << sample;
+        EXPECT_NEAR(figures.standardDeviation, c.expected.standardDeviation, 1e-9) << sample;
+        EXPECT_DOUBLE_EQ(figures.minimum, c.expected.minimum) << sample;
+        EXPECT_DOUBLE_EQ(figures.maximum, c.expected.maximum) << sample;
     }
-}
-
-// This machine with a clock that gives the readings it was made with, one per call.
-MachineAccess machineReading(std::vector<int64_t> readings) {
-    auto next = std::make_shared<size_t>(0);
-    MachineAccess machine = MachineAccess::ofThisProcess();
-    machine.clock = [readings, next] { return std::chrono::nanoseconds(readings.at((*next)++)); };
-    return machine;
+    EXPECT_THROW(statisticsOf({}), std::invalid_argument);
 }
 
 // The worked example: items 1 and 3 fill the capacity 10 best.
 const Instance kWorkedExample("7 4 10 5 10 4 40 6 30 3 50");
 
-TEST(SolveTimer, TakesTheMedianOfTheSolvesAlone) {
-    // Three solves between the readings 0-10, 10-13 and 20-107: 10, 3 and 87 ns.
-    const std::unique_ptr<MethodRunner> runner =
-        MethodRunner::forMethod(1, std::nullopt, machineReading({0, 10, 10, 13, 20, 107}));
-    const SolveTimer timer(3, std::chrono::nanoseconds(1000));
-    const TimedSolve timed = timer.time(*runner, kWorkedExample);
-    EXPECT_EQ(timed.medianNanoseconds, 10);
-    EXPECT_EQ(timed.cost, 90);
-    EXPECT_EQ(timed.steps, 13);
+// A solve that gives the same answer every time and counts its calls.
+struct CountingSolve {
+    int64_t solves = 0;
+
+    MethodRunner::PreparedSolve solve() {
+        return [this] {
+            ++solves;
+            return Answer{Selection(kWorkedExample), 3};
+        };
+    }
+};
+
+// A fake machine: each solve takes `wallPerSolve` ns of wall time and `processorPerSolve` ns of
+// processor time, and every reading of the wall clock notes how many solves were done by then.
+struct FakeMachine {
+    CountingSolve method;
+    int64_t wallPerSolve = 10;
+    int64_t processorPerSolve = 10;
+    std::vector<int64_t> solvesAtReadings;
+
+    TimingClock clock() {
+        return {[this] {
+                    solvesAtReadings.push_back(method.solves);
+                    return method.solves * wallPerSolve;
+                },
+                [this] { return method.solves * processorPerSolve; }};
+    }
+};
+
+TimingSettings settings(int64_t minTime, int32_t minBatches, int64_t minBatchTime,
+                        int32_t warmup = 1) {
+    TimingSettings settings;
+    settings.minTime = nanoseconds(minTime);
+    settings.minBatches = minBatches;
+    settings.minBatchTime = nanoseconds(minBatchTime);
+    settings.warmupSolves = warmup;
+    return settings;
 }
 
-TEST(SolveTimer, StopsRepeatingOnceTheBudgetIsSpent) {
-    // durations of the solves the clock would measure, repetitions, budget, median
+TEST(SolveTimer, ReadsTheClockOnlyAroundWholeBatches) {
+    FakeMachine machine;
+    // 10 ns a solve, batches of at least 1000 ns: a trial of one solve, then batches of 100.
+    const TimedSolve timed =
+        SolveTimer(settings(3000, 2, 1000), machine.clock()).measure(machine.method.solve());
+    const std::vector<int64_t> readings = {1, 2, 2, 102, 102, 202, 202, 302};
+    EXPECT_EQ(machine.solvesAtReadings, readings);
+    EXPECT_EQ(timed.batches, 3);
+    EXPECT_EQ(timed.solves, 300);
+    EXPECT_DOUBLE_EQ(timed.wall.median, 10);
+    EXPECT_DOUBLE_EQ(timed.processorPerSolve, 10);
+    EXPECT_EQ(timed.cost, 0);  // nothing chosen
+    EXPECT_EQ(timed.steps, 3);
+}
+
+TEST(SolveTimer, WarmsUpWithoutTheClock) {
+    for (int32_t warmup : {1, 4}) {
+        FakeMachine machine;
+        const TimedSolve timed =
+            SolveTimer(settings(0, 2, 0, warmup), machine.clock()).measure(machine.method.solve());
+        // Two batches of one solve each after the warm-up; only they are counted.
+        const std::vector<int64_t> readings = {warmup, warmup + 1, warmup + 1, warmup + 2};
+        EXPECT_EQ(machine.solvesAtReadings, readings) << "warm-up " << warmup;
+        EXPECT_EQ(timed.solves, 2);
+        EXPECT_EQ(machine.method.solves, warmup + 2);
+    }
+}
+
+TEST(SolveTimer, StopsAtTheMinimumTimeAndBatchesOrTheSlowSolveBudget) {
+    // wall ns per solve, min time, min batches, min batch time, batches expected, solves expected
     struct Case {
-        std::vector<int64_t> durations;
-        int32_t repetitions;
-        int64_t budget;
-        int64_t median;
+        int64_t perSolve, minTime;
+        int32_t minBatches;
+        int64_t minBatchTime, batches, solves;
     };
+    const int64_t slow = nanoseconds(milliseconds(30)).count();
+    const int64_t budget = nanoseconds(TimingSettings::kSlowSolveBudget).count();
     const std::vector<Case> cases = {
-        {{10, 20, 30, 40, 50}, 5, 1000, 30},  // all five within the budget
-        {{30, 30, 7, 7, 7}, 5, 50, 30},       // two solves spend the budget
-        {{80, 1, 1, 1, 1}, 5, 50, 80},        // one slow solve is timed once
-        {{10, 20, 30, 40, 50}, 3, 1000, 20},
+        {10, 5000, 2, 1000, 5, 500},   // the minimum time needs five batches of 100 solves
+        {10, 5000, 8, 1000, 8, 800},   // the minimum of batches needs eight
+        {10, 0, 1, 1000, 1, 100},      // one batch, once it is long enough
+        {1000, 2500, 1, 0, 3, 3},      // unbatched solves until 2500 ns are measured
+        {slow, 1000, 5, 1000, 1, 1},   // one solve spends the budget
+        {budget / 2, 0, 5, 0, 2, 2},   // two spend it
+        {slow, slow * 3, 5, 0, 3, 3},  // but the minimum time holds beyond it
     };
     for (const Case& c : cases) {
-        std::vector<int64_t> readings;
-        int64_t now = 0;
-        for (int64_t duration : c.durations) {
-            readings.push_back(now);
-            readings.push_back(now += duration);
-        }
-        const std::unique_ptr<MethodRunner> runner =
-            MethodRunner::forMethod(2, std::nullopt, machineReading(readings));
-        const SolveTimer timer(c.repetitions, std::chrono::nanoseconds(c.budget));
-        EXPECT_EQ(timer.time(*runner, kWorkedExample).medianNanoseconds, c.median)
-            << ::testing::PrintToString(c.durations);
+        FakeMachine machine;
+        machine.wallPerSolve = c.perSolve;
+        const TimedSolve timed =
+            SolveTimer(settings(c.minTime, c.minBatches, c.minBatchTime), machine.clock())
+                .measure(machine.method.solve());
+        EXPECT_EQ(timed.batches, c.batches) << "per solve " << c.perSolve << ", min time "
+                                            << c.minTime << ", min batches " << c.minBatches;
+        EXPECT_EQ(timed.solves, c.solves) << "per solve " << c.perSolve;
     }
+}
+
+TEST(SolveTimer, CountsProcessorTimeWhenAsked) {
+    // The wall clock runs four times as fast as the processor time: a busy machine.
+    for (const auto& [countProcessorTime, batches] : {std::pair{false, 3}, std::pair{true, 12}}) {
+        FakeMachine machine;
+        machine.wallPerSolve = 400;
+        machine.processorPerSolve = 100;
+        TimingSettings wanted = settings(1200, 1, 0);
+        wanted.countProcessorTime = countProcessorTime;
+        const TimedSolve timed =
+            SolveTimer(wanted, machine.clock()).measure(machine.method.solve());
+        EXPECT_EQ(timed.batches, batches) << "processor time " << countProcessorTime;
+        EXPECT_DOUBLE_EQ(timed.wall.median, 400);
+        EXPECT_DOUBLE_EQ(timed.processorPerSolve, 100);
+    }
+}
+
+// A clock that gives the readings it was made with, one per call.
+std::function<int64_t()> readings(std::vector<int64_t> values) {
+    auto next = std::make_shared<size_t>(0);
+    return [values, next] { return values.at((*next)++); };
+}
+
+TEST(SolveTimer, TakesTheFiguresOfTheBatches) {
+    // Batches of one solve each (no minimum batch time) of 10, 3 and 87 ns of wall time.
+    const std::vector<int64_t> wall = {0, 10, 10, 13, 20, 107};
+    CountingSolve method;
+    // The processor clock read before the first batch and after the last: 60 ns in 3 solves.
+    const TimedSolve timed =
+        SolveTimer(settings(0, 3, 0), {readings(wall), readings({0, 60})}).measure(method.solve());
+    EXPECT_DOUBLE_EQ(timed.wall.median, 10);
+    EXPECT_DOUBLE_EQ(timed.wall.mean, 100.0 / 3);
+    // deviations -70/3, -91/3 and 161/3
+    EXPECT_NEAR(timed.wall.standardDeviation, std::sqrt((70.0 * 70 + 91 * 91 + 161 * 161) / 18),
+                1e-9);
+    EXPECT_DOUBLE_EQ(timed.wall.minimum, 3);
+    EXPECT_DOUBLE_EQ(timed.wall.maximum, 87);
+    EXPECT_DOUBLE_EQ(timed.processorPerSolve, 20);
+    EXPECT_EQ(timed.solves, 3);
+
+    // Counted, it is read around each batch: 8, 2 and 50 ns, of which the median.
+    TimingSettings counted = settings(0, 3, 0);
+    counted.countProcessorTime = true;
+    const TimedSolve perBatch =
+        SolveTimer(counted, {readings(wall), readings({0, 8, 8, 10, 20, 70})})
+            .measure(method.solve());
+    EXPECT_DOUBLE_EQ(perBatch.processorPerSolve, 8);
 }
 
 TEST(SolveTimer, GivesEachMethodsAnswer) {
@@ -107,10 +215,11 @@ TEST(SolveTimer, GivesEachMethodsAnswer) {
         // Method 7 with an accuracy that leaves these costs unscaled; the others ignore it.
         const std::unique_ptr<MethodRunner> runner =
             MethodRunner::ofThisProcess(static_cast<int32_t>(number), "0.1");
-        const TimedSolve timed = SolveTimer(3).time(*runner, kWorkedExample);
+        const TimedSolve timed = SolveTimer(settings(0, 3, 0)).time(*runner, kWorkedExample);
         EXPECT_EQ(timed.cost, cost) << "method " << number;
         EXPECT_EQ(timed.steps, steps) << "method " << number;
-        EXPECT_GE(timed.medianNanoseconds, 0);
+        EXPECT_EQ(timed.batches, 3) << "method " << number;
+        EXPECT_GE(timed.wall.minimum, 0);
     }
 }
 
@@ -127,32 +236,44 @@ class ForgetfulMethod : public Method {
     int64_t solves = 0;
 };
 
-TEST(SolveTimer, RefusesSolvesThatDisagree) {
-    MethodRunner runner([](MemoryBudget&) { return std::make_unique<ForgetfulMethod>(); }, {},
+MethodRunner forgetfulRunner() {
+    return MethodRunner([](MemoryBudget&) { return std::make_unique<ForgetfulMethod>(); }, {},
                         MachineAccess::ofThisProcess());
-    EXPECT_THROW(SolveTimer(2).time(runner, kWorkedExample), UnequalSolves);
-    EXPECT_NO_THROW(SolveTimer(1).time(runner, kWorkedExample));
 }
 
-// Runs the timing program in this process with a clock that advances 100 ns per reading.
+TEST(SolveTimer, RefusesSolvesThatDisagree) {
+    MethodRunner inBatches = forgetfulRunner();
+    EXPECT_THROW(SolveTimer(settings(0, 1, 0)).time(inBatches, kWorkedExample), UnequalSolves);
+    MethodRunner inWarmUp = forgetfulRunner();
+    EXPECT_THROW(SolveTimer(settings(0, 1, 0, 2)).time(inWarmUp, kWorkedExample), UnequalSolves);
+}
+
+TEST(SolveTimer, TimesADeepSearchOnItsLargeStack) {
+    // 100,000 items of which none fits: branch and bound recurses once per item.
+    const Instance deep(testing_support::deepLine(1, 100000));
+    const TimedSolve timed =
+        SolveTimer(settings(0, 1, 0)).time(*MethodRunner::ofThisProcess(3), deep);
+    EXPECT_EQ(timed.steps, MethodRunner::ofThisProcess(3)->solve(deep).answer.steps);
+    EXPECT_EQ(timed.solves, 1);
+}
+
 struct TimingResult {
     int status;
     std::string out;
     std::string messages;
 };
 
-TimingResult runWith(const std::vector<std::string>& arguments) {
+// Runs the timing program in this process, on this machine's clocks unless given others.
+TimingResult runWith(const std::vector<std::string>& arguments,
+                     const TimingClock& clock = TimingClock::ofMachine()) {
     std::vector<const char*> argv = {"timing"};
     for (const std::string& argument : arguments) {
         argv.push_back(argument.c_str());
     }
-    auto ticks = std::make_shared<int64_t>(0);
-    MachineAccess machine = MachineAccess::ofThisProcess();
-    machine.clock = [ticks] { return std::chrono::nanoseconds(*ticks += 100); };
     std::FILE* out = std::tmpfile();
     std::FILE* messages = std::tmpfile();
-    const int status =
-        runTiming(static_cast<int>(argv.size()), argv.data(), out, messages, machine);
+    const int status = runTiming(static_cast<int>(argv.size()), argv.data(), out, messages,
+                                 MachineAccess::ofThisProcess(), clock);
     auto contents = [](std::FILE* file) {
         std::string text(static_cast<size_t>(std::ftell(file)), '\0');
         std::rewind(file);
@@ -164,6 +285,17 @@ TimingResult runWith(const std::vector<std::string>& arguments) {
     return {status, contents(out), contents(messages)};
 }
 
+// The numbers of each line: id cost steps median mean sd min max cpu solves.
+std::vector<std::vector<int64_t>> numbersOf(const std::string& out) {
+    std::vector<std::vector<int64_t>> lines;
+    for (const std::string& line : testing_support::linesOf(out)) {
+        std::istringstream fields(line);
+        lines.emplace_back(std::istream_iterator<int64_t>(fields),
+                           std::istream_iterator<int64_t>());
+    }
+    return lines;
+}
+
 class TimingProgram : public ::testing::Test {
   protected:
     TempDir directory;
@@ -172,21 +304,47 @@ class TimingProgram : public ::testing::Test {
     void SetUp() override {
         writeFile(instances, "7 4 10 5 10 4 40 6 30 3 50\n8 0 5\n9 2 5 3 4 5 6\n");
     }
+
+    // Checks the lines against the instances' answers (id, cost, steps) and against what holds
+    // of the figures of any clock: the median within the extremes, a solve per batch at least.
+    void expectLines(const TimingResult& result, const std::vector<std::array<int64_t, 3>>& answers,
+                     int64_t batches) {
+        EXPECT_EQ(result.status, 0) << result.messages;
+        EXPECT_EQ(result.messages, "");
+        const auto lines = numbersOf(result.out);
+        ASSERT_EQ(lines.size(), answers.size()) << result.out;
+        for (size_t index = 0; index < lines.size(); ++index) {
+            const std::vector<int64_t>& line = lines[index];
+            ASSERT_EQ(line.size(), 10u) << result.out;
+            EXPECT_EQ((std::array<int64_t, 3>{line[0], line[1], line[2]}), answers[index]);
+            EXPECT_LE(line[6], line[3]);  // minimum, median
+            EXPECT_LE(line[3], line[7]);  // median, maximum
+            EXPECT_GE(line[5], 0);        // standard deviation
+            EXPECT_GE(line[9], batches);  // solves
+        }
+    }
 };
 
 TEST_F(TimingProgram, WritesOneLinePerInstance) {
-    const TimingResult result = runWith({instances, "1", "3"});
-    EXPECT_EQ(result.status, 0) << result.messages;
-    EXPECT_EQ(result.out, "7 90 13 100\n8 0 0 100\n9 6 3 100\n");
-    EXPECT_EQ(result.messages, "");
+    expectLines(runWith({instances, "1", "3", "--min-time", "0"}),
+                {{7, 90, 13}, {8, 0, 0}, {9, 6, 3}}, 3);
 }
 
 TEST_F(TimingProgram, TimesOnlyTheFirstCountInstances) {
-    for (const auto& [count, lines] : std::vector<std::pair<std::string, std::string>>{
-             {"0", ""}, {"1", "7 90 13 100\n"}, {"2", "7 90 13 100\n8 0 0 100\n"}}) {
-        const TimingResult result = runWith({instances, "1", "1", count});
-        EXPECT_EQ(result.status, 0) << result.messages;
-        EXPECT_EQ(result.out, lines) << "count " << count;
+    const std::vector<std::array<int64_t, 3>> all = {{7, 90, 13}, {8, 0, 0}, {9, 6, 3}};
+    for (size_t count = 0; count <= 2; ++count) {
+        expectLines(runWith({"--min-time", "0", instances, "1", "1", std::to_string(count)}),
+                    {all.begin(), all.begin() + static_cast<std::ptrdiff_t>(count)}, 1);
+    }
+}
+
+TEST_F(TimingProgram, TakesTheOptionsAnywhere) {
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"--min-time", "1e-6", instances, "2", "4", "1"},
+             {instances, "2", "--min-time", "0.000001", "4", "1", "--warmup", "3"},
+             {"--cpu-time", instances, "2", "4", "1", "--min-time", "0"}}) {
+        SCOPED_TRACE(::testing::PrintToString(arguments));
+        expectLines(runWith(arguments), {{7, 90, 15}}, 4);
     }
 }
 
@@ -194,9 +352,8 @@ TEST_F(TimingProgram, TimesOnlyTheFirstCountInstances) {
 // and 8, and its rows reach 2, 4, 6 and 10 costs; those of the third by 1.5 to 2 and 4, its rows
 // reaching 2 and 3.
 TEST_F(TimingProgram, TimesTheApproximationSchemeWithItsAccuracy) {
-    const TimingResult result = runWith({instances, "7:0.5", "3"});
-    EXPECT_EQ(result.status, 0) << result.messages;
-    EXPECT_EQ(result.out, "7 90 22 100\n8 0 0 100\n9 6 5 100\n");
+    expectLines(runWith({instances, "7:0.5", "3", "--min-time", "0"}),
+                {{7, 90, 22}, {8, 0, 0}, {9, 6, 5}}, 3);
 }
 
 TEST_F(TimingProgram, RefusesBadArgumentsNamingThemBeforeItsUsage) {
@@ -229,6 +386,15 @@ TEST_F(TimingProgram, RefusesBadArgumentsNamingThemBeforeItsUsage) {
          "timing: REPETITIONS '1000001' is not a whole number from 1 to 1000000"},
         {{instances, "1", "3", "-1"}, "timing: COUNT '-1' is not a whole number from 0 up"},
         {{instances, "1", "3", "2", "extra"}, "timing: expected 3 or 4 arguments, got 5"},
+        {{instances, "1", "3", "--min-time"}, "timing: --min-time needs a value"},
+        {{instances, "1", "3", "--min-time", "-1"},
+         "timing: --min-time '-1' is not a number of seconds from 0 to 3600"},
+        {{instances, "1", "3", "--min-time", "nan"},
+         "timing: --min-time 'nan' is not a number of seconds from 0 to 3600"},
+        {{instances, "1", "3", "--warmup", "0"},
+         "timing: --warmup '0' is not a whole number from 1 to 1000000"},
+        {{instances, "1", "3", "--fast"}, "timing: unknown option '--fast'"},
+        {{"--timer-cost", instances}, "timing: unknown option '--timer-cost'"},
     };
     for (const auto& c : cases) {
         const TimingResult result = runWith(c.arguments);
@@ -246,14 +412,29 @@ TEST_F(TimingProgram, HelpIsTheUsageOnStandardOutput) {
     EXPECT_EQ(help.out.rfind("usage: timing INSTANCES METHOD REPETITIONS [COUNT]\n", 0), 0u);
     // The methods as the method table has them.
     EXPECT_NE(help.out.find("\n  4  dynamic programming over the capacity\n"), std::string::npos);
+    EXPECT_NE(help.out.find("--min-time SECONDS"), std::string::npos);
     EXPECT_EQ(help.messages, "");
+}
+
+TEST_F(TimingProgram, TellsTheCostOfAPairOfClockReadings) {
+    // Every reading of either clock takes 15 ns of wall time, of the processor clock 500 more.
+    auto ticks = std::make_shared<int64_t>(0);
+    const TimingClock clock = {[ticks] { return *ticks += 15; },
+                               [ticks] {
+                                   *ticks += 515;
+                                   return 0;
+                               }};
+    const TimingResult cost = runWith({"--timer-cost"}, clock);
+    EXPECT_EQ(cost.status, 0) << cost.messages;
+    EXPECT_EQ(cost.out, "30.0 1030.0\n");
 }
 
 TEST_F(TimingProgram, ReportsAFailureAfterTheLinesBeforeIt) {
     writeFile(instances, "7 4 10 5 10 4 40 6 30 3 50\n8 2 5 3\n9 0 5\n");
-    const TimingResult malformed = runWith({instances, "2", "1"});
+    const TimingResult malformed = runWith({instances, "2", "1", "--min-time", "0"});
     EXPECT_EQ(malformed.status, 1);
-    EXPECT_EQ(malformed.out, "7 90 15 100\n");
+    ASSERT_EQ(numbersOf(malformed.out).size(), 1u);
+    EXPECT_EQ(malformed.out.rfind("7 90 15 ", 0), 0u);
     EXPECT_EQ(malformed.messages, "timing: a line is not an instance\n");
 
     const TimingResult missing = runWith({directory.file("missing.txt"), "2", "1"});

@@ -1,0 +1,131 @@
+"""Continuing a run: what a task finished before is kept, and only the rest of its instances run.
+
+A task (one method over one instance file) leaves its three reports and, beside them, the timing
+program's lines (`STEM.method-M.timing`). An instance counts as finished when all three reports
+hold its complete, agreeing line and, when times are taken, its timing line too. A resumed task
+runs the solver and the timing program over a file of the instances after those (in the run's
+`resume/` folder), and their lines are appended to what was kept: each instance is solved on its
+own line, so the reports are those a single run would have written."""
+
+import json
+from dataclasses import dataclass, replace
+from pathlib import Path
+from typing import Optional
+
+from .execution import ProgramRun, Task, TaskResult, read_text
+from .files import write_atomically
+from .instances import Instance
+from .reports import ReportError, complete_lines, parse_reports, parse_timings
+
+RESUME_FOLDER = "resume"
+
+# The settings a resumed run must share with the run it continues: those that decide its
+# instances, steps, costs and times. Where and how many tasks run at once may differ.
+SHARED_SETTINGS = ("items", "instance_files", "per_count", "methods", "class", "seed",
+                   "generator_settings", "varied", "values", "repetitions", "timeout",
+                   "instance_timeout", "timing")
+
+
+def setting_differences(settings: dict, recorded: dict) -> list[str]:
+    """How the settings of a resumed run differ from those the run was made with."""
+    normal = json.loads(json.dumps(settings, default=str))
+    differences = []
+    for key in SHARED_SETTINGS:
+        made, given = recorded.get(key), normal.get(key)
+        if key == "timing":  # the program may move; with times or without may not
+            made, given = made is not None, given is not None
+        if made != given:
+            differences.append(f"{key} {json.dumps(given)} instead of {json.dumps(made)}")
+    return differences
+
+
+def timing_path(task: Task) -> Path:
+    solution = task.reports.solution
+    return solution.with_name(solution.name[:-len(".solution")] + ".timing")
+
+
+@dataclass(frozen=True)
+class Kept:
+    """The lines of the instances a task finished before."""
+    count: int
+    texts: tuple[str, str, str] = ("", "", "")  # solution, cost and statistics lines
+    timings: str = ""
+
+
+NOTHING_KEPT = Kept(0)
+
+
+def kept_part(task: Task, instances: list[Instance], timed: bool) -> Kept:
+    """The leading instances that the task's reports (and timings) already hold whole."""
+    texts = [complete_lines(read_text(path)) for path in task.reports]
+    count = min(text.count("\n") for text in texts)
+    if not count:
+        return NOTHING_KEPT
+    texts = [_first_lines(text, count) for text in texts]
+    try:
+        solutions = parse_reports(task.reports, instances, *texts)
+    except ReportError:
+        return NOTHING_KEPT  # reports that do not add up are made again
+    timings = ""
+    if timed:
+        lines = complete_lines(read_text(timing_path(task)))
+        for size in range(min(lines.count("\n"), count), -1, -1):
+            timings = _first_lines(lines, size)
+            try:
+                parse_timings(timings, solutions, str(timing_path(task)))
+                break
+            except ReportError:
+                continue
+        count = timings.count("\n")
+        texts = [_first_lines(text, count) for text in texts]
+    return Kept(count, tuple(texts), timings)
+
+
+def rest_task(task: Task, kept: Kept, folder: Path) -> Task:
+    """The task over the instances after the kept ones, in a file of their own."""
+    rest = folder / RESUME_FOLDER
+    rest.mkdir(exist_ok=True)
+    stem = task.reports.solution.name[:-len(".solution")]
+    instance_file = rest / f"{stem}.txt"
+    lines = task.instance_file.read_bytes().split(b"\n")
+    text = b"".join(line + b"\n" for line in lines[kept.count:task.instance_count])
+    write_atomically(instance_file, lambda file: file.write(text), binary=True)
+    return Task(instance_file, task.method, task.instance_count - kept.count,
+                type(task.reports).with_stem(rest / stem))
+
+
+def merged(task: Task, kept: Kept, result: Optional[TaskResult]) -> TaskResult:
+    """The whole task's result: the kept lines, then those of the rest (None: the rest never
+    ran, as the run stopped first, or nothing was left to run)."""
+    if result is None:
+        finished = kept.count == task.instance_count
+        result = TaskResult(task, "", "", "", ProgramRun(0 if finished else None,
+                                                         stopped=not finished))
+    texts = [before + after for before, after in
+             zip(kept.texts, (result.solution, result.cost, result.statistics))]
+    timings = kept.timings + result.timings
+    timing = result.timing
+    if timing is None and kept.timings:
+        timing = ProgramRun(0)
+    if timing is not None:
+        timing = replace(timing, output=timings)
+    hosts = result.instance_hosts
+    if hosts:
+        hosts = ("",) * kept.count + hosts
+    return TaskResult(task, *texts, result.solver, timings, timing, result.host, hosts)
+
+
+def keep_files(result: TaskResult, reports: bool) -> None:
+    """Writes the task's timings, and with `reports` its reports, where the run keeps them (a
+    solver run over the task's own file has left the reports there already)."""
+    task = result.task
+    if reports:
+        for path, text in zip(task.reports, (result.solution, result.cost, result.statistics)):
+            data = text.encode("ascii", errors="replace")
+            write_atomically(Path(path), lambda file: file.write(data), binary=True)
+    timings = complete_lines(result.timings)
+    write_atomically(timing_path(task), lambda file: file.write(timings))
+
+
+def _first_lines(text: str, count: int) -> str:
+    return "".join(text.splitlines(keepends=True)[:count])

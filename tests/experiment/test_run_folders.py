@@ -1,0 +1,90 @@
+"""The run folders inside --out, their lock, and files that are written whole or not at all."""
+
+import os
+import tempfile
+import threading
+import unittest
+from pathlib import Path
+
+import support  # noqa: F401 - makes the tool importable
+
+from experiment.files import OutputError, RunLock, new_run_folder, write_atomically
+
+
+class RunFolders(unittest.TestCase):
+    def setUp(self):
+        self.directory = tempfile.TemporaryDirectory()
+        self.addCleanup(self.directory.cleanup)
+        self.out = Path(self.directory.name) / "out"
+
+    def test_each_run_takes_the_next_number_and_latest_follows(self):
+        (self.out / "run-0007").mkdir(parents=True)
+        (self.out / "run-0007" / "results.csv").write_text("kept\n")
+        self.assertEqual(new_run_folder(self.out).name, "run-0008")
+        self.assertEqual(new_run_folder(self.out).name, "run-0009")
+        self.assertEqual(os.readlink(self.out / "latest"), "run-0009")
+        self.assertEqual((self.out / "run-0007" / "results.csv").read_text(), "kept\n")
+
+    def test_runs_started_at_once_never_share_a_folder(self):
+        folders = []
+        start = threading.Barrier(8)
+
+        def make():
+            start.wait()
+            folders.append(new_run_folder(self.out))
+
+        threads = [threading.Thread(target=make) for _ in range(8)]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join()
+        self.assertEqual(len(set(folders)), 8)
+        self.assertIn(os.readlink(self.out / "latest"), {folder.name for folder in folders})
+
+    def test_a_folder_that_cannot_be_made_is_an_output_error(self):
+        self.out.parent.mkdir(exist_ok=True)
+        self.out.write_text("a regular file\n")
+        with self.assertRaisesRegex(OutputError, "cannot make a run folder in .*out: "):
+            new_run_folder(self.out)
+
+    def test_a_locked_run_cannot_be_locked_again(self):
+        folder = new_run_folder(self.out)
+        lock = RunLock(folder)
+        with self.assertRaisesRegex(OutputError, "being written by another experiment"):
+            RunLock(folder)
+        lock.release()
+        RunLock(folder).release()
+
+
+class WholeFiles(unittest.TestCase):
+    def setUp(self):
+        self.directory = tempfile.TemporaryDirectory()
+        self.addCleanup(self.directory.cleanup)
+        self.path = Path(self.directory.name) / "results.csv"
+
+    def test_a_write_that_fails_midway_leaves_the_old_file_and_no_temporary(self):
+        self.path.write_text("the old results\n")
+
+        def write_then_fail(file):
+            file.write("half a ro")
+            raise OSError(28, "No space left on device")
+
+        with self.assertRaisesRegex(OutputError, r"cannot write .*results\.csv: No space left"):
+            write_atomically(self.path, write_then_fail)
+        self.assertEqual(self.path.read_text(), "the old results\n")
+        self.assertEqual(os.listdir(self.directory.name), ["results.csv"])
+
+    def test_a_failed_first_write_leaves_no_file(self):
+        with self.assertRaises(OutputError):
+            write_atomically(self.path, lambda file: (_ for _ in ()).throw(OSError(5, "EIO")))
+        self.assertEqual(os.listdir(self.directory.name), [])
+
+    def test_a_complete_write_replaces_the_file(self):
+        self.path.write_text("old\n")
+        write_atomically(self.path, lambda file: file.write("new\n"))
+        self.assertEqual(self.path.read_text(), "new\n")
+        self.assertEqual(os.listdir(self.directory.name), ["results.csv"])
+
+
+if __name__ == "__main__":
+    unittest.main()
