@@ -51,7 +51,7 @@ Answer ApproximationSchemeSolver::solve(const Instance& instance) {
     const CostTableResult result = solveByLeastWeight(scaled, instance.capacity(), budget);
     Selection best(instance);
     for (const int32_t item : result.chosen) {
-        best.add(fitting[static_cast<size_t>(item)]);
+        best.add(instance, fitting[static_cast<size_t>(item)]);
     }
     return Answer{std::move(best), result.steps};
 }

@@ -240,7 +240,7 @@ Answer CoreSolver::solve(const Instance& instance) {
     std::vector<SortedItem> items;
     for (int32_t i = 0; i < instance.itemCount(); ++i) {
         if (instance.weightOf(i) == 0) {
-            best.add(i);
+            best.add(instance, i);
         } else if (instance.weightOf(i) <= instance.capacity()) {
             items.push_back({instance.weightOf(i), instance.costOf(i), i});
         }
@@ -249,7 +249,7 @@ Answer CoreSolver::solve(const Instance& instance) {
     const auto [taken, steps] = CoreSearch(items, instance.capacity(), budget).run();
     for (size_t position = 0; position < items.size(); ++position) {
         if (taken[position]) {
-            best.add(items[position].index);
+            best.add(instance, items[position].index);
         }
     }
     return Answer{std::move(best), steps};

@@ -28,7 +28,7 @@ Answer CostDynamicProgrammingSolver::solve(const Instance& instance) {
     const CostTableResult result = solveByLeastWeight(items, instance.capacity(), budget);
     Selection best(instance);
     for (const int32_t item : result.chosen) {
-        best.add(item);
+        best.add(instance, item);
     }
     return Answer{std::move(best), result.steps};
 }

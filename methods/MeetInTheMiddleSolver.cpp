@@ -171,10 +171,10 @@ Answer MeetInTheMiddleSolver::solve(const Instance& instance) {
         }
     }
     for (const int32_t item : itemsOf(instance, 0, middle, bestFirst)) {
-        best.add(item);
+        best.add(instance, item);
     }
     for (const int32_t item : itemsOf(instance, middle, itemCount, bestSecond)) {
-        best.add(item);
+        best.add(instance, item);
     }
     return Answer{std::move(best), steps};
 }

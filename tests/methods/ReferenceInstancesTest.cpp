@@ -97,7 +97,7 @@ TEST_P(ReferenceInstances, TheApproximationSchemeKeepsItsGuarantee) {
     for (const double epsilon : {0.5, 0.1, 0.01}) {
         MemoryBudget budget(uint64_t{1} << 30);
         const Answer answer = ApproximationSchemeSolver(epsilon, budget).solve(instance);
-        EXPECT_FALSE(answer.best.isOverweight()) << epsilon;
+        EXPECT_LE(answer.best.weight(), instance.capacity()) << epsilon;
         EXPECT_GE(static_cast<double>(answer.best.cost()), (1 - epsilon) * GetParam().optimum)
             << epsilon;
     }
