@@ -71,7 +71,8 @@ class TheLadderOfMethods(unittest.TestCase):
         cls.finished = run_tool("--items", "4:12:8", "--per-count", 5, "--methods",
                                 "1,3,4,6,7:0.5,7:0.01,8,9", "--max-weight", 1000,
                                 "--max-cost", 1000, "--seed", 23, "--out", cls.out)
-        _, cls.rows = read_csv(cls.out / "results.csv")
+        cls.folder = cls.out / "latest"
+        _, cls.rows = read_csv(cls.folder / "results.csv")
 
     @classmethod
     def tearDownClass(cls):
@@ -82,7 +83,7 @@ class TheLadderOfMethods(unittest.TestCase):
         self.assertEqual([row["method"] for row in self.rows if row["items"] == "4"],
                          ["1", "3", "4", "6", "7:0.01", "7:0.5", "8", "9"])
         self.assertIn("7 approximation scheme ε=0.01", self.finished.stdout)
-        self.assertTrue((self.out / "reports" / "items-12.method-7:0.5.cost").exists())
+        self.assertTrue((self.folder / "reports" / "items-12.method-7:0.5.cost").exists())
 
     def test_the_scheme_keeps_its_guarantee(self):
         for row in self.rows:
@@ -93,7 +94,7 @@ class TheLadderOfMethods(unittest.TestCase):
                                          float(row["method"].split(":")[1]))
 
     def test_the_error_over_epsilon_is_drawn(self):
-        self.assertTrue((self.out / "error-over-epsilon.png").exists())
+        self.assertTrue((self.folder / "error-over-epsilon.png").exists())
 
 
 def slow_instance_file(directory: Path) -> Path:
