@@ -43,6 +43,7 @@ class Row:
     seeds: tuple[int, ...] = ()  # of the generated files of this item count
     mean_steps: Optional[float] = None
     max_steps: Optional[int] = None
+    min_steps: Optional[int] = None
     mean_milliseconds: Optional[float] = None  # as the solver's statistics report them
     max_milliseconds: Optional[int] = None
     # The timing program's time of one solve per instance (the median of its batches, of the wall
@@ -85,6 +86,7 @@ class InstanceRecord:
     optimum: Optional[int]
     weight: Optional[int]
     host: str
+    setting: Optional[str] = None  # in a sweep of a setting: its value for this instance
     status: str = "ok"  # or TIMED_OUT, without steps, time and cost
 
     @property
@@ -147,7 +149,8 @@ def aggregate(batches: list[Batch], methods: list[Method],
                 if solution is None:  # stopped at the limit per instance
                     records.append(InstanceRecord(
                         instance.item_count, batch.instance_file, instance.id, method, None,
-                        None, None, None, optimum, None, outcome.host_of(index), TIMED_OUT))
+                        None, None, None, optimum, None, outcome.host_of(index),
+                        status=TIMED_OUT))
                     continue
                 error = None
                 if not method.exact and optimum is not None:
@@ -219,6 +222,7 @@ def _row(row: Row, records: list[InstanceRecord], errors: list[Optional[float]],
     steps = [record.steps for record in records]
     milliseconds = [record.milliseconds for record in records]
     row = replace(row, instances=len(records), mean_steps=fmean(steps), max_steps=max(steps),
+                  min_steps=min(steps),
                   mean_milliseconds=fmean(milliseconds), max_milliseconds=max(milliseconds))
     timings = [record.timing for record in records if record.timing is not None
                and time_host in (None, record.host)]

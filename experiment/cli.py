@@ -8,6 +8,7 @@ from dataclasses import replace
 from pathlib import Path
 from typing import Optional
 
+from .charts import CHART_FORMATS, ChartOptions
 from .chunks import TASKS_PER_THREAD
 from .cluster import (ClusterSettings, SchedulerAddress, TlsFiles, check_tls_files,
                       parse_address)
@@ -70,7 +71,9 @@ def build_parser() -> argparse.ArgumentParser:
                     "with every chosen method, times each solve with the timing program, and "
                     "reports steps, times and the greedy methods' errors as a table, CSV files "
                     "and charts.",
-        epilog="Exit status: 0 when every method solved every instance and the exact methods "
+        epilog="'experiment compare RUN RUN [RUN...]' compares finished runs (see 'experiment "
+               "compare --help'). Exit status: 0 when every method solved every instance and "
+               "the exact methods "
                "agreed, 1 when a method failed or was stopped by --timeout or the results "
                "contradict each other (everything finished is still written), 2 for bad "
                "arguments or a --cluster scheduler that cannot be reached, 130 after Ctrl-C or "
@@ -182,6 +185,7 @@ def build_parser() -> argparse.ArgumentParser:
                              "figure of the table, results.csv and the time chart, and count it "
                              "towards the minimum time; on a busy machine it leaves out the time "
                              "a solve waits for a processor")
+    _add_publishing_options(parser)
 
     cluster = parser.add_argument_group(
         "cluster", "Run the solver calls on the workers of a Dask distributed scheduler instead "
@@ -212,7 +216,42 @@ def build_parser() -> argparse.ArgumentParser:
     return parser
 
 
+def _add_publishing_options(parser: argparse.ArgumentParser) -> None:
+    """The options of the charts' files."""
+    charts = parser.add_argument_group(
+        "charts and comparisons",
+        "The charts are drawn 3.5 in wide (a paper's column) with fonts of 8 to 10 pt, so that a "
+        "paper takes them at their own size.")
+    charts.add_argument("--chart-format", metavar="LIST", default="png",
+                        help="the charts' file formats, separated by commas: "
+                             f"{', '.join(CHART_FORMATS)} (default png)")
+    charts.add_argument("--label", metavar="TEXT",
+                        help="the run's name in the legends and tables of 'experiment compare' "
+                             "(default: its class and seed)")
+    charts.add_argument("--dpi", metavar="N", type=_integer_argument,
+                        default=ChartOptions().dpi,
+                        help=f"resolution of PNG charts (default {ChartOptions().dpi})")
+
+
+def chart_options(options: argparse.Namespace) -> ChartOptions:
+    formats = []
+    for piece in options.chart_format.split(","):
+        name = piece.strip().lower()
+        if name not in CHART_FORMATS:
+            raise UsageError(f"--chart-format: '{piece.strip()}' is not one of "
+                             f"{', '.join(CHART_FORMATS)}")
+        if name not in formats:
+            formats.append(name)
+    if not 10 <= options.dpi <= 2400:
+        raise UsageError("--dpi must be from 10 to 2400")
+    return ChartOptions(formats=tuple(formats), dpi=options.dpi)
+
+
 def main(argv: Optional[list[str]] = None) -> int:
+    argv = sys.argv[1:] if argv is None else argv
+    if argv[:1] == ["compare"]:
+        from .compare import main as compare
+        return compare(argv[1:])
     parser = build_parser()
     arguments = sys.argv[1:] if argv is None else list(argv)
     options = parser.parse_args(arguments)
@@ -365,11 +404,13 @@ def make_plan(options: argparse.Namespace) -> Plan:
         raise UsageError("--timeout must not be negative")
     timing_options = _timing_options(options)
     check_count("--jobs", options.jobs)
+    charts = chart_options(options)
     make_output_folder(out)
     return Plan(sources, methods, per_count, settings, class_name, seed, generator,
                 Programs(solver, timing, options.repetitions, timing_options=timing_options), out,
                 options.timeout or None, options.jobs, not options.no_charts, cluster,
-                time_host=options.time_host, varied=varied, cpu_time=options.cpu_time)
+                time_host=options.time_host, varied=varied, cpu_time=options.cpu_time,
+                chart_options=charts, label=options.label)
 
 
 def _timing_options(options: argparse.Namespace) -> tuple[str, ...]:

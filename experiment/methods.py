@@ -44,6 +44,15 @@ def solver_arguments(key: str) -> list[str]:
     return str(key).split(":")
 
 
+def method_of_key(key: str) -> Method:
+    """The method of a key as the CSV files write it ("4", "7:0.1"); a number the tool does not
+    know is a method of that number. ValueError for a key that is none."""
+    number_text, colon, epsilon_text = str(key).partition(":")
+    number = int(number_text)
+    method = METHODS.get(number) or Method(number, "method", True)
+    return method.with_epsilon(float(epsilon_text)) if colon else method
+
+
 def sort_key(method: Method) -> tuple[int, float]:
     return method.number, -1.0 if method.epsilon is None else method.epsilon
 

@@ -5,42 +5,41 @@ from dataclasses import fields
 from typing import Iterable, Optional, TextIO
 
 from .aggregate import CPU, InstanceRecord, Row, Summary
+from .growth import Growth
 from .reports import Timing
 
 CSV_COLUMNS = ("items", "method", "method_name", "exact", "instances", "total", "mean_steps",
                "max_steps", "timed", "median_ns", "q1_ns", "q3_ns", "ci_low_ns", "ci_high_ns",
                "time_figure", "median_cv", "mean_ms", "max_ms", "compared", "mean_error",
                "max_error", "optimal", "class", "seed", "file_seeds", "status", "failure",
-               "varied", "value", "run")
+               "varied", "value", "run", "min_steps", "growth_model", "growth", "growth_low",
+               "growth_high")
 
 # The timing figures follow time_ns in the order of reports.Timing.
 INSTANCE_CSV_COLUMNS = ("items", "file", "id", "method", "steps", "time_ns", "time_mean_ns",
                         "time_sd_ns", "time_min_ns", "time_max_ns", "cpu_ns", "repetitions", "ms",
                         "cost", "optimum", "weight", "host", "status")
 
-_HEADINGS = ("items", "method", "solved", "mean steps", "max steps", "median µs",
-             "quartiles µs", "mean error", "max error", "optimal", "")
+TABLE_HEADINGS = ("items", "method", "solved", "mean steps", "max steps", "median µs",
+                  "quartiles µs", "mean error", "max error", "optimal", "")
 
 NO_EXACT_METHOD = ("No exact method (1, 3, 4, 6, 8 or 9) was run, so the errors of the greedy "
                    "methods are not available (n/a).")
 
 
-def format_table(summary: Summary) -> str:
-    """The table: one line per item count and method, a blank line between item counts."""
-    headings = _HEADINGS
-    if summary.time_figure == CPU:
-        headings = tuple(heading.replace(" µs", " cpu µs") for heading in headings)
-    swept = any(row.setting is not None for row in summary.rows)
-    lines = [("value (items)",) + headings[1:] if swept else headings]
+def format_table(summary: Summary, growth: Optional[dict[str, Growth]] = None) -> str:
+    """The table: one line per item count and method, a blank line between item counts; then,
+    with `growth`, each method's growth rate."""
+    lines = [table_headings(summary)]
     previous_count = None
     for row in summary.rows:
         group = (row.setting, row.item_count)
         if previous_count is not None and group != previous_count:
             lines.append(None)
         previous_count = group
-        lines.append(_table_cells(row))
+        lines.append(table_cells(row))
     widths = [max(len(cells[column]) for cells in lines if cells)
-              for column in range(len(_HEADINGS))]
+              for column in range(len(TABLE_HEADINGS))]
     text = []
     for cells in lines:
         if cells is None:
@@ -52,10 +51,25 @@ def format_table(summary: Summary) -> str:
                     .rstrip())
     if not summary.has_exact_method:
         text += ["", NO_EXACT_METHOD]
+    if growth:
+        text += ["", "Growth of the mean steps with the item count:"]
+        labels = {row.method.key: row.method.label for row in summary.rows}
+        width = max(len(labels[key]) for key in growth)
+        text += [f"  {labels[key].ljust(width)}  {fit.describe()}" for key, fit in growth.items()]
     return "\n".join(text) + "\n"
 
 
-def _table_cells(row: Row) -> tuple[str, ...]:
+def table_headings(summary: Summary) -> tuple[str, ...]:
+    """The headings of the table; in a sweep of a setting the first column is the value."""
+    headings = TABLE_HEADINGS
+    if summary.time_figure == CPU:
+        headings = tuple(heading.replace(" µs", " cpu µs") for heading in headings)
+    swept = any(row.setting is not None for row in summary.rows)
+    return ("value (items)",) + headings[1:] if swept else headings
+
+
+def table_cells(row: Row) -> tuple[str, ...]:
+    """The cells of a row of the printed table, as the exports show them too."""
     solved = str(row.instances) if row.instances == row.total else f"{row.instances}/{row.total}"
     status = "" if not row.failed else row.status
     # In a sweep of a setting the first column is the row's value, with its item count.
@@ -84,16 +98,17 @@ def _microseconds(nanoseconds: float) -> str:
 
 
 def write_csv(file: TextIO, summary: Summary, instance_class: Optional[str],
-              seed: Optional[int], varied: Optional[str] = None, run: str = "") -> None:
+              seed: Optional[int], varied: Optional[str] = None, run: str = "",
+              growth: Optional[dict[str, Growth]] = None) -> None:
     """One row per item count (or value of the varied setting) and method; the class and seed are
     the run's (empty for given instance files), the class the row's own in a sweep of classes;
-    `run` names the run's folder, whose run.json tells the rest."""
+    `run` names the run's folder, whose run.json tells the rest; the growth columns give the
+    method's fit over all counts."""
     writer = csv.writer(file)
     writer.writerow(CSV_COLUMNS)
     for row in summary.rows:
-        row_class = row.setting if varied == "class" else instance_class
-        writer.writerow(_csv_cells(row, summary, row_class, seed) +
-                        [varied or "", row.setting or "", run])
+        cells = row_fields(row, instance_class, seed, varied, growth, run, summary.time_figure)
+        writer.writerow(_text(cells[column]) for column in CSV_COLUMNS)
 
 
 def write_instance_csv(file: TextIO, records: Iterable[InstanceRecord]) -> None:
@@ -109,22 +124,38 @@ def write_instance_csv(file: TextIO, records: Iterable[InstanceRecord]) -> None:
                          record.status])
 
 
-def _csv_cells(row: Row, summary: Summary, instance_class: Optional[str],
-               seed: Optional[int]) -> list[str]:
-    return [
-        str(row.item_count), row.method.key, row.method.name,
-        "yes" if row.method.exact else "no", str(row.instances), str(row.total),
-        _number(row.mean_steps), _number(row.max_steps), str(row.timed),
-        _number(row.median_ns), _number(row.q1_ns), _number(row.q3_ns), _number(row.ci_low_ns),
-        _number(row.ci_high_ns), summary.time_figure if row.timed else "",
-        _number(row.variation), _number(row.mean_milliseconds), _number(row.max_milliseconds),
-        _number(row.compared), _number(row.mean_error), _number(row.max_error),
-        _number(row.optimal), instance_class or "", _number(seed),
-        " ".join(str(seed) for seed in row.seeds), row.status, "; ".join(row.failures),
-    ]
+def row_fields(row: Row, instance_class: Optional[str], seed: Optional[int],
+               varied: Optional[str] = None, growth: Optional[dict[str, Growth]] = None,
+               run: str = "", time_figure: str = "") -> dict[str, object]:
+    """The figures of a row by CSV column, as numbers (None where one does not apply); in a sweep
+    of classes the class is the row's own. `time_figure` says which time the row's are (wall or
+    processor)."""
+    fit = (growth or {}).get(row.method.key, Growth()).fit
+    if varied == "class":
+        instance_class = row.setting
+    return {
+        "items": row.item_count, "method": row.method.key, "method_name": row.method.name,
+        "exact": "yes" if row.method.exact else "no", "instances": row.instances,
+        "total": row.total, "mean_steps": row.mean_steps, "max_steps": row.max_steps,
+        "timed": row.timed, "median_ns": row.median_ns, "q1_ns": row.q1_ns, "q3_ns": row.q3_ns,
+        "ci_low_ns": row.ci_low_ns, "ci_high_ns": row.ci_high_ns,
+        "time_figure": time_figure if row.timed else None, "median_cv": row.variation,
+        "mean_ms": row.mean_milliseconds, "max_ms": row.max_milliseconds,
+        "compared": row.compared, "mean_error": row.mean_error, "max_error": row.max_error,
+        "optimal": row.optimal, "class": instance_class, "seed": seed,
+        "file_seeds": " ".join(str(seed) for seed in row.seeds), "status": row.status,
+        "failure": "; ".join(row.failures), "varied": varied, "value": row.setting, "run": run,
+        "min_steps": row.min_steps,
+        "growth_model": fit.model if fit else None, "growth": fit.rate if fit else None,
+        "growth_low": fit.low if fit else None, "growth_high": fit.high if fit else None,
+    }
 
 
-def _number(value: Optional[float]) -> str:
+def _text(value: object) -> str:
+    return value if isinstance(value, str) else _number(value)
+
+
+def _number(value) -> str:
     if value is None:
         return ""
     return str(value) if isinstance(value, int) else f"{value:.10g}"

@@ -2,6 +2,7 @@
 task executed, and writes the table, the CSV files, the charts and the manifest of whatever
 finished."""
 
+import hashlib
 import signal
 import sys
 from dataclasses import asdict, dataclass, replace
@@ -9,13 +10,16 @@ from pathlib import Path
 from typing import Optional
 
 from .aggregate import CPU, WALL, Batch, Summary, aggregate
-from .charts import ChartError, RunDescription, draw_charts
+from .charts import ChartError, ChartOptions, RunDescription, describe_instances, draw_charts
 from .cluster import ClusterError, ClusterExecutor, ClusterSettings
 from .execution import LocalExecutor, Programs, Task, TaskResult
 from .files import OutputError, RunLock, new_run_folder, write_atomically
 from .instances import Instance, InstanceFileError, read_instance_file
 from .machine import Machine, observe_machine, write_machine
 from .methods import Method
+from .compare import RunFolderError, recorded_settings
+from .exports import write_exports
+from .growth import growth_by_method
 from .manifest import MANIFEST, machine, now, read_manifest, start_manifest, write_manifest
 from .outcomes import MethodOutcome, outcome_of
 from .output import format_table, write_csv, write_instance_csv
@@ -75,6 +79,8 @@ class Plan:
     varied: Optional[str] = None  # the setting a sweep varies at one item count; None: the counts
     arguments: tuple[str, ...] = ()  # the command line's, as the manifest records them
     cpu_time: bool = False  # the time figures are of the processor time, not the wall time
+    chart_options: ChartOptions = ChartOptions()
+    label: Optional[str] = None  # the run's name in comparisons
 
 
 class StopRequest:
@@ -186,8 +192,10 @@ def _run(plan: Plan, folder: Path, executor, progress: Progress, stop: StopReque
                       for method in plan.methods if (source.path, method.key) in outcomes},
                      source.seed)
                for source in plan.sources if source.path in files]
-    failed = _report(plan, folder, _summary(plan, batches),
-                     timing_machine and timing_machine.finished())
+    summary = _summary(plan, batches)
+    machine_figures = timing_machine and timing_machine.finished()
+    failed = _report(plan, folder, summary, _description(plan, files, summary, machine_figures),
+                     machine_figures)
     status = INTERRUPTED if interrupted else 1 if failed else 0
     _finish_manifest(folder, manifest, status)
     if interrupted:
@@ -224,9 +232,13 @@ def settings_of(plan: Plan) -> dict:
         "timing": None if plan.programs.timing is None else str(plan.programs.timing),
         "repetitions": plan.programs.repetitions, "timeout": plan.timeout,
         "instance_timeout": plan.programs.instance_timeout, "jobs": plan.jobs,
-        "charts": plan.charts, "cluster": None if plan.cluster is None else asdict(plan.cluster),
+        "charts": plan.charts,
+        "cluster": None if plan.cluster is None else _paths_as_text(asdict(plan.cluster)),
         "time_host": plan.time_host, "varied": plan.varied,
         "values": [source.setting for source in plan.sources if source.setting is not None],
+        "label": plan.label,
+        # Given files are told apart by what they hold, generated ones by their settings.
+        "instances_sha256": None if plan.seed is not None else _digest(plan.sources),
     }
 
 
@@ -321,15 +333,20 @@ def _instances_of(plan: Plan, source: Source, position: int, progress: Progress)
     return source.instances or read_instance_file(source.path)
 
 
-def _report(plan: Plan, folder: Path, summary: Summary, machine: Optional[Machine]) -> bool:
-    """Prints the table, writes the CSV files and charts, and tells whether anything failed."""
-    sys.stdout.write(format_table(summary))
+def _report(plan: Plan, folder: Path, summary: Summary, description: RunDescription,
+            machine: Optional[Machine]) -> bool:
+    """Prints the table, writes the CSV files, exports and charts, and tells whether anything
+    failed."""
+    # A sweep of a setting has one item count: nothing to fit.
+    growth = {} if plan.varied else growth_by_method(summary.rows)
+    sys.stdout.write(format_table(summary, growth))
     results = folder / RESULTS_CSV
     write_atomically(results, lambda file: write_csv(file, summary, plan.class_name, plan.seed,
-                                                     plan.varied, folder.name))
+                                                     plan.varied, folder.name, growth))
     write_atomically(folder / INSTANCES_CSV,
                      lambda file: write_instance_csv(file, summary.records))
-    written = [results, folder / INSTANCES_CSV, folder / MANIFEST]
+    exports = write_exports(folder, summary, growth, settings_of(plan), read_manifest(folder))
+    written = [results, folder / INSTANCES_CSV, *exports, folder / MANIFEST]
     if machine is not None:
         write_machine(folder / MACHINE_JSON, machine)
         written.append(folder / MACHINE_JSON)
@@ -337,7 +354,7 @@ def _report(plan: Plan, folder: Path, summary: Summary, machine: Optional[Machin
     failed = bool(summary.problems)
     if plan.charts:
         try:
-            charts = draw_charts(summary, folder, _description(plan, summary, machine))
+            charts = draw_charts(summary, folder, description, plan.chart_options, growth)
             if charts:
                 print("Charts: " + ", ".join(str(path) for path in charts))
         except ChartError as error:
@@ -377,11 +394,48 @@ def _note_time_hosts(plan: Plan, summary: Summary) -> None:
               f"figures (timed on: {', '.join(hosts) or 'none'})", file=sys.stderr)
 
 
-def _description(plan: Plan, summary: Summary, machine: Optional[Machine]) -> RunDescription:
+def _description(plan: Plan, files: dict[Path, list[Instance]], summary: Summary,
+                 machine: Optional[Machine]) -> RunDescription:
     timing = (f"{'processor' if summary.time_figure == CPU else 'wall'} time of one solve; "
               + (machine.describe() if machine else "times from the cluster's workers"))
     if plan.seed is None:
-        return RunDescription(given_files=len(plan.sources), timing=timing)
-    return RunDescription(per_count=plan.per_count, settings=plan.generator_settings,
-                          class_name=plan.class_name, seed=plan.seed, varied=plan.varied,
-                          timing=timing)
+        return describe_instances(list(files.values()), given_files=len(plan.sources),
+                                  timing=timing, **origin_of_given_files(plan.sources))
+    return describe_instances(list(files.values()), settings=plan.generator_settings,
+                              class_name=plan.class_name, seed=plan.seed, varied=plan.varied,
+                              timing=timing)
+
+
+def origin_of_given_files(sources: list[Source]) -> dict:
+    """How given files were made, when they are the generated files of one earlier run (its
+    instances/ folder beside the settings it recorded): its class, seed and generator settings."""
+    folders = {source.path.resolve().parent for source in sources}
+    if len(folders) != 1:
+        return {}
+    folder = folders.pop()
+    try:
+        settings = recorded_settings(folder.parent) if folder.name == "instances" else {}
+    except RunFolderError:
+        return {}
+    generator = settings.get("generator_settings")
+    if settings.get("seed") is None or not isinstance(generator, dict):
+        return {}
+    try:
+        made = GeneratorSettings(**generator)
+    except TypeError:
+        return {}
+    return {"settings": made, "class_name": settings.get("class"), "seed": settings["seed"]}
+
+
+def _paths_as_text(settings: dict) -> dict:
+    """The settings with their paths (the TLS files') as text, as JSON holds them."""
+    return {key: _paths_as_text(value) if isinstance(value, dict)
+            else str(value) if isinstance(value, Path) else value
+            for key, value in settings.items()}
+
+
+def _digest(sources: list[Source]) -> str:
+    digest = hashlib.sha256()
+    for source in sources:
+        digest.update(source.path.read_bytes())
+    return digest.hexdigest()

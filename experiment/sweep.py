@@ -135,6 +135,6 @@ def sweep_summary(groups: list[tuple[str, list[Batch]]], methods: list[Method],
     for text, batches in groups:
         part = aggregate(batches, methods, time_host, time_figure)
         summary.rows += [replace(row, setting=text) for row in part.rows]
-        summary.records += part.records
+        summary.records += [replace(record, setting=text) for record in part.records]
         summary.problems += part.problems
     return summary

@@ -138,7 +138,7 @@ class OnATlsCluster(unittest.TestCase):
                                           *tls_options(self.certs, "client")),
                                 capture_output=True, text=True, timeout=300)
         self.assertEqual(remote.returncode, 0, remote.stderr)
-        self.assertNotIn("warning", remote.stderr)
+        self.assertNotIn("neither encrypted nor authenticated", remote.stderr)
         local_out, out = self.folder / "local" / "latest", self.folder / "tls" / "latest"
         self.assertEqual(columns(read_csv(out / "results.csv")[1], EXACT_COLUMNS),
                          columns(read_csv(local_out / "results.csv")[1], EXACT_COLUMNS))

@@ -220,6 +220,18 @@ class TinySweep(unittest.TestCase):
         self.assertEqual(len(machine["load_start"]), 3)
         self.assertEqual(len(machine["load_end"]), 3)
 
+    def test_the_exports_hold_the_rows_of_results_csv(self):
+        run = self.out / "latest"
+        document = json.loads((run / "results.json").read_text())
+        self.assertEqual([(str(row["items"]), str(row["method"]), str(row["max_steps"]))
+                          for row in document["rows"]],
+                         [(row["items"], row["method"], row["max_steps"]) for row in self.rows])
+        self.assertEqual(document["settings"]["seed"], 99)
+        self.assertEqual(document["manifest"]["settings"]["seed"], 99)
+        markdown = (run / "results.md").read_text()
+        self.assertIn("| 6 | 2 ratio greedy | 4 |", markdown)
+        self.assertIn("\\begin{tabular}", (run / "results.tex").read_text())
+
     def test_the_charts_are_png_files(self):
         for name in ("steps.png", "time.png", "error.png") if TIMING else ("steps.png",):
             with self.subTest(chart=name):
@@ -629,7 +641,7 @@ class FullDisk(unittest.TestCase):
 @unittest.skipUnless(GENERATOR and SOLVER, "GENERATOR_PROGRAM and SOLVER_PROGRAM are not set")
 class RepeatedRun(unittest.TestCase):
     RUN_FILES = ["instances", "instances.csv", "machine.json", "reports", "results.csv",
-                 "run.json"]
+                 "results.json", "results.md", "results.tex", "run.json"]
 
     def test_a_second_run_keeps_the_first_and_latest_names_it(self):
         with tempfile.TemporaryDirectory() as directory:
@@ -770,6 +782,31 @@ class GeneratorFailure(unittest.TestCase):
                                            bias=0, exponent=1.0), seed=1)
         self.assertEqual(str(raised.exception), "the generator failed for 4 items "
                          f"(exit status 1): {direct.stderr.strip().splitlines()[-1]}")
+
+
+@unittest.skipUnless(GENERATOR and SOLVER, "GENERATOR_PROGRAM and SOLVER_PROGRAM are not set")
+class Comparison(unittest.TestCase):
+    """Two real runs of the same seed and settings, compared: the steps are the same instance by
+    instance, so every steps ratio is exactly 1."""
+
+    def test_two_runs_of_one_seed_give_steps_ratios_of_exactly_one(self):
+        with tempfile.TemporaryDirectory() as directory:
+            runs = [Path(directory) / name for name in ("first", "second")]
+            for out in runs:
+                finished = run_tool("--items", "3:6:3", "--per-count", 4, "--max-weight", 40,
+                                    "--seed", 5, "--out", out, "--no-charts")
+                self.assertEqual(finished.returncode, 0, finished.stderr)
+            compared = subprocess.run(
+                [sys.executable, str(ENTRY_SCRIPT), "compare", *map(str, runs), "--out",
+                 str(Path(directory) / "compare"), "--no-charts"],
+                capture_output=True, text=True, timeout=300)
+            self.assertEqual(compared.returncode, 0, compared.stderr)
+            ratios = [line.split(" | ")[3] for line in compared.stdout.splitlines()
+                      if line.startswith(("| 3 |", "| 6 |"))]
+            self.assertEqual(ratios, ["1.000 (1.000–1.000)"] * 10)
+            self.assertEqual(compared.stdout,
+                             (Path(directory) / "compare" / "comparison.md").read_text()
+                             + f"\nWritten: {Path(directory) / 'compare' / 'comparison.md'}\n")
 
 
 if __name__ == "__main__":

@@ -114,6 +114,10 @@ class BadArguments(unittest.TestCase):
              "--jobs is for runs on this machine"),
             (["--chunk", "3"], "--chunk needs --cluster"),
             (["--cluster", "tcp://127.0.0.1:1", "--chunk", "0"], "--chunk must be at least 1"),
+            (["--chart-format", "png,gif"], "--chart-format: 'gif' is not one of png, svg, pdf"),
+            (["--chart-format", ""], "--chart-format: '' is not one of"),
+            (["--dpi", "5"], "--dpi must be from 10 to 2400"),
+            (["--dpi", "high"], "'high' is not an integer"),
         ]
         with tempfile.TemporaryDirectory() as directory:
             out = Path(directory) / "out"

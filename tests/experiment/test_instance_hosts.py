@@ -47,11 +47,11 @@ class InstanceHosts(unittest.TestCase):
                                  [100, 200, 600])
 
     def test_the_time_chart_names_the_machine_its_times_come_from(self):
-        for time_host, title in ((None, "Solve time: median"), ("b", "Solve time on b: median")):
+        for time_host, title in ((None, "Solve time"), ("b", "Solve time on b")):
             with self.subTest(time_host=time_host):
                 [chart] = [chart for chart in charts_of(self.summary(time_host))
                            if chart.name == TIME_CHART]
-                self.assertTrue(chart.title.startswith(title), chart.title)
+                self.assertEqual(chart.title, title)
 
 
 if __name__ == "__main__":

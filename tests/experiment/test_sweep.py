@@ -97,7 +97,8 @@ class ChartSubtitle(unittest.TestCase):
         }
         for varied, (shown, hidden) in cases.items():
             with self.subTest(varied=varied):
-                subtitle = RunDescription(20, settings, None if varied == "class" else "strongly",
+                subtitle = RunDescription((20, 20), settings,
+                                          None if varied == "class" else "strongly",
                                           7, varied=varied).subtitle()
                 self.assertIn(f"{varied} varied, 20 instances per value", subtitle)
                 self.assertIn(shown, subtitle)
