@@ -217,7 +217,7 @@ def draw_charts(summary: Summary, directory: Path, description: RunDescription,
     return written
 
 
-EPSILON_TITLE = "Error of the approximation scheme over ε"
+EPSILON_TITLE = "Approximation scheme: error over ε"
 
 
 def draw_error_over_epsilon(axes, rows: list[Row], description: RunDescription):
@@ -239,7 +239,10 @@ def draw_error_over_epsilon(axes, rows: list[Row], description: RunDescription):
     axes.set_xticks([100 * epsilon for epsilon in epsilons],
                     [f"{100 * epsilon:g}" for epsilon in epsilons])
     axes.minorticks_off()
+    axes.margins(x=0.08)
+    # Errors are never negative: the axis starts at 0 (linear up to 0.01 %, logarithmic above).
     axes.set_yscale("symlog", linthresh=0.01)
+    axes.set_ylim(bottom=0)
     axes.set_xlabel("ε (%, log scale)")
     axes.set_ylabel("relative error (%)")
     axes.grid(True, which="major", alpha=0.3)
@@ -313,6 +316,10 @@ _FONTS = {"font.size": SMALL_SIZE, "axes.labelsize": LABEL_SIZE, "xtick.labelsiz
 
 def charts_of(summary: Summary) -> list[Chart]:
     errors = _errors_by_row(summary)
+    approximate = [row for row in summary.rows if not row.method.exact]
+    # The greedy methods were the only inexact ones; with the approximation scheme they are not.
+    inexact = ("approximate" if any(row.method.epsilon is not None for row in approximate)
+               else "greedy")
     return [
         Chart(STEPS_CHART, "Steps per instance", "steps (log scale)", True,
               summary.rows, lambda row: row.mean_steps, lambda row: row.min_steps,
@@ -324,8 +331,8 @@ def charts_of(summary: Summary) -> list[Chart]:
               "median; bars: middle half of the instances; band: 95% CI of the median",
               band=(lambda row: _micro(row.ci_low_ns), lambda row: _micro(row.ci_high_ns)),
               about_timing=True),
-        Chart(ERROR_CHART, "Relative error of the greedy methods", "relative error (%)", False,
-              [row for row in summary.rows if not row.method.exact],
+        Chart(ERROR_CHART, f"Relative error of the {inexact} methods", "relative error (%)",
+              False, approximate,
               lambda row: _percent(row.mean_error), lambda row: _percent(row.mean_error),
               lambda row: _percent(row.max_error),
               "box: quartiles, whiskers: smallest to largest, marker: mean;\n"
