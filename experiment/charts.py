@@ -292,8 +292,11 @@ def _fit_figure(figure, axes, legend, options: ChartOptions, title: str) -> None
     the subtitle and the legend below the axis label as many lines as they take."""
     subtitle = axes.get_title().count("\n") + 1
     entries = [text.get_text().count("\n") + 1 for text in legend.get_texts()]
+    tick_lines = max((label.get_text().count("\n") + 1 for label in axes.get_xticklabels()),
+                     default=1)
     above = _ABOVE + _LINE * subtitle + 6
-    below = _BELOW + _LEGEND_LINE * sum(entries) + 2 * len(entries) + 6
+    under_axes = _BELOW + _LEGEND_LINE * (tick_lines - 1)  # tick labels and the axis label
+    below = under_axes + _LEGEND_LINE * sum(entries) + 2 * len(entries) + 6
     height = options.height + (above + below) / 72
     figure.set_size_inches(options.width, height)
     points_wide, points_high = 72 * options.width, 72 * height
@@ -301,7 +304,7 @@ def _fit_figure(figure, axes, legend, options: ChartOptions, title: str) -> None
                            top=1 - above / points_high, bottom=below / points_high)
     figure.suptitle(title, fontsize=TITLE_SIZE, fontweight="bold",
                     y=1 - 5 / points_high, va="top")
-    legend.set_bbox_to_anchor((0.02, (below - _BELOW) / points_high),
+    legend.set_bbox_to_anchor((0.02, (below - under_axes) / points_high),
                               transform=figure.transFigure)
 
 
@@ -491,6 +494,12 @@ def short_label(method: Method) -> str:
     return str(method.number) + ("" if method.epsilon is None else f" ε={method.epsilon:g}")
 
 
+def tick_label(method: Method) -> str:
+    """A method under a categorical axis: "ε" and the accuracy each on a line of their own, so
+    that the labels of neighbours never run together."""
+    return str(method.number) + ("" if method.epsilon is None else f"\nε\n{method.epsilon:g}")
+
+
 def _draw_points(axes, chart: Chart, rows: list[Row], positions: Positions, label: str,
                  fitted: bool) -> None:
     style = style_of(rows[0].method)
@@ -583,9 +592,7 @@ def _axes_layout(axes, chart: Chart, positions: Positions, methods) -> None:
         axes.set_ylim(bottom=0, top=axes.get_ylim()[1] * (1.04 + 0.09 * len(methods)))
     axis = positions.axis
     if positions.categorical:
-        axes.set_xticks(range(len(methods)), [short_label(method) for method in methods],
-                        rotation=30 if any(method.epsilon is not None for method in methods)
-                        else 0)
+        axes.set_xticks(range(len(methods)), [tick_label(method) for method in methods])
         axes.set_xlim(-0.6, len(methods) - 0.4)
         only = axis.tick_labels[0] if axis.tick_labels else f"{axis.ticks[0]:g}"
         axes.set_xlabel(f"method, at {only} items per instance" if axis.label ==

@@ -8,7 +8,7 @@ from statistics import fmean, median
 from typing import Callable
 
 from .charts import (ITEMS_LABEL, ChartOptions, Positions, XAxis, chart_figure,
-                     figure_legend, save_chart, short_label, style_of)
+                     figure_legend, save_chart, style_of, tick_label)
 from .compare import Run
 from .methods import Method, sort_key
 
@@ -94,9 +94,7 @@ def draw_overlay(axes, runs: list[Run], overlay: Overlay, points: dict):
     else:
         axes.set_ylim(bottom=0)
     if positions.categorical:
-        axes.set_xticks(range(len(methods)), [short_label(method) for method in methods],
-                        rotation=30 if any(method.epsilon is not None for method in methods)
-                        else 0)
+        axes.set_xticks(range(len(methods)), [tick_label(method) for method in methods])
         axes.set_xlim(-0.6, len(methods) - 0.4)
         axes.set_xlabel(f"method, at {counts[0]} items per instance")
     else:

@@ -126,7 +126,7 @@ class MethodStyles(unittest.TestCase):
                         for text in texts), texts)
                     if len(counts) == 1:
                         self.assertEqual([tick.get_text() for tick in axes.get_xticklabels()],
-                                         ["7 ε=0.01", "7 ε=0.1"])
+                                         ["7\nε\n0.01", "7\nε\n0.1"])
                     colours = {line.get_color() for line in axes.get_lines()
                                if line.get_label().startswith("7 ")}
                     colours |= {container.lines[0].get_color() for container in axes.containers}
