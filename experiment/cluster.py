@@ -227,13 +227,14 @@ class ClusterExecutor:
 
     def cancel(self) -> list[TaskResult]:
         """Stops the campaign: drops the tasks that have not started, has the running ones stop
-        their programs, and returns what the unfinished tasks had finished."""
+        their programs, and returns what the unfinished tasks had finished. A task that finished
+        on the cluster before its news reached this client is kept like a running one."""
         self._ask(self._stop.set)
         unfinished = [future for future in self._chunks if not future.done()]
-        processing = set().union(*self._ask(self._client.processing, default={}).values())
+        started = self._started(unfinished)
         self._ask(self._client.cancel,
-                  [future for future in unfinished if future.key not in processing])
-        running = [future for future in unfinished if future.key in processing]
+                  [future for future in unfinished if future.key not in started])
+        running = [future for future in unfinished if future.key in started]
         deadline = time.monotonic() + STOP_SECONDS  # what has not stopped by then is given up
         while not all(future.done() for future in running) and time.monotonic() < deadline:
             time.sleep(POLL_SECONDS)
@@ -253,6 +254,13 @@ class ClusterExecutor:
             self._ask(self._client.cancel, unfinished)
         self._ask(self._stop.clear)
         self._ask(self._client.close)
+
+    def _started(self, futures: list) -> set:
+        """The keys of those of `futures` that a worker runs or holds the result of. The running
+        ones are asked for first, so that one finishing between the two questions is held."""
+        running = set().union(*self._ask(self._client.processing, default={}).values())
+        held = self._ask(self._client.who_has, futures, default={})
+        return running | {key for key, workers in held.items() if workers}
 
     def _ask(self, call: Callable, *arguments, default=None):
         """A call to the scheduler, or `default` when the connection to it is gone."""

@@ -14,6 +14,7 @@ up or the tool is killed while writing.
 import fcntl
 import os
 import re
+import threading
 from pathlib import Path
 from typing import IO, Callable
 
@@ -48,8 +49,9 @@ def new_run_folder(out: Path) -> Path:
 
 def point_latest(out: Path, folder: Path) -> None:
     """Points `out/latest` at `folder`; the link is replaced in one rename, so it always names a
-    run."""
-    temporary = out / f".{LATEST}-{os.getpid()}"
+    run. The new link's temporary name is this thread's own, so that runs started at once never
+    take each other's."""
+    temporary = out / f".{LATEST}-{os.getpid()}-{threading.get_ident()}"
     temporary.unlink(missing_ok=True)
     os.symlink(folder.name, temporary)
     os.replace(temporary, out / LATEST)

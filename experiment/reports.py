@@ -46,11 +46,6 @@ class Solution:
     weight: int  # of the chosen items
 
 
-def read_reports(paths: ReportPaths, instances: list[Instance]) -> list[Solution]:
-    """The solutions of the instances reported so far, in the order of the instance file."""
-    return parse_reports(paths, instances, *(_read_text(path) for path in paths))
-
-
 def parse_reports(paths: ReportPaths, instances: list[Instance], solution_text: str,
                   cost_text: str, statistics_text: str) -> list[Solution]:
     """The solutions in the texts of the three report files named by `paths`."""
@@ -177,13 +172,6 @@ def count_reported(path: Path) -> int:
         return Path(path).read_bytes().count(b"\n")
     except OSError:
         return 0
-
-
-def _read_text(path: Path) -> str:
-    try:
-        return Path(path).read_text(encoding="ascii")
-    except (OSError, UnicodeDecodeError) as error:
-        raise ReportError(f"cannot read report file {path}: {error}") from error
 
 
 def _lines(text: str, path) -> list[str]:

@@ -28,8 +28,6 @@ class RandomSource final : public RandomSequence {
   public:
     explicit RandomSource(std::uint32_t seed = 0) : state(seed) {}
 
-    void seedRandom(std::uint32_t seed) { state = seed; }
-
     // Advances the state once and returns bits 16 to 30 of it: a number in 0..32767.
     std::int32_t randomDraw() override {
         state = state * 214013U + 2531011U;
@@ -38,8 +36,6 @@ class RandomSource final : public RandomSequence {
 
     // uniformInt(*this, low, high): only the lowest 32768 values of a wider range are reached.
     std::int32_t uniformDraw(std::int32_t low, std::int32_t high) override;
-
-    std::uint32_t randomState() const { return state; }
 
   private:
     std::uint32_t state;

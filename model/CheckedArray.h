@@ -27,19 +27,16 @@ class CheckedArray {
             return *this;
         }
         // Storage of the right size is reused: the elements are overwritten one by one either way.
-        if (source.accessibleCount != accessibleCount || !elements) {
-            resize(source.count);
+        if (source.count != count || !elements) {
+            resize(static_cast<int32_t>(source.count));
         }
-        count = source.count;
-        std::copy(source.elements.get(), source.elements.get() + source.accessibleCount,
-                  elements.get());
+        std::copy(source.elements.get(), source.elements.get() + source.count, elements.get());
         return *this;
     }
 
     CheckedArray& operator=(CheckedArray&& source) noexcept {
         elements = std::move(source.elements);
         count = std::exchange(source.count, 0);
-        accessibleCount = std::exchange(source.accessibleCount, 0);
         return *this;
     }
 
@@ -48,15 +45,11 @@ class CheckedArray {
         // a failed allocation leaves a valid empty array behind.
         elements.reset();
         count = 0;
-        accessibleCount = 0;
         if (newCount > 0) {
             elements.reset(new Element[static_cast<uint32_t>(newCount)]);
-            accessibleCount = static_cast<uint32_t>(newCount);
+            count = static_cast<uint32_t>(newCount);
         }
-        count = newCount;
     }
-
-    int32_t elementCount() const { return count; }
 
     Element& operator[](int32_t index) { return elements[checked(index)]; }
     const Element& operator[](int32_t index) const { return elements[checked(index)]; }
@@ -65,15 +58,14 @@ class CheckedArray {
     uint32_t checked(int32_t index) const {
         // One unsigned compare rejects both negative indexes and those past the end.
         const auto position = static_cast<uint32_t>(index);
-        if (position >= accessibleCount) [[unlikely]] {
+        if (position >= count) [[unlikely]] {
             throwIndexOutOfBounds();
         }
         return position;
     }
 
     std::unique_ptr<Element[]> elements;
-    int32_t count = 0;
-    uint32_t accessibleCount = 0;  // the count when positive, else 0: the number of valid indexes
+    uint32_t count = 0;  // the number of valid indexes: the count of the last resize, or 0
 };
 
 }  // namespace knapsack

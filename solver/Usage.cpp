@@ -1,10 +1,15 @@
 #include "solver/Usage.h"
 
+#include <string>
+
+#include "methods/MethodUsage.h"
+
 namespace knapsack {
 
 namespace {
 
-constexpr const char* kUsage =
+// The usage text is these two parts with the list of the methods between them.
+constexpr const char* kBeforeMethods =
     "usage: solver INSTANCES SOLUTIONS COSTS STATISTICS METHOD [EPSILON]\n"
     "       solver --help\n"
     "Solves every instance line of INSTANCES with one method and writes one line per instance\n"
@@ -12,17 +17,10 @@ constexpr const char* kUsage =
     "  SOLUTIONS   id, item count, best cost, then 1 (chosen) or 0 for each item\n"
     "  COSTS       id, best cost, steps\n"
     "  STATISTICS  id, item count, best cost, elapsed milliseconds, steps\n"
-    "METHOD is the number of the method:\n"
-    "  1  exhaustive search\n"
-    "  2  greedy by cost/weight ratio\n"
-    "  3  branch and bound\n"
-    "  4  dynamic programming over the capacity\n"
-    "  5  ratio greedy improved by the best single item\n"
-    "  6  dynamic programming over the costs\n"
-    "  7  approximation scheme: a cost of at least (1 - EPSILON) times the optimum; needs\n"
-    "     EPSILON, a decimal number between 0 and 1 such as 0.1\n"
-    "  8  meet in the middle\n"
-    "  9  core method: dynamic programming over a core around the break item\n"
+    "METHOD is the number of the method:\n";
+
+constexpr const char* kAfterMethods =
+    "EPSILON, needed by method 7 only, is a decimal number between 0 and 1 such as 0.1.\n"
     "Arguments after the fifth are ignored, except EPSILON for method 7.\n"
     "\n"
     "A failure ends the run with the line \"Exception : TEXT \" on standard output and exit\n"
@@ -34,7 +32,7 @@ constexpr const char* kUsage =
     "                                    output is redirected onto a report file\n"
     "  Chyba pri cteni souboru           a line is not an instance, or INSTANCES cannot be read\n"
     "  Zaporna vaha nebo cena            an instance has a negative weight or cost\n"
-    "  Spatne cislo algoritmu            METHOD is not 1 to 9\n"
+    "  Spatne cislo algoritmu            METHOD is no number listed above\n"
     "  Spatna presnost                   METHOD 7 without EPSILON, or EPSILON not a decimal\n"
     "                                    number between 0 and 1; no file is touched\n"
     "  Chyba pri zapisu souboru          a report cannot be written or emptied (full disk,\n"
@@ -49,7 +47,8 @@ constexpr const char* kUsage =
 }  // namespace
 
 int writeUsage(std::FILE* out) {
-    std::fputs(kUsage, out);
+    const std::string usage = kBeforeMethods + methodUsageLines() + kAfterMethods;
+    std::fputs(usage.c_str(), out);
     return std::fflush(out) == 0 && std::ferror(out) == 0 ? 0 : 1;
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "methods/MethodTable.h"
+#include "methods/MethodUsage.h"
 #include "model/Instance.h"
 #include "model/ModelErrors.h"
 #include "platform/LineReader.h"
@@ -30,15 +31,6 @@ constexpr int32_t kLargestRepetitions = 1000000;
 constexpr double kLargestMinTime = 3600;  // seconds
 // A batch lasts at least this many times the cost of its two clock readings.
 constexpr double kBatchOverClockCost = 100;
-
-// The methods of the table, one line each, as the usage lists them.
-std::string methodLines() {
-    std::string lines;
-    for (const MethodRow& row : MethodTable::rows()) {
-        lines += "  " + std::to_string(row.number) + "  " + row.description + "\n";
-    }
-    return lines;
-}
 
 std::string methodNumbers() {
     std::string numbers;
@@ -78,7 +70,7 @@ void writeUsage(std::FILE* stream) {
         "                      reading the processor clock twice, and nothing else\n"
         "METHOD is the number of the method; 7 with its accuracy 0 < EPSILON < 1 as 7:EPSILON:\n",
         stream);
-    std::fputs(methodLines().c_str(), stream);
+    std::fputs(methodUsageLines().c_str(), stream);
     std::fputs(
         "Exit status 0 after a complete run, 1 after a failure (one line on standard\n"
         "error, the lines before it kept), 2 for bad arguments.\n",

@@ -15,11 +15,18 @@ from experiment.instances import read_instance_file
 from experiment.methods import METHODS
 from experiment.outcomes import FAILED, OK, STOPPED, MethodOutcome
 from experiment.output import format_table, write_csv, write_instance_csv
-from experiment.reports import ReportPaths, Solution, Timing, read_reports
+from experiment.execution import read_text
+from experiment.reports import ReportPaths, Solution, Timing, parse_reports
 from experiment.spread import noisy_rows
 
 REPORTS = FIXTURES / "reports"
 INSTANCE_FILE = REPORTS / "instances.txt"
+
+
+def fixture_solutions(number, instances):
+    """Method `number`'s fixture reports, read as a resumed run reads the reports it keeps."""
+    paths = ReportPaths.with_stem(REPORTS / f"method-{number}")
+    return parse_reports(paths, instances, *(read_text(path) for path in paths))
 
 
 def fixture_batch(numbers, failures=None, seed=None):
@@ -32,8 +39,7 @@ def fixture_batch(numbers, failures=None, seed=None):
         if number in failures:
             outcomes[str(number)] = MethodOutcome(failure=failures[number])
         else:
-            paths = ReportPaths.with_stem(REPORTS / f"method-{number}")
-            outcomes[str(number)] = MethodOutcome(solutions=read_reports(paths, instances))
+            outcomes[str(number)] = MethodOutcome(solutions=fixture_solutions(number, instances))
     return Batch(INSTANCE_FILE, instances, outcomes, seed)
 
 

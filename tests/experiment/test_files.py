@@ -6,10 +6,11 @@ import unittest
 from pathlib import Path
 
 from support import FIXTURES, REPOSITORY
+from test_aggregation import fixture_solutions
 
 from experiment.instances import (InstanceFileError, MalformedLine, NegativeWeightOrCost,
                                   parse_instance_line, read_instance_file)
-from experiment.reports import ReportError, ReportPaths, Solution, read_reports
+from experiment.reports import ReportError, ReportPaths, Solution, parse_reports
 from experiment.seeds import file_seed
 
 REPORTS = FIXTURES / "reports"
@@ -118,20 +119,13 @@ class ReportFiles(unittest.TestCase):
 
     def setUp(self):
         self.instances = read_instance_file(REPORTS / "instances.txt")
-        self.directory = tempfile.TemporaryDirectory()
-        self.paths = ReportPaths.with_stem(Path(self.directory.name) / "reports")
-
-    def tearDown(self):
-        self.directory.cleanup()
 
     def read(self, solution=SOLUTION, cost=COST, statistics=STATISTICS, instances=None):
-        self.paths.solution.write_text(solution)
-        self.paths.cost.write_text(cost)
-        self.paths.statistics.write_text(statistics)
-        return read_reports(self.paths, instances or self.instances)
+        return parse_reports(ReportPaths.with_stem(Path("reports")), instances or self.instances,
+                             solution, cost, statistics)
 
     def test_the_fixture_reports(self):
-        solutions = read_reports(ReportPaths.with_stem(REPORTS / "method-2"), self.instances)
+        solutions = fixture_solutions(2, self.instances)
         self.assertEqual(solutions, [
             Solution(1, 90, 15, 0, 7),
             Solution(2, 0, 5, 1, 0),

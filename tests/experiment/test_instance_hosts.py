@@ -4,14 +4,14 @@ cluster_end_to_end.py.)"""
 
 import unittest
 
-from test_aggregation import INSTANCE_FILE, REPORTS
+from test_aggregation import INSTANCE_FILE, fixture_solutions
 
 from experiment.aggregate import Batch, aggregate
 from experiment.charts import TIME_CHART, charts_of
 from experiment.instances import read_instance_file
 from experiment.methods import METHODS
 from experiment.outcomes import MethodOutcome
-from experiment.reports import ReportPaths, Timing, read_reports
+from experiment.reports import Timing
 
 
 class InstanceHosts(unittest.TestCase):
@@ -20,7 +20,7 @@ class InstanceHosts(unittest.TestCase):
 
     def setUp(self):
         instances = read_instance_file(INSTANCE_FILE)
-        solutions = read_reports(ReportPaths.with_stem(REPORTS / "method-1"), instances)
+        solutions = fixture_solutions(1, instances)
         outcome = MethodOutcome(solutions, [Timing(100), Timing(200), Timing(600)], host="a",
                                 instance_hosts=("a", "b", "a"))
         self.batch = Batch(INSTANCE_FILE, instances, {"1": outcome})

@@ -1,5 +1,7 @@
 #include "generator/InstanceGeneration.h"
 
+#include "CountedDraws.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,16 +22,16 @@ struct Generated {
     std::vector<std::int32_t> weights;
     std::vector<std::int32_t> costs;
     std::int64_t total = 0;
-    std::uint32_t stateAfter = 0;
+    int drawsTaken = 0;
 };
 
 Generated generate(std::uint32_t seed, std::int32_t itemCount, const ItemShape& shape) {
-    RandomSource random(seed);
+    CountedDraws random(seed);
     Generated result;
     result.weights.assign(static_cast<std::size_t>(itemCount), -1);
     result.costs.assign(static_cast<std::size_t>(itemCount), -1);
     result.total = generateInstance(random, result.weights, result.costs, shape);
-    result.stateAfter = random.randomState();
+    result.drawsTaken = random.drawsTaken();
     return result;
 }
 
@@ -39,7 +41,7 @@ struct PinnedCase {
     ItemShape shape;
     std::vector<std::int32_t> weights;
     std::vector<std::int32_t> costs;
-    std::uint32_t stateAfter;
+    int drawsTaken;
 
     friend void PrintTo(const PinnedCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -53,44 +55,31 @@ TEST_P(PinnedInstances, FollowTheOrderOfDraws) {
     EXPECT_EQ(got.weights, c.weights);
     EXPECT_EQ(got.costs, c.costs);
     EXPECT_EQ(got.total, std::accumulate(c.weights.begin(), c.weights.end(), std::int64_t{0}));
-    EXPECT_EQ(got.stateAfter, c.stateAfter);
+    EXPECT_EQ(got.drawsTaken, c.drawsTaken);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     SeedOne, PinnedInstances,
     ::testing::Values(
         // Weight, cost, weight, cost, ...: 1 + 41 % 10, 1 + 18467 % 100, ...
-        PinnedCase{"NoBias", 3, {10, 100, 0.0, 0}, {2, 5, 10}, {68, 1, 25}, 1030492215U},
+        PinnedCase{"NoBias", 3, {10, 100, 0.0, 0}, {2, 5, 10}, {68, 1, 25}, 6},
         // Weights 3 and 2 come again (19169, 15724) and use no acceptance or cost draw.
-        PinnedCase{
-            "TakenWeightsDrawAgain", 3, {3, 100, 0.0, 0}, {3, 2, 1}, {68, 1, 59}, 1924036713U},
+        PinnedCase{"TakenWeightsDrawAgain", 3, {3, 100, 0.0, 0}, {3, 2, 1}, {68, 1, 59}, 8},
         // Negative largest cost: costs from 1..7.
-        PinnedCase{"NegativeLargestCost", 3, {3, -7, 0.0, 0}, {3, 2, 1}, {2, 6, 1}, 1924036713U},
-        PinnedCase{
-            "NoBiasThreeOfHundred", 3, {100, 30, 0.0, 0}, {42, 35, 70}, {18, 11, 5}, 1030492215U},
+        PinnedCase{"NegativeLargestCost", 3, {3, -7, 0.0, 0}, {3, 2, 1}, {2, 6, 1}, 8},
+        PinnedCase{"NoBiasThreeOfHundred", 3, {100, 30, 0.0, 0}, {42, 35, 70}, {18, 11, 5}, 6},
         // Every untaken candidate uses an acceptance draw, even when nothing can be rejected:
         // light and heavy bias with k <= 0 give the same items, unlike no bias.
-        PinnedCase{
-            "LightBiasExponentZero", 3, {100, 30, 0.0, -1}, {42, 1, 79}, {5, 5, 23}, 1766988168U},
-        PinnedCase{"HeavyBiasNegativeExponent",
-                   3,
-                   {100, 30, -2.0, 1},
-                   {42, 1, 79},
-                   {5, 5, 23},
-                   1766988168U},
+        PinnedCase{"LightBiasExponentZero", 3, {100, 30, 0.0, -1}, {42, 1, 79}, {5, 5, 23}, 9},
+        PinnedCase{"HeavyBiasNegativeExponent", 3, {100, 30, -2.0, 1}, {42, 1, 79}, {5, 5, 23}, 9},
         // Strong bias: weights stay light (or heavy) because the others get rejected.
-        PinnedCase{"StrongLightBias",
-                   5,
-                   {100, 30, 5.0, -1},
-                   {6, 5, 4, 7, 2},
-                   {2, 4, 3, 3, 9},
-                   2380015889U},
+        PinnedCase{"StrongLightBias", 5, {100, 30, 5.0, -1}, {6, 5, 4, 7, 2}, {2, 4, 3, 3, 9}, 80},
         PinnedCase{"StrongHeavyBias",
                    5,
                    {100, 30, 5.0, 1},
                    {96, 91, 100, 99, 97},
                    {28, 19, 5, 15, 12},
-                   3148999113U}),
+                   232}),
     [](const ::testing::TestParamInfo<PinnedCase>& testInfo) {
         return std::string(testInfo.param.name);
     });
@@ -129,14 +118,14 @@ TEST(GenerateInstance, CostsStayWithinOneToTheLargestReachable) {
 }
 
 TEST(GenerateInstance, NoItemsUseNoDrawsWhateverTheShape) {
-    RandomSource random(1);
+    CountedDraws random(1);
     std::vector<std::int32_t> none;
     EXPECT_EQ(generateInstance(random, none, none, {-5, 0, 1.0, 1}), 0);
-    EXPECT_EQ(random.randomState(), 1U);
+    EXPECT_EQ(random.drawsTaken(), 0);
 }
 
 TEST(GenerateInstance, RejectsValuesThatCouldNotFinish) {
-    RandomSource random(1);
+    CountedDraws random(1);
     std::vector<std::int32_t> weights(4);
     std::vector<std::int32_t> costs(4);
     std::vector<std::int32_t> fewerCosts(3);
@@ -145,7 +134,7 @@ TEST(GenerateInstance, RejectsValuesThatCouldNotFinish) {
     EXPECT_THROW(generateInstance(random, weights, costs, {10, 0, 0.0, 0}), std::invalid_argument);
     EXPECT_THROW(generateInstance(random, weights, fewerCosts, {10, 10, 0.0, 0}),
                  std::invalid_argument);
-    EXPECT_EQ(random.randomState(), 1U);
+    EXPECT_EQ(random.drawsTaken(), 0);
 }
 
 struct LimitCase {

@@ -1,5 +1,7 @@
 #include "generator/RandomSource.h"
 
+#include "CountedDraws.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,22 +31,10 @@ TEST(RandomSource, SeedOneGivesTheKnownSequence) {
                                                             11478, 29358, 26962, 24464}));
 }
 
-TEST(RandomSource, StateFollowsTheCongruenceModulo2To32) {
-    RandomSource random(0);
-    EXPECT_EQ(random.randomDraw(), 38);
-    EXPECT_EQ(random.randomState(), 2531011U);
-    random.seedRandom(0xFFFFFFFFU);
-    random.randomDraw();
-    EXPECT_EQ(random.randomState(),
-              static_cast<std::uint32_t>(0xFFFFFFFFULL * 214013ULL + 2531011ULL));
-}
-
-TEST(RandomSource, ReseedingRestartsTheSequence) {
-    RandomSource random(7);
-    const std::int32_t first = random.randomDraw();
-    random.randomDraw();
-    random.seedRandom(7);
-    EXPECT_EQ(random.randomDraw(), first);
+TEST(RandomSource, TheCongruenceWrapsModulo2To32) {
+    EXPECT_EQ(firstDraws(0, 2), (std::vector<std::int32_t>{38, 7719}));
+    // (2^32 - 1) * 214013 + 2531011 taken modulo 2^32 is 2316998, whose bits 16 to 30 are 35.
+    EXPECT_EQ(firstDraws(0xFFFFFFFFU, 1), (std::vector<std::int32_t>{35}));
 }
 
 TEST(RandomSource, DrawsStayWithin15BitsAndReachBothEnds) {
@@ -104,30 +94,29 @@ TEST(UniformInt, NeverExceedsAPlus32767) {
 }
 
 TEST(AcceptWeight, NoBiasAcceptsWithoutADraw) {
-    RandomSource random(1);
+    CountedDraws random(1);
     EXPECT_TRUE(acceptWeight(random, 1000, 1000, 50.0, 0));
-    EXPECT_EQ(random.randomState(), 1U);
+    EXPECT_EQ(random.drawsTaken(), 0);
 }
 
 TEST(AcceptWeight, TheFavouredEndIsAlwaysAcceptedAndUsesADraw) {
     // x = 1 for weight 1 when light is favoured and for weight W when heavy is, so T = 2^31 - 1.
     for (std::uint32_t seed = 0; seed < 20000; ++seed) {
-        RandomSource light(seed);
+        CountedDraws light(seed);
         ASSERT_TRUE(acceptWeight(light, 1, 500, 40.0, -1));
-        RandomSource heavy(seed);
+        CountedDraws heavy(seed);
         ASSERT_TRUE(acceptWeight(heavy, 500, 500, 40.0, 1));
-        ASSERT_NE(light.randomState(), seed);
+        ASSERT_EQ(light.drawsTaken(), 1);
+        ASSERT_EQ(heavy.drawsTaken(), 1);
     }
 }
 
 TEST(AcceptWeight, ExponentZeroOrBelowAcceptsEveryCandidateButStillDraws) {
     for (double exponent : {0.0, -0.5, -3.0}) {
         for (std::uint32_t seed = 0; seed < 2000; ++seed) {
-            RandomSource random(seed);
+            CountedDraws random(seed);
             ASSERT_TRUE(acceptWeight(random, 32768, 32768, exponent, -1));
-            RandomSource expected(seed);
-            expected.randomDraw();
-            ASSERT_EQ(random.randomState(), expected.randomState());
+            ASSERT_EQ(random.drawsTaken(), 1);
         }
     }
 }

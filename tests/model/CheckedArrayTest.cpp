@@ -18,9 +18,18 @@ void expectNoValidIndex(CheckedArray<Element>& array) {
     }
 }
 
+// Indexes 0 to count - 1 reach an element; the ones just outside do not.
+template <typename Element>
+void expectValidIndexesUpTo(const CheckedArray<Element>& array, int32_t count) {
+    for (int32_t index = 0; index < count; ++index) {
+        EXPECT_NO_THROW((void)array[index]) << "index " << index;
+    }
+    EXPECT_THROW((void)array[count], IndexOutOfBounds);
+    EXPECT_THROW((void)array[-1], IndexOutOfBounds);
+}
+
 TEST(CheckedArray, DefaultConstructedIsEmpty) {
     CheckedArray<int32_t> array;
-    EXPECT_EQ(array.elementCount(), 0);
     expectNoValidIndex(array);
 }
 
@@ -39,12 +48,11 @@ TEST(CheckedArray, AcceptsExactlyTheIndexesInsideTheArray) {
     EXPECT_THROW((void)readOnly[3], IndexOutOfBounds);
 }
 
-TEST(CheckedArray, ZeroOrNegativeCountKeepsTheCountButHasNoIndex) {
+TEST(CheckedArray, ZeroOrNegativeCountLeavesNoIndex) {
     for (int32_t count : {0, -1, -5, INT_MIN}) {
         CheckedArray<int32_t> array;
         array.resize(4);
         array.resize(count);
-        EXPECT_EQ(array.elementCount(), count);
         expectNoValidIndex(array);
     }
 }
@@ -77,7 +85,7 @@ TEST(CheckedArray, CopiesAreDeepAndIndependent) {
     assigned.resize(7);
     assigned = source;
     for (const CheckedArray<int32_t>* copy : {&copied, &assigned}) {
-        ASSERT_EQ(copy->elementCount(), 3);
+        expectValidIndexesUpTo(*copy, 3);
         EXPECT_EQ((*copy)[0], 1);
         EXPECT_EQ((*copy)[2], 3);
     }
@@ -110,7 +118,6 @@ TEST(CheckedArray, AssignmentFromAnEmptyOrNegativeSourceEmptiesTheTarget) {
         CheckedArray<int32_t> target;
         target.resize(4);
         target = source;
-        EXPECT_EQ(target.elementCount(), sourceCount);
         expectNoValidIndex(target);
     }
 }
@@ -122,7 +129,7 @@ TEST(CheckedArray, SelfAssignmentKeepsTheContents) {
     array[1] = 8;
     CheckedArray<int32_t>& alias = array;
     array = alias;
-    ASSERT_EQ(array.elementCount(), 2);
+    expectValidIndexesUpTo(array, 2);
     EXPECT_EQ(array[0], 7);
     EXPECT_EQ(array[1], 8);
 }
@@ -138,7 +145,7 @@ TEST(CheckedArray, CopiedTableOwnsItsRowsAndSelections) {
     copy[0][0].add(instance, 0);
     EXPECT_EQ(table[0][0].contains(0), 0);
     EXPECT_EQ(copy[0][0].contains(0), 1);
-    EXPECT_EQ(copy[1].elementCount(), 0);
+    expectNoValidIndex(copy[1]);
 }
 
 }  // namespace

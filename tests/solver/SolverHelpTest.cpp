@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
+
+#include "methods/MethodTable.h"
 
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
@@ -46,6 +49,20 @@ TEST(SolverHelp, TheWordAloneDescribesArgumentsMethodsAndFailures) {
                                  "Exit status 0"}) {
         EXPECT_NE(usage.find(expected), std::string::npos) << expected;
     }
+}
+
+TEST(SolverHelp, ListsEveryMethodOfTheTableInOrderOfTheirNumbers) {
+    const std::string usage = runProgram(SOLVER_PROGRAM, {"--help"}).standardOutput;
+    const std::string heading = "METHOD is the number of the method:\n";
+    const std::size_t first = usage.find(heading);
+    const std::size_t end = usage.find("Arguments after the fifth are ignored.\n");
+    ASSERT_NE(first, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+    std::string expected;
+    for (const knapsack::MethodRow& row : knapsack::MethodTable::rows()) {
+        expected += "  " + std::to_string(row.number) + "  " + row.description + "\n";
+    }
+    EXPECT_EQ(usage.substr(first + heading.size(), end - first - heading.size()), expected);
 }
 
 TEST(SolverHelp, WithOtherArgumentsItIsAnOrdinaryArgument) {
