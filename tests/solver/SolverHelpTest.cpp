@@ -55,7 +55,7 @@ TEST(SolverHelp, ListsEveryMethodOfTheTableInOrderOfTheirNumbers) {
     const std::string usage = runProgram(SOLVER_PROGRAM, {"--help"}).standardOutput;
     const std::string heading = "METHOD is the number of the method:\n";
     const std::size_t first = usage.find(heading);
-    const std::size_t end = usage.find("Arguments after the fifth are ignored.\n");
+    const std::size_t end = usage.find("EPSILON, needed by method 7 only");
     ASSERT_NE(first, std::string::npos);
     ASSERT_NE(end, std::string::npos);
     std::string expected;
