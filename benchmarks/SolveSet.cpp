@@ -12,9 +12,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "InstanceSets.h"
@@ -32,10 +34,14 @@ long peakResidentKibibytes() {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s METHOD ITEMS [SET_SIZE]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s METHOD[:PARAMETER] ITEMS [SET_SIZE]\n", argv[0]);
         return 2;
     }
     const auto method = static_cast<int32_t>(std::atoi(argv[1]));
+    // The method's own parameter after a colon, such as the accuracy of method 7 (7:0.1).
+    const char* colon = std::strchr(argv[1], ':');
+    const std::optional<std::string_view> parameter =
+        colon != nullptr ? std::optional<std::string_view>(colon + 1) : std::nullopt;
     const auto itemCount = static_cast<int32_t>(std::atoi(argv[2]));
     const auto setSize = static_cast<int32_t>(argc > 3 ? std::atoi(argv[3]) : 1);
 
@@ -48,7 +54,7 @@ int main(int argc, char** argv) {
     };
     std::vector<std::unique_ptr<knapsack::MethodRunner>> runners;
     for (size_t i = 0; i < instances.size(); ++i) {
-        runners.push_back(knapsack::MethodRunner::forMethod(method, std::nullopt, machine));
+        runners.push_back(knapsack::MethodRunner::forMethod(method, parameter, machine));
         if (!runners.back()) {
             std::fprintf(stderr, "no method %d\n", method);
             return 2;

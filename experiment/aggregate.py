@@ -3,7 +3,8 @@ record per instance and method.
 
 The optimum of an instance is the cost on which the exact methods of the run that finished it
 agree. The approximate methods are measured against it: their relative error is
-(optimum - cost) / optimum. Instances without an agreed optimum are left out of the error figures,
+(optimum - cost) / optimum, and the approximation scheme's cost must be at least (1 - epsilon)
+times it. Instances without an agreed optimum are left out of the error figures,
 and every disagreement is reported as a problem instead. A method that failed or was stopped keeps
 the figures of the instances it finished; its row says how many those are."""
 
@@ -25,11 +26,11 @@ CPU = "cpu"
 
 @dataclass(frozen=True)
 class Batch:
-    """One instance file and the outcome of each method run over it, by method number; a method
+    """One instance file and the outcome of each method run over it, by method key; a method
     without an outcome was never run (the run was interrupted first)."""
     instance_file: Path
     instances: list[Instance]
-    outcomes: dict[int, MethodOutcome]
+    outcomes: dict[str, MethodOutcome]
     seed: Optional[int] = None  # the generator's seed for a generated file
 
 
@@ -115,10 +116,10 @@ def aggregate(batches: list[Batch], methods: list[Method],
     of a solve they summarise."""
     problems: list[str] = []
     records = Records()
-    columns: dict[tuple[int, int], _Columns] = defaultdict(_Columns)
-    errors: dict[tuple[int, int], list[Optional[float]]] = defaultdict(list)
-    failures: dict[tuple[int, int], list[str]] = defaultdict(list)
-    statuses: dict[tuple[int, int], str] = defaultdict(lambda: OK)
+    columns: dict[tuple[int, str], _Columns] = defaultdict(_Columns)
+    errors: dict[tuple[int, str], list[Optional[float]]] = defaultdict(list)
+    failures: dict[tuple[int, str], list[str]] = defaultdict(list)
+    statuses: dict[tuple[int, str], str] = defaultdict(lambda: OK)
     totals: dict[int, int] = defaultdict(int)
     seeds: dict[int, list[int]] = defaultdict(list)
 
@@ -129,19 +130,19 @@ def aggregate(batches: list[Batch], methods: list[Method],
         for count in counts:
             if batch.seed is not None:
                 seeds[count].append(batch.seed)
-        outcomes = {method.number: batch.outcomes.get(method.number) or
+        outcomes = {method.key: batch.outcomes.get(method.key) or
                     not_run("interrupted before it ran") for method in methods}
         optima = _optima(batch, methods, outcomes, problems)
         for method in methods:
-            outcome = outcomes[method.number]
+            outcome = outcomes[method.key]
             if outcome.failure is not None:
                 message = (f"method {method.label} {outcome.status} on {batch.instance_file}: "
                            f"{outcome.failure}")
                 problems.append(message)
                 for count in counts:
-                    failures[count, method.number].append(message)
-                    statuses[count, method.number] = max(
-                        statuses[count, method.number], outcome.status, key=_STATUS_ORDER.index)
+                    failures[count, method.key].append(message)
+                    statuses[count, method.key] = max(
+                        statuses[count, method.key], outcome.status, key=_STATUS_ORDER.index)
             records.add(_BatchRecords(batch, method, outcome, optima))
             timings = outcome.timings
             for index, (instance, solution, optimum) in enumerate(zip(
@@ -156,15 +157,20 @@ def aggregate(batches: list[Batch], methods: list[Method],
                             f"method {method.label} reports the cost {solution.cost} for "
                             f"instance {instance.id} of {batch.instance_file}, which cannot be "
                             f"measured against the optimum {optimum}")
-                errors[instance.item_count, method.number].append(error)
-                columns[instance.item_count, method.number].add(
+                    elif method.guarantee_broken(solution.cost, optimum):
+                        problems.append(
+                            f"method {method.label} reports the cost {solution.cost} for "
+                            f"instance {instance.id} of {batch.instance_file}, below "
+                            f"(1 - {method.epsilon:g}) × the optimum {optimum}")
+                errors[instance.item_count, method.key].append(error)
+                columns[instance.item_count, method.key].add(
                     solution, timings[index] if index < len(timings) else None,
                     outcome.host_of(index))
 
     rows = []
     for count in sorted(totals):
         for method in methods:
-            key = (count, method.number)
+            key = (count, method.key)
             rows.append(_row(Row(count, method, totals[count], seeds=tuple(seeds[count]),
                                  status=statuses[key], failures=tuple(failures[key])),
                              columns[key], errors[key], time_host, time_figure))
@@ -250,16 +256,16 @@ class Records:
         return sum(len(part) for part in self._parts)
 
 
-def _optima(batch: Batch, methods: list[Method], outcomes: dict[int, MethodOutcome],
+def _optima(batch: Batch, methods: list[Method], outcomes: dict[str, MethodOutcome],
             problems: list[str]) -> list[Optional[int]]:
     """The optimum of each instance of the batch, None where no exact method that finished the
     instance gives one."""
     optima: list[Optional[int]] = []
     for index, instance in enumerate(batch.instances):
-        costs = {method.number: outcomes[method.number].solutions[index].cost
+        costs = {method.key: outcomes[method.key].solutions[index].cost
                  for method in methods
-                 if method.exact and index < len(outcomes[method.number].solutions)
-                 and outcomes[method.number].solutions[index] is not None}
+                 if method.exact and index < len(outcomes[method.key].solutions)
+                 and outcomes[method.key].solutions[index] is not None}
         if len(set(costs.values())) > 1:
             listed = ", ".join(f"method {number} {cost}" for number, cost in costs.items())
             problems.append(f"the exact methods disagree on the optimum of instance "

@@ -2,11 +2,12 @@
 
 The figures are drawn at a column's width (3.5 in) with fonts that stay readable there, so a
 paper takes them at their own size. Every method has one colour, marker and line style in every
-chart, whichever methods a run has. Over several item counts a method's points are shifted a
-little sideways, each method by its own amount, and methods whose figures coincide say so in the
-legend; a single item count is drawn as a chart of methods side by side. A method that failed or
-was stopped at an item count gets a cross on the bottom edge at that count, and its legend entry
-says where."""
+chart, whichever methods a run has; the approximation scheme has one per accuracy epsilon. Over
+several item counts a method's points are shifted a little sideways, each method by its own
+amount, and methods whose figures coincide say so in the legend; a single item count is drawn as a
+chart of methods side by side. A method that failed or was stopped at an item count gets a cross
+on the bottom edge at that count, and its legend entry says where. With several accuracies of the
+approximation scheme, one more chart shows its error over epsilon beside the guarantee."""
 
 import math
 import textwrap
@@ -17,6 +18,7 @@ from pathlib import Path
 from typing import Callable, Optional
 
 from .aggregate import Row, Summary
+from .methods import Method, sort_key
 from .files import write_atomically
 from .growth import EXPONENTIAL, Growth
 from .programs import GeneratorSettings
@@ -24,7 +26,8 @@ from .programs import GeneratorSettings
 STEPS_CHART = "steps.png"
 TIME_CHART = "time.png"
 ERROR_CHART = "error.png"
-CHARTS = (STEPS_CHART, TIME_CHART, ERROR_CHART)
+EPSILON_CHART = "error-over-epsilon.png"
+CHARTS = (STEPS_CHART, TIME_CHART, ERROR_CHART, EPSILON_CHART)
 CHART_FORMATS = ("png", "svg", "pdf")
 
 
@@ -64,13 +67,32 @@ METHOD_STYLES = {
     3: MethodStyle("#2ca02c", "^", "-.", 0.0),
     4: MethodStyle("#d62728", "D", ":", 0.04),
     5: MethodStyle("#9467bd", "v", (0, (5, 1, 1, 1)), 0.08),
+    6: MethodStyle("#8c564b", "P", "-", 0.12),
+    8: MethodStyle("#e377c2", "X", "--", -0.12),
+    9: MethodStyle("#17becf", "*", "-.", 0.16),
 }
 HOLLOW_METHODS = (5,)  # drawn with open markers, so that a method under them shows through
 
+# The approximation scheme: a style per accuracy, the usual ones fixed, others from the palette by
+# their value.
+APPROXIMATION_STYLES = {
+    0.5: MethodStyle("#bcbd22", "<", ":", -0.16),
+    0.1: MethodStyle("#7f7f7f", ">", ":", -0.2),
+    0.01: MethodStyle("#393b79", "h", ":", 0.2),
+}
+_OTHER_APPROXIMATION_COLOURS = ("#637939", "#8c6d31", "#843c39", "#7b4173", "#3182bd")
 
-def style_of(number: int) -> MethodStyle:
-    """The style of a method; a method without one of its own is drawn in a plain one."""
-    return METHOD_STYLES.get(number, MethodStyle(f"C{number % 10}", "x", "-", 0.0))
+
+def style_of(method: Method) -> MethodStyle:
+    """The style of a method and accuracy; a method without one of its own is drawn in a plain
+    one."""
+    if method.epsilon is None:
+        return METHOD_STYLES.get(method.number,
+                                 MethodStyle(f"C{method.number % 10}", "x", "-", 0.0))
+    if method.epsilon in APPROXIMATION_STYLES:
+        return APPROXIMATION_STYLES[method.epsilon]
+    index = sum(f"{method.epsilon:g}".encode()) % len(_OTHER_APPROXIMATION_COLOURS)
+    return MethodStyle(_OTHER_APPROXIMATION_COLOURS[index], "p", ":", 0.24)
 
 
 @dataclass(frozen=True)
@@ -176,7 +198,7 @@ class Chart:
 
 def draw_charts(summary: Summary, directory: Path, description: RunDescription,
                 options: ChartOptions = ChartOptions(),
-                growth: Optional[dict[int, Growth]] = None) -> list[Path]:
+                growth: Optional[dict[str, Growth]] = None) -> list[Path]:
     """Writes the charts that the summary has figures for, in every format of the options, and
     returns their paths; a chart without figures (no greedy method compared with an optimum,
     say) is not drawn. `growth` adds each method's fitted curve to the steps chart."""
@@ -189,7 +211,51 @@ def draw_charts(summary: Summary, directory: Path, description: RunDescription,
                           growth if chart.name == STEPS_CHART else None)
             written += save_chart(figure, axes, legend, options, chart.title,
                                   Path(directory) / chart.name)
+    approximations = [row for row in summary.rows
+                      if row.method.epsilon is not None and row.mean_error is not None]
+    if len({row.method.epsilon for row in approximations}) > 1:
+        with chart_figure(options) as (figure, axes):
+            legend = draw_error_over_epsilon(axes, approximations, description)
+            written += save_chart(figure, axes, legend, options, EPSILON_TITLE,
+                                  Path(directory) / EPSILON_CHART)
     return written
+
+
+EPSILON_TITLE = "Approximation scheme: error over ε"
+
+
+def draw_error_over_epsilon(axes, rows: list[Row], description: RunDescription):
+    """The approximation scheme's relative error over its accuracy, a line per item count (mean,
+    bar up to the largest), under the guarantee: at most epsilon. Returns the legend."""
+    epsilons = sorted({row.method.epsilon for row in rows})
+    axes.plot([100 * epsilon for epsilon in epsilons], [100 * epsilon for epsilon in epsilons],
+              color="black", linestyle="--", linewidth=1, label="guarantee: error at most ε")
+    for count in sorted({row.item_count for row in rows}):
+        own = sorted((row for row in rows if row.item_count == count),
+                     key=lambda row: row.method.epsilon)
+        middle = [_percent(row.mean_error) for row in own]
+        axes.errorbar([100 * row.method.epsilon for row in own], middle,
+                      yerr=[[0] * len(own), [_percent(row.max_error) - m
+                                             for m, row in zip(middle, own)]],
+                      marker="o", linewidth=1.2, markersize=4, capsize=2.5, elinewidth=0.9,
+                      label=f"{count} items")
+    axes.set_xscale("log")
+    axes.set_xticks([100 * epsilon for epsilon in epsilons],
+                    [f"{100 * epsilon:g}" for epsilon in epsilons])
+    axes.minorticks_off()
+    axes.margins(x=0.08)
+    # Errors are never negative: the axis starts at 0 (linear up to 0.01 %, logarithmic above).
+    axes.set_yscale("symlog", linthresh=0.01)
+    axes.set_ylim(bottom=0)
+    axes.set_xlabel("ε (%, log scale)")
+    axes.set_ylabel("relative error (%)")
+    axes.grid(True, which="major", alpha=0.3)
+    axes.set_title("\n".join(_subtitle_lines(description)), fontsize=SUBTITLE_SIZE, pad=5)
+    from matplotlib.lines import Line2D
+    handles, labels = axes.get_legend_handles_labels()
+    handles.append(Line2D([], [], linestyle="none"))
+    labels.append("mean; bars: up to the largest error")
+    return figure_legend(axes.figure, handles, labels)
 
 
 @contextmanager
@@ -230,8 +296,11 @@ def _fit_figure(figure, axes, legend, options: ChartOptions, title: str) -> None
     the subtitle and the legend below the axis label as many lines as they take."""
     subtitle = axes.get_title().count("\n") + 1
     entries = [text.get_text().count("\n") + 1 for text in legend.get_texts()]
+    tick_lines = max((label.get_text().count("\n") + 1 for label in axes.get_xticklabels()),
+                     default=1)
     above = _ABOVE + _LINE * subtitle + 6
-    below = _BELOW + _LEGEND_LINE * sum(entries) + 2 * len(entries) + 6
+    under_axes = _BELOW + _LEGEND_LINE * (tick_lines - 1)  # tick labels and the axis label
+    below = under_axes + _LEGEND_LINE * sum(entries) + 2 * len(entries) + 6
     height = options.height + (above + below) / 72
     figure.set_size_inches(options.width, height)
     points_wide, points_high = 72 * options.width, 72 * height
@@ -239,7 +308,7 @@ def _fit_figure(figure, axes, legend, options: ChartOptions, title: str) -> None
                            top=1 - above / points_high, bottom=below / points_high)
     figure.suptitle(title, fontsize=TITLE_SIZE, fontweight="bold",
                     y=1 - 5 / points_high, va="top")
-    legend.set_bbox_to_anchor((0.02, (below - _BELOW) / points_high),
+    legend.set_bbox_to_anchor((0.02, (below - under_axes) / points_high),
                               transform=figure.transFigure)
 
 
@@ -254,6 +323,10 @@ _FONTS = {"font.size": SMALL_SIZE, "axes.labelsize": LABEL_SIZE, "xtick.labelsiz
 
 def charts_of(summary: Summary) -> list[Chart]:
     errors = _errors_by_row(summary)
+    approximate = [row for row in summary.rows if not row.method.exact]
+    # The greedy methods were the only inexact ones; with the approximation scheme they are not.
+    inexact = ("approximate" if any(row.method.epsilon is not None for row in approximate)
+               else "greedy")
     return [
         Chart(STEPS_CHART, "Steps per instance", "steps (log scale)", True,
               summary.rows, lambda row: row.mean_steps, lambda row: row.min_steps,
@@ -265,13 +338,13 @@ def charts_of(summary: Summary) -> list[Chart]:
               "median; bars: middle half of the instances; band: 95% CI of the median",
               band=(lambda row: _micro(row.ci_low_ns), lambda row: _micro(row.ci_high_ns)),
               about_timing=True),
-        Chart(ERROR_CHART, "Relative error of the greedy methods", "relative error (%)", False,
-              [row for row in summary.rows if not row.method.exact],
+        Chart(ERROR_CHART, f"Relative error of the {inexact} methods", "relative error (%)",
+              False, approximate,
               lambda row: _percent(row.mean_error), lambda row: _percent(row.mean_error),
               lambda row: _percent(row.max_error),
               "box: quartiles, whiskers: smallest to largest, marker: mean;\n"
               "figures on top: optimal answers",
-              values=lambda row: errors.get((row.setting, row.item_count, row.method.number),
+              values=lambda row: errors.get((row.setting, row.item_count, row.method.key),
                                             [])),
     ]
 
@@ -282,7 +355,7 @@ def _errors_by_row(summary: Summary) -> dict[tuple, list[float]]:
     errors: dict[tuple, list[float]] = defaultdict(list)
     for record in summary.records:
         if not record.method.exact and record.optimum:
-            errors[record.setting, record.item_count, record.method.number].append(
+            errors[record.setting, record.item_count, record.method.key].append(
                 100 * (record.optimum - record.cost) / record.optimum)
     return errors
 
@@ -338,7 +411,7 @@ class Positions:
     axis, shifted by the method's offset; for one count each method in a place of its own (a
     categorical axis)."""
     axis: XAxis
-    methods: list[int]
+    methods: list[Method]
     even: bool = False  # the methods evenly spaced around a place (boxes need the room)
 
     @property
@@ -350,7 +423,7 @@ class Positions:
         places = sorted(self.axis.ticks)
         return min((b - a for a, b in zip(places, places[1:])), default=1)
 
-    def x(self, place: float, method: int) -> float:
+    def x(self, place: float, method: Method) -> float:
         if self.categorical:
             return float(self.methods.index(method))
         if self.even:
@@ -359,23 +432,22 @@ class Positions:
         return place + style_of(method).offset * self.gap
 
     def of(self, row: Row) -> float:
-        return self.x(self.axis.of(row), row.method.number)
+        return self.x(self.axis.of(row), row.method)
 
 
 def draw(axes, chart: Chart, description: RunDescription,
-         growth: Optional[dict[int, Growth]] = None):
+         growth: Optional[dict[str, Growth]] = None):
     """Draws one chart on matplotlib axes and returns its legend (the figure's)."""
-    methods = sorted({row.method for row in chart.rows}, key=lambda method: method.number)
-    numbers = [method.number for method in methods]
-    positions = Positions(x_axis(chart.rows, description.varied), numbers,
+    methods = sorted({row.method for row in chart.rows}, key=sort_key)
+    positions = Positions(x_axis(chart.rows, description.varied), methods,
                           even=chart.values is not None)
-    alike = coinciding(_figures(chart, positions.axis), chart.logarithmic)
+    alike = coinciding(_figures(chart, positions.axis, methods), chart.logarithmic)
     for method in methods:
         own = [row for row in chart.rows if row.method == method]
         label = method.label + _incomplete_note([row for row in own if row.failed])
-        if method.number in alike:
-            label += f" (coincides with {alike[method.number]})"
-        fit = (growth or {}).get(method.number)
+        if method in alike:
+            label += f" (coincides with {short_label(alike[method])})"
+        fit = (growth or {}).get(method.key)
         if fit is not None and fit.fit is not None and not positions.categorical:
             label += _rate_note(fit)
         if chart.values:
@@ -383,46 +455,58 @@ def draw(axes, chart: Chart, description: RunDescription,
         else:
             _draw_points(axes, chart, own, positions, label, fit is not None)
         if fit is not None and fit.fit is not None and not positions.categorical:
-            _draw_fit(axes, fit, positions, method.number)
+            _draw_fit(axes, fit, positions, method)
         _draw_crosses(axes, own, positions)
     _axes_layout(axes, chart, positions, methods)
     _titles(axes, chart, description)
     return _legend(axes, chart, growth)
 
 
-def _figures(chart: Chart, axis: XAxis) -> dict[int, dict[float, float]]:
-    figures: dict[int, dict[float, float]] = defaultdict(dict)
+def _figures(chart: Chart, axis: XAxis, methods: list[Method]) -> dict[Method, dict[float, float]]:
+    """Each method's figures by place on the axis, the methods in the order given."""
+    figures: dict[Method, dict[float, float]] = {method: {} for method in methods}
     for row in chart.rows:
         value = chart.middle(row)
         if _plottable(value, chart.logarithmic):
-            figures[row.method.number][axis.of(row)] = value
+            figures[row.method][axis.of(row)] = value
     return figures
 
 
-def coinciding(figures: dict[int, dict[int, float]], logarithmic: bool) -> dict[int, int]:
+def coinciding(figures: dict, logarithmic: bool) -> dict:
     """The methods whose figures would hide another method's: the same at every item count of
     both, within 3 % on a log scale or 0.05 of the unit on a linear one. Each is mapped to the
-    first method it coincides with."""
+    first method (in the order of `figures`) it coincides with."""
     def close(a: float, b: float) -> bool:
         if logarithmic:
             return abs(math.log(a) - math.log(b)) <= math.log(1.03)
         return abs(a - b) <= 0.05
 
     alike = {}
-    numbers = sorted(figures)
-    for position, number in enumerate(numbers):
-        for earlier in numbers[:position]:
-            shared = figures[number].keys() & figures[earlier].keys()
-            if shared and all(close(figures[number][count], figures[earlier][count])
+    methods = list(figures)
+    for position, method in enumerate(methods):
+        for earlier in methods[:position]:
+            shared = figures[method].keys() & figures[earlier].keys()
+            if shared and all(close(figures[method][count], figures[earlier][count])
                               for count in shared):
-                alike[number] = earlier
+                alike[method] = earlier
                 break
     return alike
 
 
+def short_label(method: Method) -> str:
+    """A method as a tick or a note names it: its number, with the accuracy where it has one."""
+    return str(method.number) + ("" if method.epsilon is None else f" ε={method.epsilon:g}")
+
+
+def tick_label(method: Method) -> str:
+    """A method under a categorical axis: "ε" and the accuracy each on a line of their own, so
+    that the labels of neighbours never run together."""
+    return str(method.number) + ("" if method.epsilon is None else f"\nε\n{method.epsilon:g}")
+
+
 def _draw_points(axes, chart: Chart, rows: list[Row], positions: Positions, label: str,
                  fitted: bool) -> None:
-    style = style_of(rows[0].method.number)
+    style = style_of(rows[0].method)
     shown = [row for row in rows if _plottable(chart.middle(row), chart.logarithmic)]
     # A point with unfinished instances is a lower bound (the slow instances are the ones
     # missing): drawn hollow with a caret above, and not joined by the line.
@@ -432,7 +516,7 @@ def _draw_points(axes, chart: Chart, rows: list[Row], positions: Positions, labe
     joined = not fitted and not positions.categorical
     if chart.band is not None and not positions.categorical:
         _band(axes, chart.band, [positions.of(row) for row in shown], shown, style.colour)
-    hollow = style_is_hollow(rows[0].method.number)
+    hollow = style_is_hollow(rows[0].method)
     _errorbars(axes, chart, complete, positions, style, style.line if joined else "none",
                "none" if hollow else style.colour, label, 6 if hollow else 4.5)
     if partial:
@@ -453,14 +537,14 @@ def _errorbars(axes, chart: Chart, rows: list[Row], positions: Positions, style:
                   markerfacecolor=face)
 
 
-def style_is_hollow(method: int) -> bool:
-    return method in HOLLOW_METHODS
+def style_is_hollow(method: Method) -> bool:
+    return method.epsilon is None and method.number in HOLLOW_METHODS
 
 
 def _draw_boxes(axes, chart: Chart, rows: list[Row], positions: Positions, label: str) -> None:
     """Each row's values as a box over the quartiles with whiskers from the smallest to the
     largest, its mean as the method's marker, and the optimal answers on top."""
-    style = style_of(rows[0].method.number)
+    style = style_of(rows[0].method)
     shown = [row for row in rows if chart.values(row)]
     if not shown:
         return
@@ -471,12 +555,12 @@ def _draw_boxes(axes, chart: Chart, rows: list[Row], positions: Positions, label
                  boxprops={"facecolor": style.colour, "alpha": 0.35, "edgecolor": style.colour},
                  medianprops={"color": style.colour, "linewidth": 1.5},
                  whiskerprops={"color": style.colour}, capprops={"color": style.colour})
-    hollow = style_is_hollow(rows[0].method.number)
+    hollow = style_is_hollow(rows[0].method)
     axes.plot(x, [chart.middle(row) for row in shown], linestyle="none", marker=style.marker,
               color=style.colour, markersize=5 if hollow else 4, label=label,
               markerfacecolor="none" if hollow else style.colour)
     # One row of figures per method along the top, so that neighbours never run together.
-    row_below_top = -2 - 9 * positions.methods.index(rows[0].method.number)
+    row_below_top = -2 - 9 * positions.methods.index(rows[0].method)
     for at, row in zip(x, shown):
         if row.optimal is None:
             continue
@@ -485,7 +569,7 @@ def _draw_boxes(axes, chart: Chart, rows: list[Row], positions: Positions, label
                       va="top", fontsize=SMALL_SIZE, color=style.colour)
 
 
-def _draw_fit(axes, growth: Growth, positions: Positions, method: int) -> None:
+def _draw_fit(axes, growth: Growth, positions: Positions, method: Method) -> None:
     """The fitted curve, shifted sideways as the method's points are."""
     fit = growth.fit
     first, last = positions.axis.ticks[0], positions.axis.ticks[-1]
@@ -500,7 +584,7 @@ def _draw_crosses(axes, rows: list[Row], positions: Positions) -> None:
     incomplete = [row for row in rows if row.failed]
     axes.plot([positions.of(row) for row in incomplete],
               [0.02] * len(incomplete), linestyle="none", marker="x", markersize=7,
-              markeredgewidth=1.5, color=style_of(rows[0].method.number).colour,
+              markeredgewidth=1.5, color=style_of(rows[0].method).colour,
               transform=axes.get_xaxis_transform(), clip_on=False)
 
 
@@ -512,7 +596,7 @@ def _axes_layout(axes, chart: Chart, positions: Positions, methods) -> None:
         axes.set_ylim(bottom=0, top=axes.get_ylim()[1] * (1.04 + 0.09 * len(methods)))
     axis = positions.axis
     if positions.categorical:
-        axes.set_xticks(range(len(methods)), [str(method.number) for method in methods])
+        axes.set_xticks(range(len(methods)), [tick_label(method) for method in methods])
         axes.set_xlim(-0.6, len(methods) - 0.4)
         only = axis.tick_labels[0] if axis.tick_labels else f"{axis.ticks[0]:g}"
         axes.set_xlabel(f"method, at {only} items per instance" if axis.label ==
@@ -535,7 +619,7 @@ def _titles(axes, chart: Chart, description: RunDescription) -> None:
     axes.set_title("\n".join(lines), fontsize=SUBTITLE_SIZE, pad=5)
 
 
-def _legend(axes, chart: Chart, growth: Optional[dict[int, Growth]]):
+def _legend(axes, chart: Chart, growth: Optional[dict[str, Growth]]):
     """Below the axis label, so that it never hides a figure, with a last line that says what
     the bars span (and that dashed curves are fits)."""
     from matplotlib.lines import Line2D

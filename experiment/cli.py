@@ -15,7 +15,7 @@ from .cluster import (ClusterSettings, SchedulerAddress, TlsFiles, check_tls_fil
 from .execution import Programs
 from .instances import InstanceFileError, read_instance_file
 from .manifest import read_manifest
-from .methods import METHODS, Method, number_list
+from .methods import METHODS, Method, default_methods, sort_key
 from .programs import INSTANCE_CLASSES, LARGEST_DATA_RANGE, GeneratorSettings
 from .progress import DEFAULT_LOG_SECONDS, Progress
 from .resume import setting_differences
@@ -85,10 +85,11 @@ def build_parser() -> argparse.ArgumentParser:
                             f"(default {DEFAULT_ITEMS})")
     sweep.add_argument("--per-count", metavar="N", type=_integer_argument,
                        help=f"instances per item count (default {DEFAULT_PER_COUNT})")
-    sweep.add_argument("--methods", metavar="LIST", default=number_list(),
+    sweep.add_argument("--methods", metavar="LIST", default=default_methods(),
                        help="methods to run, separated by commas: " +
                             ", ".join(f"{m.label}" for m in METHODS.values()) +
-                            f" (default {number_list()})")
+                            "; 7 with its accuracy 0 < EPSILON < 1 as 7:EPSILON, as often as "
+                            f"wanted, e.g. 1,3,4,6,7:0.1,7:0.01,8,9 (default {default_methods()})")
     sweep.add_argument("--instances", metavar="FILE", nargs="+", type=Path,
                        help="solve these instance files instead of generating; the results are "
                             "grouped by the item count of each instance")
@@ -559,17 +560,34 @@ def parse_items(text: str) -> list[int]:
 
 
 def parse_methods(text: str) -> list[Method]:
-    numbers = set()
+    """The methods of a list such as 1,3,4,6,7:0.1,7:0.01,8,9: numbers, the approximation scheme
+    with its accuracy 0 < EPSILON < 1 after a colon (as often as there are accuracies)."""
+    methods = {}
     for piece in text.split(","):
+        number_text, colon, epsilon_text = piece.strip().partition(":")
         try:
-            number = int(piece)
+            number = int(number_text)
         except ValueError:
             number = None
         if number not in METHODS:
             raise UsageError(f"--methods: '{piece.strip()}' is not a method number "
                              f"{min(METHODS)} to {max(METHODS)}")
-        numbers.add(number)
-    return [METHODS[number] for number in sorted(numbers)]
+        method = METHODS[number]
+        if method.takes_epsilon != bool(colon):
+            raise UsageError(f"--methods: '{piece.strip()}': " +
+                             (f"method {number} needs its accuracy, as {number}:0.1"
+                              if method.takes_epsilon else f"method {number} takes no accuracy"))
+        if colon:
+            try:
+                epsilon = float(epsilon_text)
+            except ValueError:
+                epsilon = None
+            if epsilon is None or not 0 < epsilon < 1:
+                raise UsageError(f"--methods: '{piece.strip()}': the accuracy must be a number "
+                                 f"between 0 and 1")
+            method = method.with_epsilon(epsilon)
+        methods[method.key] = method
+    return sorted(methods.values(), key=sort_key)
 
 
 def _generator_settings(options: argparse.Namespace, generating: bool) -> GeneratorSettings:

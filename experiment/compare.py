@@ -20,7 +20,7 @@ from statistics import fmean
 from typing import Callable, Optional
 
 from .growth import StatisticsMissing, scipy_stats
-from .methods import METHODS
+from .methods import Method, method_of_key, sort_key
 
 COMPARISON_MARKDOWN = "comparison.md"
 DEFAULT_OUT = Path("out/compare")
@@ -43,10 +43,9 @@ class Run:
     label: str
     settings: dict
     # Per item count and method: the instances' figures by instance key (file name and id).
-    steps: dict[tuple[int, int], dict[tuple[str, int], int]] = field(default_factory=dict)
-    times: dict[tuple[int, int], dict[tuple[str, int], float]] = field(default_factory=dict)
-    errors: dict[tuple[int, int], dict[tuple[str, int], float]] = field(default_factory=dict)
-    names: dict[int, str] = field(default_factory=dict)  # method names by number
+    steps: dict[tuple[int, Method], dict[tuple[str, int], int]] = field(default_factory=dict)
+    times: dict[tuple[int, Method], dict[tuple[str, int], float]] = field(default_factory=dict)
+    errors: dict[tuple[int, Method], dict[tuple[str, int], float]] = field(default_factory=dict)
     given: str = ""  # the folder as the command line names it
 
 
@@ -67,25 +66,19 @@ def read_run(folder: Path) -> Run:
             for record in csv.DictReader(file):
                 if not record["steps"]:
                     continue  # stopped at the limit per instance: no figures
-                key = (int(record["items"]), int(record["method"]))
+                key = (int(record["items"]), method_of_key(record["method"]))
                 instance = (Path(record["file"]).name, int(record["id"]))
                 steps[key][instance] = int(record["steps"])
                 if record["time_ns"]:
                     times[key][instance] = float(record["time_ns"])
-                if _approximate(key[1]) and record["optimum"] and int(record["optimum"]) > 0:
+                if not key[1].exact and record["optimum"] and int(record["optimum"]) > 0:
                     optimum = int(record["optimum"])
                     errors[key][instance] = (optimum - int(record["cost"])) / optimum
     except (KeyError, ValueError) as error:
         raise RunFolderError(f"{path} is not an instances.csv of the experiment: {error}") from None
     run.steps, run.times, run.errors = dict(steps), dict(times), dict(errors)
-    run.names = {number: method.name for number, method in METHODS.items()}
     run.label = _label(settings, folder)
     return run
-
-
-def _approximate(method: int) -> bool:
-    """Whether a method's answers have errors to show: not one of the exact methods."""
-    return method not in METHODS or not METHODS[method].exact
 
 
 def recorded_settings(folder: Path) -> dict:
@@ -201,7 +194,7 @@ def time_difference(base: list[float], other: list[float]) -> Optional[float]:
 class Comparison:
     """One item count and method of a run against the baseline."""
     item_count: int
-    method: int
+    method: Method
     run: int  # the run's position, 1 for the second run
     paired: bool
     steps: Optional[Ratio]
@@ -215,7 +208,7 @@ def compare_runs(runs: list[Run]) -> list[Comparison]:
     base = runs[0]
     same_instances = not setting_differences(runs)
     comparisons = []
-    for key in sorted(base.steps):
+    for key in sorted(base.steps, key=lambda key: (key[0], sort_key(key[1]))):
         for position, run in enumerate(runs[1:], start=1):
             if key not in run.steps:
                 continue
@@ -242,7 +235,7 @@ def _samples(base: dict, other: dict, paired: bool) -> tuple[list, list]:
     return list(base.values()), list(other.values())
 
 
-def error_cell(run: Run, key: tuple[int, int]) -> str:
+def error_cell(run: Run, key: tuple[int, Method]) -> str:
     """A greedy method's mean relative error and optimal answers in one run."""
     errors = list(run.errors.get(key, {}).values())
     if not errors:
@@ -272,11 +265,10 @@ def markdown_report(runs: list[Run], comparisons: list[Comparison],
     lines += [_row(headings), _row(("---:", "---", "---", "---:", "---:", "---", "---"))]
     for comparison in comparisons:
         key = (comparison.item_count, comparison.method)
-        exact = METHODS[comparison.method].exact if comparison.method in METHODS else True
-        errors = "" if exact else " vs ".join(
+        errors = "" if comparison.method.exact else " vs ".join(
             error_cell(runs[position], key) for position in (0, comparison.run))
         lines.append(_row((
-            str(comparison.item_count), _method_label(runs[0], comparison.method),
+            str(comparison.item_count), comparison.method.label,
             f"{_letter(comparison.run)} / A" + ("" if comparison.paired else " (unpaired)"),
             comparison.steps.text() if comparison.steps else "–",
             comparison.time.text() if comparison.time else "–", _p_text(comparison.time_p),
@@ -289,21 +281,20 @@ def markdown_report(runs: list[Run], comparisons: list[Comparison],
 def _side_by_side(runs: list[Run], at: int) -> list[str]:
     """One line per run: each method's mean steps, then each greedy method's mean error and the
     optimal answers of the first greedy method."""
-    methods = sorted({method for run in runs for count, method in run.steps if count == at})
-    exact = [number for number in methods if METHODS.get(number) is None
-             or METHODS[number].exact]
-    greedy = [number for number in methods if number not in exact]
-    headings = (["run"] + [f"{_method_label(runs[0], number)}, mean steps" for number in methods]
-                + [f"{_method_label(runs[0], number)}, mean error" for number in greedy]
+    methods = sorted({method for run in runs for count, method in run.steps if count == at},
+                     key=sort_key)
+    greedy = [method for method in methods if not method.exact]
+    headings = (["run"] + [f"{method.label}, mean steps" for method in methods]
+                + [f"{method.label}, mean error" for method in greedy]
                 + (["greedy optimal"] if greedy else []))
     lines = [_row(headings), _row(["---"] + ["---:"] * (len(headings) - 1))]
     for run in runs:
         cells = [run.label]
-        for number in methods:
-            steps = run.steps.get((at, number))
+        for method in methods:
+            steps = run.steps.get((at, method))
             cells.append(f"{fmean(steps.values()):,.0f}" if steps else "–")
-        for number in greedy:
-            errors = list(run.errors.get((at, number), {}).values())
+        for method in greedy:
+            errors = list(run.errors.get((at, method), {}).values())
             cells.append(f"{fmean(errors):.2%}" if errors else "–")
         if greedy:
             errors = list(run.errors.get((at, greedy[0]), {}).values())
@@ -311,10 +302,6 @@ def _side_by_side(runs: list[Run], at: int) -> list[str]:
                          if errors else "–")
         lines.append(_row(cells))
     return lines
-
-
-def _method_label(run: Run, number: int) -> str:
-    return f"{number} {run.names.get(number, 'method')}"
 
 
 def _p_text(p: Optional[float]) -> str:

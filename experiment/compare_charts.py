@@ -8,8 +8,9 @@ from statistics import fmean, median
 from typing import Callable
 
 from .charts import (ITEMS_LABEL, ChartOptions, Positions, XAxis, chart_figure,
-                     figure_legend, save_chart, style_of)
+                     figure_legend, save_chart, style_of, tick_label)
 from .compare import Run
+from .methods import Method, sort_key
 
 # Line style and marker fill of the first, second, … run.
 RUN_STYLES = (("-", "full"), ("--", "none"), (":", "left"), ("-.", "bottom"),
@@ -44,11 +45,13 @@ def run_style(position: int) -> tuple[str, str]:
     return RUN_STYLES[position % len(RUN_STYLES)]
 
 
-def overlay_points(runs: list[Run], overlay: Overlay) -> dict[tuple[int, int], list]:
+def overlay_points(runs: list[Run], overlay: Overlay) -> dict[tuple[int, Method], list]:
     """By run position and method: the (item count, figure) points of the chart."""
-    points: dict[tuple[int, int], list] = {}
+    points: dict[tuple[int, Method], list] = {}
     for position, run in enumerate(runs):
-        for (count, method), values in sorted(overlay.figures(run).items()):
+        for (count, method), values in sorted(overlay.figures(run).items(),
+                                              key=lambda item: (item[0][0],
+                                                                sort_key(item[0][1]))):
             if values:
                 value = overlay.statistic(list(values.values()))
                 if value > 0 or not overlay.logarithmic:
@@ -73,7 +76,7 @@ def draw_overlays(runs: list[Run], directory: Path, options: ChartOptions) -> li
 def draw_overlay(axes, runs: list[Run], overlay: Overlay, points: dict):
     from matplotlib.lines import Line2D
     counts = sorted({count for series in points.values() for count, _ in series})
-    methods = sorted({method for _, method in points})
+    methods = sorted({method for _, method in points}, key=sort_key)
     positions = Positions(XAxis(ITEMS_LABEL, {count: count for count in counts}, counts), methods)
     middle = (len(runs) - 1) / 2
     step = RUNS_SPREAD / max(len(runs) - 1, 1) * (1 if positions.categorical else positions.gap)
@@ -91,7 +94,7 @@ def draw_overlay(axes, runs: list[Run], overlay: Overlay, points: dict):
     else:
         axes.set_ylim(bottom=0)
     if positions.categorical:
-        axes.set_xticks(range(len(methods)), [str(method) for method in methods])
+        axes.set_xticks(range(len(methods)), [tick_label(method) for method in methods])
         axes.set_xlim(-0.6, len(methods) - 0.4)
         axes.set_xlabel(f"method, at {counts[0]} items per instance")
     else:
@@ -103,7 +106,7 @@ def draw_overlay(axes, runs: list[Run], overlay: Overlay, points: dict):
     handles = [Line2D([], [], color=style_of(method).colour,
                       marker=style_of(method).marker, linestyle="none")
                for method in methods]
-    labels = [f"{method} {runs[0].names.get(method, 'method')}" for method in methods]
+    labels = [method.label for method in methods]
     for position, run in enumerate(runs):
         line, fill = run_style(position)
         handles.append(Line2D([], [], color="black", marker="o", fillstyle=fill,

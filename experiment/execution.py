@@ -20,6 +20,7 @@ from dataclasses import dataclass
 from pathlib import Path
 from typing import Callable, Iterator, Optional
 
+from .methods import solver_arguments
 from .reports import ReportPaths, complete_lines, count_reported
 
 
@@ -35,7 +36,7 @@ class Programs:
 @dataclass(frozen=True)
 class Task:
     instance_file: Path
-    method: int
+    method: str  # the method's key: its number, and its accuracy after a colon (7:0.1)
     instance_count: int
     reports: ReportPaths  # where the solver writes its reports
 
@@ -231,7 +232,8 @@ def _solve(task: Task, programs: Programs, deadline: Optional[float],
     while True:
         clock = _InstanceClock(reports.statistics, programs.instance_timeout)
         solver = run_program([str(programs.solver), str(instance_file), str(reports.solution),
-                              str(reports.cost), str(reports.statistics), str(task.method)],
+                              str(reports.cost), str(reports.statistics),
+                              *solver_arguments(task.method)],
                              deadline, watch, clock.stalled)
         written = [read_text(path) for path in reports]
         if not solver.over_instance_limit:

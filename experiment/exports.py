@@ -22,7 +22,7 @@ _WORD_COLUMNS = (1, len(TABLE_HEADINGS) - 1)
 _GROWTH_HEADINGS = ("method", "model", "rate", "95 % interval", "counts", "note")
 
 
-def write_exports(directory: Path, summary: Summary, growth: dict[int, Growth],
+def write_exports(directory: Path, summary: Summary, growth: dict[str, Growth],
                   settings: dict, manifest: Optional[dict] = None) -> list[Path]:
     """Writes the three exports into the folder and returns their paths."""
     directory = Path(directory)
@@ -36,7 +36,7 @@ def write_exports(directory: Path, summary: Summary, growth: dict[int, Growth],
     return [directory / name for name in contents]
 
 
-def json_text(summary: Summary, growth: dict[int, Growth], settings: dict,
+def json_text(summary: Summary, growth: dict[str, Growth], settings: dict,
               manifest: Optional[dict] = None) -> str:
     instance_class, seed = settings.get("class"), settings.get("seed")
     document = {
@@ -45,7 +45,7 @@ def json_text(summary: Summary, growth: dict[int, Growth], settings: dict,
         "rows": [row_fields(row, instance_class, seed, settings.get("varied"), growth,
                             time_figure=summary.time_figure)
                  for row in summary.rows],
-        "growth": {str(number): _growth_fields(fit) for number, fit in growth.items()},
+        "growth": {key: _growth_fields(fit) for key, fit in growth.items()},
         "problems": summary.problems,
     }
     if manifest is not None:
@@ -53,7 +53,7 @@ def json_text(summary: Summary, growth: dict[int, Growth], settings: dict,
     return json.dumps(document, indent=2, ensure_ascii=False) + "\n"
 
 
-def markdown_text(summary: Summary, growth: dict[int, Growth]) -> str:
+def markdown_text(summary: Summary, growth: dict[str, Growth]) -> str:
     lines = [_markdown_line(table_headings(summary)),
              _markdown_line(["---" if column in _WORD_COLUMNS else "---:"
                              for column in range(len(TABLE_HEADINGS))])]
@@ -66,7 +66,7 @@ def markdown_text(summary: Summary, growth: dict[int, Growth]) -> str:
     return "\n".join(lines) + "\n"
 
 
-def latex_text(summary: Summary, growth: dict[int, Growth]) -> str:
+def latex_text(summary: Summary, growth: dict[str, Growth]) -> str:
     """Tabulars for booktabs (\\usepackage{booktabs}); a little space between item counts."""
     spec = "".join("l" if column in _WORD_COLUMNS else "r"
                    for column in range(len(TABLE_HEADINGS)))
@@ -88,15 +88,15 @@ def latex_text(summary: Summary, growth: dict[int, Growth]) -> str:
     return "\n".join(lines) + "\n"
 
 
-def _growth_cells(summary: Summary, growth: dict[int, Growth]) -> list[tuple[str, ...]]:
-    labels = {row.method.number: row.method.label for row in summary.rows}
+def _growth_cells(summary: Summary, growth: dict[str, Growth]) -> list[tuple[str, ...]]:
+    labels = {row.method.key: row.method.label for row in summary.rows}
     cells = []
-    for number, method_growth in growth.items():
+    for key, method_growth in growth.items():
         fit = method_growth.fit
         if fit is None:
-            cells.append((labels[number], "", "", "", "", method_growth.note))
+            cells.append((labels[key], "", "", "", "", method_growth.note))
         else:
-            cells.append((labels[number], "a·bⁿ" if fit.model == "exponential" else "a·nᵏ",
+            cells.append((labels[key], "a·bⁿ" if fit.model == "exponential" else "a·nᵏ",
                           f"{fit.rate:.3f}", f"{fit.low:.3f}–{fit.high:.3f}", str(fit.counts),
                           method_growth.note))
     return cells

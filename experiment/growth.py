@@ -11,6 +11,7 @@ from dataclasses import dataclass, replace
 from typing import Optional
 
 from .aggregate import Row
+from .methods import sort_key
 
 EXPONENTIAL = "exponential"
 POWER = "power"
@@ -86,12 +87,13 @@ def fit_growth(points: list[tuple[int, float]]) -> Growth:
     return Growth(fit=min((exponential, power), key=lambda fit: fit.residual))
 
 
-def growth_by_method(rows: list[Row]) -> dict[int, Growth]:
-    """Each method's fit over the item counts at which it solved every instance: the mean of a
-    count it did not finish lacks its slowest instances and would bend the curve down."""
+def growth_by_method(rows: list[Row]) -> dict[str, Growth]:
+    """Each method's fit, by method key, over the item counts at which it solved every instance:
+    the mean of a count it did not finish lacks its slowest instances and would bend the curve
+    down."""
     growth = {}
-    for method in sorted({row.method.number for row in rows}):
-        own = [row for row in rows if row.method.number == method]
+    for method in sorted({row.method for row in rows}, key=sort_key):
+        own = [row for row in rows if row.method == method]
         whole = [(row.item_count, row.mean_steps) for row in own
                  if row.instances == row.total and row.mean_steps is not None]
         fit = fit_growth(whole)
@@ -99,7 +101,7 @@ def growth_by_method(rows: list[Row]) -> dict[int, Growth]:
         if partial:
             note = f"{', '.join(partial)} items left out (not every instance solved)"
             fit = replace(fit, note=f"{fit.note}; {note}" if fit.note else note)
-        growth[method] = fit
+        growth[method.key] = fit
     return growth
 
 

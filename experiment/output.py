@@ -23,11 +23,11 @@ INSTANCE_CSV_COLUMNS = ("items", "file", "id", "method", "steps", "time_ns", "ti
 TABLE_HEADINGS = ("items", "method", "solved", "mean steps", "max steps", "median µs",
                   "quartiles µs", "mean error", "max error", "optimal", "")
 
-NO_EXACT_METHOD = ("No exact method (1, 3 or 4) was run, so the errors of the greedy methods "
-                   "are not available (n/a).")
+NO_EXACT_METHOD = ("No exact method (1, 3, 4, 6, 8 or 9) was run, so the errors of the greedy "
+                   "methods are not available (n/a).")
 
 
-def format_table(summary: Summary, growth: Optional[dict[int, Growth]] = None) -> str:
+def format_table(summary: Summary, growth: Optional[dict[str, Growth]] = None) -> str:
     """The table: one line per item count and method, a blank line between item counts; then,
     with `growth`, each method's growth rate."""
     lines = [table_headings(summary)]
@@ -53,10 +53,9 @@ def format_table(summary: Summary, growth: Optional[dict[int, Growth]] = None) -
         text += ["", NO_EXACT_METHOD]
     if growth:
         text += ["", "Growth of the mean steps with the item count:"]
-        labels = {row.method.number: row.method.label for row in summary.rows}
-        width = max(len(labels[number]) for number in growth)
-        text += [f"  {labels[number].ljust(width)}  {fit.describe()}"
-                 for number, fit in growth.items()]
+        labels = {row.method.key: row.method.label for row in summary.rows}
+        width = max(len(labels[key]) for key in growth)
+        text += [f"  {labels[key].ljust(width)}  {fit.describe()}" for key, fit in growth.items()]
     return "\n".join(text) + "\n"
 
 
@@ -100,7 +99,7 @@ def _microseconds(nanoseconds: float) -> str:
 
 def write_csv(file: TextIO, summary: Summary, instance_class: Optional[str],
               seed: Optional[int], varied: Optional[str] = None, run: str = "",
-              growth: Optional[dict[int, Growth]] = None) -> None:
+              growth: Optional[dict[str, Growth]] = None) -> None:
     """One row per item count (or value of the varied setting) and method; the class and seed are
     the run's (empty for given instance files), the class the row's own in a sweep of classes;
     `run` names the run's folder, whose run.json tells the rest; the growth columns give the
@@ -118,7 +117,7 @@ def write_instance_csv(file: TextIO, records: Iterable[InstanceRecord]) -> None:
     for record in records:
         timing = record.timing or Timing(None)
         writer.writerow([record.item_count, record.instance_file, record.instance_id,
-                         record.method.number, _number(record.steps),
+                         record.method.key, _number(record.steps),
                          *(_number(getattr(timing, figure.name)) for figure in fields(timing)),
                          _number(record.milliseconds), _number(record.cost),
                          _number(record.optimum), _number(record.weight), record.host,
@@ -126,16 +125,16 @@ def write_instance_csv(file: TextIO, records: Iterable[InstanceRecord]) -> None:
 
 
 def row_fields(row: Row, instance_class: Optional[str], seed: Optional[int],
-               varied: Optional[str] = None, growth: Optional[dict[int, Growth]] = None,
+               varied: Optional[str] = None, growth: Optional[dict[str, Growth]] = None,
                run: str = "", time_figure: str = "") -> dict[str, object]:
     """The figures of a row by CSV column, as numbers (None where one does not apply); in a sweep
     of classes the class is the row's own. `time_figure` says which time the row's are (wall or
     processor)."""
-    fit = (growth or {}).get(row.method.number, Growth()).fit
+    fit = (growth or {}).get(row.method.key, Growth()).fit
     if varied == "class":
         instance_class = row.setting
     return {
-        "items": row.item_count, "method": row.method.number, "method_name": row.method.name,
+        "items": row.item_count, "method": row.method.key, "method_name": row.method.name,
         "exact": "yes" if row.method.exact else "no", "instances": row.instances,
         "total": row.total, "mean_steps": row.mean_steps, "max_steps": row.max_steps,
         "timed": row.timed, "median_ns": row.median_ns, "q1_ns": row.q1_ns, "q3_ns": row.q3_ns,

@@ -20,7 +20,7 @@ from .reports import ReportPaths
 STOP_CHECK_SECONDS = 1.0
 
 
-def solve_pieces(pieces: list[bytes], method: int, solver: str, timing: Optional[str],
+def solve_pieces(pieces: list[bytes], method: str, solver: str, timing: Optional[str],
                  repetitions: int, timeout: Optional[float], stop_event: str,
                  timing_options: tuple[str, ...] = ()) -> list[tuple]:
     """Runs `method` over each piece (instance lines) in turn and returns, per piece run, the

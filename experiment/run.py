@@ -55,7 +55,7 @@ class Source:
     settings: Optional[GeneratorSettings] = None
     setting: Optional[str] = None
 
-    def report_paths(self, method: int) -> ReportPaths:
+    def report_paths(self, method: str) -> ReportPaths:
         stem = self.report_stem
         return ReportPaths.with_stem(stem.with_name(f"{stem.name}.method-{method}"))
 
@@ -172,7 +172,7 @@ def _run(plan: Plan, folder: Path, executor, progress: Progress, stop: StopReque
     if plan.seed is not None:
         print(f"Seed {plan.seed} (give --seed {plan.seed} to repeat this run)", flush=True)
     files: dict[Path, list[Instance]] = {}
-    outcomes: dict[tuple[Path, int], MethodOutcome] = {}
+    outcomes: dict[tuple[Path, str], MethodOutcome] = {}
     try:
         for position, source in enumerate(plan.sources, start=1):
             if stop:
@@ -188,8 +188,8 @@ def _run(plan: Plan, folder: Path, executor, progress: Progress, stop: StopReque
     interrupted = bool(stop)
     progress.clear()
     batches = [Batch(source.path, files[source.path],
-                     {method.number: outcomes[source.path, method.number]
-                      for method in plan.methods if (source.path, method.number) in outcomes},
+                     {method.key: outcomes[source.path, method.key]
+                      for method in plan.methods if (source.path, method.key) in outcomes},
                      source.seed)
                for source in plan.sources if source.path in files]
     summary = _summary(plan, batches)
@@ -224,7 +224,7 @@ def settings_of(plan: Plan) -> dict:
         "instance_files": [str(source.path) for source in plan.sources
                            if source.item_count is None],
         "per_count": plan.per_count if plan.seed is not None else None,
-        "methods": [method.number for method in plan.methods],
+        "methods": [method.key for method in plan.methods],
         "class": plan.class_name, "seed": plan.seed,
         "file_seeds": [source.seed for source in plan.sources if source.seed is not None],
         "generator_settings": asdict(plan.generator_settings) if plan.seed is not None else None,
@@ -253,12 +253,12 @@ def _summary(plan: Plan, batches: list[Batch]) -> Summary:
 
 
 def _execute(plan: Plan, folder: Path, executor, files: dict[Path, list[Instance]],
-             outcomes: dict[tuple[Path, int], MethodOutcome], progress: Progress,
+             outcomes: dict[tuple[Path, str], MethodOutcome], progress: Progress,
              stop: StopRequest) -> None:
     """Runs every task, or of a resumed run what its tasks had not finished, and keeps each
     task's outcome, reports and timings."""
-    tasks = [Task(source.path, method.number, len(files[source.path]),
-                  source.report_paths(method.number))
+    tasks = [Task(source.path, method.key, len(files[source.path]),
+                  source.report_paths(method.key))
              for source in plan.sources for method in plan.methods]
     timed = plan.programs.timing is not None
     continued: dict[Task, tuple[Task, Kept]] = {}  # a resumed task's rest -> the task, its kept

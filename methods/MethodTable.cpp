@@ -2,10 +2,14 @@
 
 #include <array>
 
+#include "methods/ApproximationSchemeSolver.h"
 #include "methods/BranchAndBoundSolver.h"
+#include "methods/CoreSolver.h"
+#include "methods/CostDynamicProgrammingSolver.h"
 #include "methods/DynamicProgrammingSolver.h"
 #include "methods/ExhaustiveSolver.h"
 #include "methods/ImprovedGreedySolver.h"
+#include "methods/MeetInTheMiddleSolver.h"
 #include "methods/RatioGreedySolver.h"
 
 namespace knapsack {
@@ -17,8 +21,22 @@ std::unique_ptr<Method> create(const MethodSettings&) {
     return std::make_unique<PlainMethod>();
 }
 
-std::unique_ptr<Method> createDynamicProgramming(const MethodSettings& settings) {
-    return std::make_unique<DynamicProgrammingSolver>(settings.budget);
+// A method that charges its memory to the runner's budget.
+template <typename BudgetedMethod>
+std::unique_ptr<Method> createBudgeted(const MethodSettings& settings) {
+    return std::make_unique<BudgetedMethod>(settings.budget);
+}
+
+// The approximation scheme with its accuracy. The programs refuse a parameter that is not one
+// before the method is made; made without one (as the tables of tests over every method make
+// it), it takes 0.5.
+std::unique_ptr<Method> createApproximationScheme(const MethodSettings& settings) {
+    return std::make_unique<ApproximationSchemeSolver>(
+        ApproximationSchemeSolver::epsilonOf(settings.parameter).value_or(0.5), settings.budget);
+}
+
+bool acceptsEpsilon(std::optional<std::string_view> parameter) {
+    return ApproximationSchemeSolver::epsilonOf(parameter).has_value();
 }
 
 // The depth-first walk of methods 1 and 3 nests one call per item, and one more that ends.
@@ -29,6 +47,10 @@ int64_t oneLevelPerItem(const Instance& instance) {
 constexpr MethodNeeds kArithmeticOnly{};
 constexpr MethodNeeds kItemDeepRecursion{.recursionDepth = &oneLevelPerItem};
 constexpr MethodNeeds kBudgetedMemory{.memoryBound = &DynamicProgrammingSolver::memoryBound};
+// The scaled table of the approximation scheme is never larger than the unscaled one.
+constexpr MethodNeeds kTableOverCosts{.memoryBound = &CostDynamicProgrammingSolver::memoryBound};
+constexpr MethodNeeds kHalfLists{.memoryBound = &MeetInTheMiddleSolver::memoryBound};
+constexpr MethodNeeds kCoreStates{.memoryBound = &CoreSolver::memoryBound};
 
 // One row per method, in the order of their numbers; a new method is a new row.
 // clang-format off
@@ -36,10 +58,17 @@ constexpr std::array kMethods{
     MethodRow{1, "exhaustive search", &create<ExhaustiveSolver>, kItemDeepRecursion},
     MethodRow{2, "greedy by cost/weight ratio", &create<RatioGreedySolver>, kArithmeticOnly},
     MethodRow{3, "branch and bound", &create<BranchAndBoundSolver>, kItemDeepRecursion},
-    MethodRow{4, "dynamic programming over the capacity", &createDynamicProgramming,
+    MethodRow{4, "dynamic programming over the capacity", &createBudgeted<DynamicProgrammingSolver>,
               kBudgetedMemory},
     MethodRow{5, "ratio greedy improved by the best single item", &create<ImprovedGreedySolver>,
               kArithmeticOnly},
+    MethodRow{6, "dynamic programming over the costs", &createBudgeted<CostDynamicProgrammingSolver>,
+              kTableOverCosts},
+    MethodRow{7, "approximation scheme: a cost of at least (1 - EPSILON) times the optimum",
+              &createApproximationScheme, kTableOverCosts, &acceptsEpsilon},
+    MethodRow{8, "meet in the middle", &createBudgeted<MeetInTheMiddleSolver>, kHalfLists},
+    MethodRow{9, "core method: dynamic programming over a core around the break item",
+              &createBudgeted<CoreSolver>, kCoreStates},
 };
 // clang-format on
 

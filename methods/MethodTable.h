@@ -37,6 +37,9 @@ struct MethodRow {
     const char* description;  // for the programs' usage texts
     std::unique_ptr<Method> (*create)(const MethodSettings& settings);
     MethodNeeds needs;
+    // Whether a parameter is one that the method takes; nullptr for a method that takes none and
+    // ignores whatever is given. A program checks the parameter before the method is made.
+    bool (*acceptsParameter)(std::optional<std::string_view> parameter) = nullptr;
 };
 
 // The methods by their numbers, in one table: a new method is a new row.

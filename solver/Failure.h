@@ -21,6 +21,7 @@ inline constexpr const char* kAddedTwice = "Opakovane pridani";
 inline constexpr const char* kIndexOutOfBounds = "index out of bounds";
 inline constexpr const char* kTooFewArguments = "Malo parametru";
 inline constexpr const char* kBadMethodNumber = "Spatne cislo algoritmu";
+inline constexpr const char* kBadEpsilon = "Spatna presnost";
 inline constexpr const char* kOutOfMemory = "Nedostatek pameti";
 inline constexpr const char* kSameInputAndOutput = "Stejny vstupni a vystupni soubor";
 inline constexpr const char* kSameOutputTwice = "Stejny vystupni soubor dvakrat";

@@ -17,7 +17,9 @@ using RunnerFactory = std::function<std::unique_ptr<MethodRunner>(
 
 // The method chosen on the command line. The number is read as "%d" reads it (leading white
 // space, an optional sign, digits up to the first other character), but it is looked up only
-// when a method is wanted, so that an empty instance file never meets a wrong number.
+// when a method is wanted, so that an empty instance file never meets a wrong number. The
+// parameter of a method that takes one (the approximation scheme's accuracy) is checked at once:
+// "Spatna presnost" when it is missing or not one the method takes.
 class MethodChoice {
   public:
     MethodChoice(std::string_view argument, std::optional<std::string_view> parameter,

@@ -34,12 +34,13 @@ std::optional<std::string_view> methodParameter(int argumentCount, const char* c
 // was redirected onto it.
 void solveEveryLine(int argumentCount, const char* const arguments[], std::FILE* messages,
                     const SolverSettings& settings) {
+    // A parameter that the method does not take is refused before any file is touched.
+    const MethodChoice choice(arguments[4], methodParameter(argumentCount, arguments),
+                              settings.runners);
     OpenFile instanceFile = OpenFile::forReading(arguments[0]);
     ReportFiles reports =
         ReportFiles::open(instanceFile.identity(), FileIdentity::ofDescriptor(fileno(messages)),
                           {arguments[1], arguments[2], arguments[3]});
-    const MethodChoice choice(arguments[4], methodParameter(argumentCount, arguments),
-                              settings.runners);
 
     std::unique_ptr<MethodRunner> runner;
     LineReader lines(instanceFile.stream());

@@ -10,7 +10,7 @@ namespace {
 
 // The usage text is these two parts with the list of the methods between them.
 constexpr const char* kBeforeMethods =
-    "usage: solver INSTANCES SOLUTIONS COSTS STATISTICS METHOD\n"
+    "usage: solver INSTANCES SOLUTIONS COSTS STATISTICS METHOD [EPSILON]\n"
     "       solver --help\n"
     "Solves every instance line of INSTANCES with one method and writes one line per instance\n"
     "to each of the three report files, which are created or emptied first:\n"
@@ -20,7 +20,8 @@ constexpr const char* kBeforeMethods =
     "METHOD is the number of the method:\n";
 
 constexpr const char* kAfterMethods =
-    "Arguments after the fifth are ignored.\n"
+    "EPSILON, needed by method 7 only, is a decimal number between 0 and 1 such as 0.1.\n"
+    "Arguments after the fifth are ignored, except EPSILON for method 7.\n"
     "\n"
     "A failure ends the run with the line \"Exception : TEXT \" on standard output and exit\n"
     "status 1; the reports keep the complete lines of every instance solved before it:\n"
@@ -32,6 +33,8 @@ constexpr const char* kAfterMethods =
     "  Chyba pri cteni souboru           a line is not an instance, or INSTANCES cannot be read\n"
     "  Zaporna vaha nebo cena            an instance has a negative weight or cost\n"
     "  Spatne cislo algoritmu            METHOD is no number listed above\n"
+    "  Spatna presnost                   METHOD 7 without EPSILON, or EPSILON not a decimal\n"
+    "                                    number between 0 and 1; no file is touched\n"
     "  Chyba pri zapisu souboru          a report cannot be written or emptied (full disk,\n"
     "                                    file-size limit)\n"
     "  Nedostatek pameti                 the memory ran out\n"

@@ -68,7 +68,7 @@ void writeUsage(std::FILE* stream) {
         "                      busy machine)\n"
         "  --timer-cost        write the nanoseconds of reading the wall clock twice and of\n"
         "                      reading the processor clock twice, and nothing else\n"
-        "METHOD is the number of the method:\n",
+        "METHOD is the number of the method; 7 with its accuracy 0 < EPSILON < 1 as 7:EPSILON:\n",
         stream);
     std::fputs(methodUsageLines().c_str(), stream);
     std::fputs(
@@ -89,6 +89,7 @@ struct Arguments {
     Request request = Request::timeInstances;
     std::string instanceFile;
     int32_t method = 0;
+    std::optional<std::string> parameter;  // the method's own, after a colon
     int64_t count = std::numeric_limits<int64_t>::max();
     TimingSettings settings;
 };
@@ -174,10 +175,27 @@ Arguments readArguments(int argc, const char* const argv[]) {
         throw BadArgument("expected 3 or 4 arguments, got " + std::to_string(positional.size()));
     }
     arguments.instanceFile = positional[0];
-    const auto method = numberArgument<int32_t>(positional[1], std::numeric_limits<int32_t>::min(),
-                                                std::numeric_limits<int32_t>::max());
-    if (!method || MethodTable::find(*method) == nullptr) {
-        refuse("METHOD", positional[1], "a method number (" + methodNumbers() + ")");
+    const std::string_view methodText = positional[1];
+    const size_t colon = methodText.find(':');
+    const auto method =
+        numberArgument<int32_t>(methodText.substr(0, colon), std::numeric_limits<int32_t>::min(),
+                                std::numeric_limits<int32_t>::max());
+    const MethodRow* row = method ? MethodTable::find(*method) : nullptr;
+    if (row == nullptr) {
+        refuse("METHOD", methodText, "a method number (" + methodNumbers() + ")");
+    }
+    if (colon != std::string_view::npos) {
+        arguments.parameter = std::string(methodText.substr(colon + 1));
+    }
+    if (row->acceptsParameter == nullptr ? arguments.parameter.has_value()
+                                         : !row->acceptsParameter(arguments.parameter)) {
+        refuse(
+            "METHOD", methodText,
+            row->acceptsParameter == nullptr
+                ? "a method number alone: method " + std::to_string(*method) + " takes no parameter"
+                : "method " + std::to_string(*method) +
+                      " with its accuracy between 0 and 1, such as " + std::to_string(*method) +
+                      ":0.1");
     }
     const auto repetitions = numberArgument<int32_t>(positional[2], 1, kLargestRepetitions);
     if (!repetitions) {
@@ -216,7 +234,7 @@ void writeLine(std::FILE* out, const Instance& instance, const TimedSolve& solve
 void timeInstances(const Arguments& arguments, std::FILE* out, const MachineAccess& machine,
                    const SolveTimer& timer) {
     const std::unique_ptr<MethodRunner> runner =
-        MethodRunner::forMethod(arguments.method, std::nullopt, machine);
+        MethodRunner::forMethod(arguments.method, arguments.parameter, machine);
     OpenFile file = OpenFile::forReading(arguments.instanceFile);
     LineReader lines(file.stream());
     for (int64_t timed = 0; timed < arguments.count; ++timed) {

@@ -59,6 +59,44 @@ def report_columns(path):
     return [[int(field) for field in line.split()] for line in path.read_text().splitlines()]
 
 
+@unittest.skipUnless(GENERATOR and SOLVER, "GENERATOR_PROGRAM and SOLVER_PROGRAM are not set")
+class TheLadderOfMethods(unittest.TestCase):
+    """Every method, the approximation scheme at two accuracies, over the real programs: the exact
+    ones agree, the scheme keeps its guarantee, and the accuracy is part of its key and label."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.directory = tempfile.TemporaryDirectory()
+        cls.out = Path(cls.directory.name) / "ladder"
+        cls.finished = run_tool("--items", "4:12:8", "--per-count", 5, "--methods",
+                                "1,3,4,6,7:0.5,7:0.01,8,9", "--max-weight", 1000,
+                                "--max-cost", 1000, "--seed", 23, "--out", cls.out)
+        cls.folder = cls.out / "latest"
+        _, cls.rows = read_csv(cls.folder / "results.csv")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.directory.cleanup()
+
+    def test_the_run_succeeds_with_a_row_per_method_and_accuracy(self):
+        self.assertEqual(self.finished.returncode, 0, self.finished.stderr)
+        self.assertEqual([row["method"] for row in self.rows if row["items"] == "4"],
+                         ["1", "3", "4", "6", "7:0.01", "7:0.5", "8", "9"])
+        self.assertIn("7 approximation scheme ε=0.01", self.finished.stdout)
+        self.assertTrue((self.folder / "reports" / "items-12.method-7:0.5.cost").exists())
+
+    def test_the_scheme_keeps_its_guarantee(self):
+        for row in self.rows:
+            if row["method"].startswith("7:"):
+                with self.subTest(items=row["items"], method=row["method"]):
+                    self.assertEqual(row["compared"], "5")
+                    self.assertLessEqual(float(row["max_error"]),
+                                         float(row["method"].split(":")[1]))
+
+    def test_the_error_over_epsilon_is_drawn(self):
+        self.assertTrue((self.folder / "error-over-epsilon.png").exists())
+
+
 def slow_instance_file(directory: Path) -> Path:
     """Three quick instances, one that the exhaustive search needs minutes for (34 items that
     all fit: 2^35 nodes), and a quick one after it."""

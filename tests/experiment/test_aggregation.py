@@ -37,9 +37,9 @@ def fixture_batch(numbers, failures=None, seed=None):
     outcomes = {}
     for number in numbers:
         if number in failures:
-            outcomes[number] = MethodOutcome(failure=failures[number])
+            outcomes[str(number)] = MethodOutcome(failure=failures[number])
         else:
-            outcomes[number] = MethodOutcome(solutions=fixture_solutions(number, instances))
+            outcomes[str(number)] = MethodOutcome(solutions=fixture_solutions(number, instances))
     return Batch(INSTANCE_FILE, instances, outcomes, seed)
 
 
@@ -172,8 +172,8 @@ class CostsThatCannotBeMeasured(unittest.TestCase):
         instances = read_instance_file(INSTANCE_FILE)[:1]
         nothing_chosen = 0  # the weight of no items
         return Batch(INSTANCE_FILE, instances, {
-            1: MethodOutcome(solutions=[Solution(1, optimum, 5, 0, nothing_chosen)]),
-            2: MethodOutcome(solutions=[Solution(1, greedy_cost, 5, 0, nothing_chosen)]),
+            "1": MethodOutcome(solutions=[Solution(1, optimum, 5, 0, nothing_chosen)]),
+            "2": MethodOutcome(solutions=[Solution(1, greedy_cost, 5, 0, nothing_chosen)]),
         })
 
     def test_cases(self):
@@ -186,6 +186,43 @@ class CostsThatCannotBeMeasured(unittest.TestCase):
                 self.assertEqual(row_of(summary, 4, 2).compared, compared)
                 if problem:
                     self.assertIn(f"cost {cost}", summary.problems[0])
+
+
+class ApproximationGuarantee(unittest.TestCase):
+    """The approximation scheme's cost is at least (1 - epsilon) times the optimum wherever an
+    exact method gave one; a cost below is reported like any other failed check."""
+
+    def summary(self, optimum, cost, epsilon):
+        instances = read_instance_file(INSTANCE_FILE)[:1]
+        nothing_chosen = (False,) * 4
+        scheme = METHODS[7].with_epsilon(epsilon)
+        batch = Batch(INSTANCE_FILE, instances, {
+            "4": MethodOutcome(solutions=[Solution(1, optimum, 5, 0, nothing_chosen)]),
+            scheme.key: MethodOutcome(solutions=[Solution(1, cost, 5, 0, nothing_chosen)]),
+        })
+        return aggregate([batch], [METHODS[4], scheme])
+
+    def test_cases(self):
+        # optimum, cost, epsilon, problem expected
+        cases = [(100, 90, 0.1, False), (100, 89, 0.1, True), (100, 99, 0.01, False),
+                 (100, 98, 0.01, True), (100, 50, 0.5, False), (100, 100, 0.01, False)]
+        for optimum, cost, epsilon, problem in cases:
+            with self.subTest(cost=cost, epsilon=epsilon):
+                summary = self.summary(optimum, cost, epsilon)
+                self.assertEqual(bool(summary.problems), problem, summary.problems)
+                if problem:
+                    self.assertIn(f"ε={epsilon:g}", summary.problems[0])
+                    self.assertIn(f"below (1 - {epsilon:g}) × the optimum {optimum}",
+                                  summary.problems[0])
+                row = row_of(summary, 4, 7)
+                self.assertEqual(row.mean_error, (optimum - cost) / optimum)
+
+    def test_without_an_exact_method_nothing_is_checked(self):
+        instances = read_instance_file(INSTANCE_FILE)[:1]
+        scheme = METHODS[7].with_epsilon(0.1)
+        batch = Batch(INSTANCE_FILE, instances, {
+            scheme.key: MethodOutcome(solutions=[Solution(1, 1, 5, 0, (False,) * 4)])})
+        self.assertEqual(aggregate([batch], [scheme]).problems, [])
 
 
 class StatusOverFiles(unittest.TestCase):
@@ -201,7 +238,7 @@ class StatusOverFiles(unittest.TestCase):
                 for status in statuses:
                     batch = fixture_batch([1])
                     if outcomes[status] is not None:
-                        batch.outcomes[1] = outcomes[status]
+                        batch.outcomes["1"] = outcomes[status]
                     batches.append(batch)
                 summary = aggregate(batches, [METHODS[1]])
                 self.assertEqual([row.status for row in summary.rows], [worst, worst])
@@ -213,11 +250,11 @@ class UnfinishedMethods(unittest.TestCase):
 
     def setUp(self):
         batch = fixture_batch([1, 2, 4])
-        first, second, _ = batch.outcomes[1].solutions
-        batch.outcomes[1] = MethodOutcome([first], [Timing(700)], "no answer within 1 s; stopped "
-                                          "after 1 of 3 instances", stopped=True)
-        batch.outcomes[4] = MethodOutcome(batch.outcomes[4].solutions[:2], [],
-                                          "Nedostatek pameti (after 2 of 3 instances)")
+        first, second, _ = batch.outcomes["1"].solutions
+        batch.outcomes["1"] = MethodOutcome([first], [Timing(700)], "no answer within 1 s; "
+                                            "stopped after 1 of 3 instances", stopped=True)
+        batch.outcomes["4"] = MethodOutcome(batch.outcomes["4"].solutions[:2], [],
+                                            "Nedostatek pameti (after 2 of 3 instances)")
         self.summary = aggregate([batch], [METHODS[number] for number in (1, 2, 4, 5)])
 
     def test_the_rows_keep_the_finished_instances(self):
@@ -262,8 +299,8 @@ class UnfinishedMethods(unittest.TestCase):
 class Times(unittest.TestCase):
     def summary(self, nanoseconds):
         batch = fixture_batch([2])
-        batch.outcomes[2] = replace(batch.outcomes[2],
-                                    timings=[Timing(median) for median in nanoseconds])
+        batch.outcomes["2"] = replace(batch.outcomes["2"],
+                                      timings=[Timing(median) for median in nanoseconds])
         return aggregate([batch], [METHODS[2]])
 
     def test_median_and_quartiles_of_the_instances_timed(self):
@@ -280,9 +317,10 @@ class Times(unittest.TestCase):
 
     def test_quartiles_interpolate_between_the_sorted_times(self):
         instances = read_instance_file(INSTANCE_FILE)[:1] * 5
-        solution = fixture_batch([2]).outcomes[2].solutions[0]
+        solution = fixture_batch([2]).outcomes["2"].solutions[0]
         batch = Batch(INSTANCE_FILE, instances,
-                      {2: MethodOutcome([solution] * 5, [Timing(n) for n in (50, 10, 40, 20, 30)])})
+                      {"2": MethodOutcome([solution] * 5,
+                                          [Timing(n) for n in (50, 10, 40, 20, 30)])})
         row = row_of(aggregate([batch], [METHODS[2]]), 4, 2)
         self.assertEqual((row.median_ns, row.q1_ns, row.q3_ns), (30, 20, 40))
 
@@ -290,7 +328,7 @@ class Times(unittest.TestCase):
 class ProcessorTime(unittest.TestCase):
     def test_the_rows_can_summarise_the_processor_time(self):
         batch = fixture_batch([2])
-        batch.outcomes[2] = replace(batch.outcomes[2], timings=[
+        batch.outcomes["2"] = replace(batch.outcomes["2"], timings=[
             Timing(100, cpu=60), Timing(300, cpu=20), Timing(50, cpu=5)])
         for figure, median in ((WALL, 200), (CPU, 40)):
             with self.subTest(figure=figure):
@@ -300,7 +338,7 @@ class ProcessorTime(unittest.TestCase):
 
     def test_the_table_says_when_its_times_are_the_processor_time(self):
         batch = fixture_batch([2])
-        batch.outcomes[2] = replace(batch.outcomes[2], timings=[Timing(100, cpu=60)] * 3)
+        batch.outcomes["2"] = replace(batch.outcomes["2"], timings=[Timing(100, cpu=60)] * 3)
         table = format_table(aggregate([batch], [METHODS[2]], time_figure=CPU))
         self.assertIn("median cpu µs  quartiles cpu µs", table)
         self.assertRegex(table, r"\n    2  2 ratio greedy\s+1\s+6.0\s+6\s+0.06\s")
@@ -310,7 +348,7 @@ class Variation(unittest.TestCase):
     def test_a_row_gives_the_median_of_its_instances_variation(self):
         batch = fixture_batch([2])
         # coefficients of variation 0.05 and 0.25 for the two instances of 4 items
-        batch.outcomes[2] = replace(batch.outcomes[2], timings=[
+        batch.outcomes["2"] = replace(batch.outcomes["2"], timings=[
             Timing(100, 100, 5), Timing(100, 200, 50), Timing(100)])
         summary = aggregate([batch], [METHODS[2]])
         self.assertAlmostEqual(row_of(summary, 4, 2).variation, 0.15)
@@ -323,7 +361,7 @@ class TableAndCsv(unittest.TestCase):
     def setUp(self):
         batch = fixture_batch([1, 2, 4, 5], seed=12345)
         # Instance 1 with every figure of a timing line, the others with a median alone.
-        batch.outcomes[2] = replace(batch.outcomes[2], timings=[
+        batch.outcomes["2"] = replace(batch.outcomes["2"], timings=[
             Timing(1234, 1300, 150, 1200, 1700, 1100, 40000), Timing(56789), Timing(800)])
         self.summary = aggregate([batch], [METHODS[number] for number in (1, 2, 4, 5)])
 

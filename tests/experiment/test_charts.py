@@ -13,9 +13,10 @@ from pathlib import Path
 from support import FIXTURES
 
 from experiment.aggregate import InstanceRecord, Row, Summary
-from experiment.charts import (ERROR_CHART, METHOD_STYLES, STEPS_CHART, SUBTITLE_SIZE,
-                               TIME_CHART, ChartOptions, RunDescription, charts_of, coinciding,
-                               describe_instances, draw, draw_charts)
+from experiment.charts import (APPROXIMATION_STYLES, EPSILON_CHART, ERROR_CHART, METHOD_STYLES,
+                               STEPS_CHART, SUBTITLE_SIZE, TIME_CHART, ChartOptions,
+                               RunDescription, charts_of, coinciding, describe_instances, draw,
+                               draw_charts, style_of)
 from experiment.growth import fit_growth
 from experiment.instances import read_instance_file
 from experiment.methods import METHODS, Method
@@ -83,9 +84,55 @@ class MethodStyles(unittest.TestCase):
         self.assertEqual(len(lines[7].get_xdata()), 2)
 
     def test_the_styles_differ_between_methods(self):
-        for attribute in ("colour", "marker", "line", "offset"):
-            values = [getattr(style, attribute) for style in METHOD_STYLES.values()]
-            self.assertEqual(len(set(values)), len(METHOD_STYLES), attribute)
+        styles = [*METHOD_STYLES.values(), *APPROXIMATION_STYLES.values()]
+        for attribute in ("colour", "marker", "offset"):
+            values = [getattr(style, attribute) for style in styles]
+            self.assertEqual(len(set(values)), len(styles), attribute)
+
+    def test_the_error_over_epsilon_is_drawn_when_several_accuracies_ran(self):
+        for epsilons, drawn_too in (((0.1, 0.01), True), ((0.1,), False)):
+            rows = [replace(row(count, 2), method=METHODS[7].with_epsilon(epsilon))
+                    for count in (4, 8) for epsilon in epsilons]
+            with self.subTest(epsilons=epsilons), tempfile.TemporaryDirectory() as directory:
+                written = draw_charts(Summary(rows), Path(directory), DESCRIPTION)
+                self.assertEqual(Path(directory) / EPSILON_CHART in written, drawn_too)
+                self.assertEqual((Path(directory) / EPSILON_CHART).exists(), drawn_too)
+
+    def test_each_accuracy_of_the_approximation_scheme_has_a_fixed_style(self):
+        for epsilon in (0.5, 0.1, 0.01):
+            self.assertEqual(style_of(METHODS[7].with_epsilon(epsilon)),
+                             APPROXIMATION_STYLES[epsilon])
+        other = style_of(METHODS[7].with_epsilon(0.25))
+        self.assertEqual(other, style_of(METHODS[7].with_epsilon(0.25)))
+        self.assertNotIn(other.colour, [style.colour for style in METHOD_STYLES.values()])
+
+    def test_two_accuracies_of_one_method_are_two_methods_in_every_chart(self):
+        """Equal figures of 7 ε=0.1 and 7 ε=0.01 are told apart and named; one count puts
+        them in places of their own, each named on the axis."""
+        schemes = [METHODS[7].with_epsilon(epsilon) for epsilon in (0.1, 0.01)]
+        for counts in ((4, 8, 12), (8,)):
+            rows = [replace(row(count, 2), method=scheme)
+                    for count in counts for scheme in schemes]
+            records = [replace(record(count, 2, 1, 75), method=scheme)
+                       for count in counts for scheme in schemes]
+            growth = {"7:0.1": fit_growth([(4, 10.0), (8, 100.0), (12, 1000.0)])}
+            for name in (STEPS_CHART, TIME_CHART, ERROR_CHART):
+                with self.subTest(counts=counts, chart=name):
+                    axes = drawn(rows, name, records, growth)
+                    texts = legend_texts(axes)
+                    self.assertIn("7 approximation scheme ε=0.01", texts)
+                    self.assertTrue(any(text.startswith(
+                        "7 approximation scheme ε=0.1 (coincides with 7 ε=0.01)")
+                        for text in texts), texts)
+                    if len(counts) == 1:
+                        self.assertEqual([tick.get_text() for tick in axes.get_xticklabels()],
+                                         ["7\nε\n0.01", "7\nε\n0.1"])
+                    colours = {line.get_color() for line in axes.get_lines()
+                               if line.get_label().startswith("7 ")}
+                    colours |= {container.lines[0].get_color() for container in axes.containers}
+                    if name != ERROR_CHART:
+                        self.assertEqual(colours, {style_of(scheme).colour
+                                                   for scheme in schemes})
 
     def test_equal_figures_of_two_methods_stay_visible_and_are_named(self):
         rows = [Row(count, METHODS[number], 20, 20, mean_steps=10.0 * count,
@@ -128,7 +175,7 @@ class StepsChart(unittest.TestCase):
     def test_the_fitted_curve_is_dashed_in_the_methods_colour(self):
         rows = [Row(count, METHODS[1], 5, 5, mean_steps=2.0 ** count - 1, max_steps=2 ** count,
                     min_steps=1) for count in (4, 8, 12, 16)]
-        growth = {1: fit_growth([(row.item_count, row.mean_steps) for row in rows])}
+        growth = {"1": fit_growth([(row.item_count, row.mean_steps) for row in rows])}
         axes = drawn(rows, STEPS_CHART, growth=growth)
         [curve] = [line for line in axes.get_lines() if line.get_linestyle() == "--"]
         self.assertEqual(curve.get_color(), METHOD_STYLES[1].colour)

@@ -15,7 +15,7 @@ from unittest import mock
 
 from support import ENTRY_SCRIPT, FIXTURES
 
-from experiment.cli import UsageError, build_parser, main, make_plan, parse_items
+from experiment.cli import UsageError, build_parser, main, make_plan, parse_items, parse_methods
 
 FAKE_SOLVER = FIXTURES / "fake-solver"
 FAKE_TIMING = FIXTURES / "fake-timing"
@@ -51,6 +51,17 @@ class ItemCounts(unittest.TestCase):
                     parse_items(text)
 
 
+class MethodLists(unittest.TestCase):
+    def test_the_approximation_scheme_once_per_accuracy_with_it_in_key_and_label(self):
+        methods = parse_methods("9,7:0.01,1,7:0.1,8,7:0.1,6,3,4")
+        self.assertEqual([method.key for method in methods],
+                         ["1", "3", "4", "6", "7:0.01", "7:0.1", "8", "9"])
+        self.assertEqual([method.label for method in methods if method.number == 7],
+                         ["7 approximation scheme ε=0.01", "7 approximation scheme ε=0.1"])
+        self.assertEqual([method.exact for method in methods],
+                         [True, True, True, True, False, False, True, True])
+
+
 class BadArguments(unittest.TestCase):
     """Each bad argument stops the tool before it runs anything, with exit status 2 and a
     message that names the problem."""
@@ -58,8 +69,13 @@ class BadArguments(unittest.TestCase):
     def test_cases(self):
         programs = ["--solver", FAKE_SOLVER, "--generator", FAKE_SOLVER, "--timing", FAKE_TIMING]
         cases = [
-            (["--methods", "6"], "'6' is not a method number 1 to 5"),
+            (["--methods", "10"], "'10' is not a method number 1 to 9"),
             (["--methods", "1,x"], "'x' is not a method number"),
+            (["--methods", "7"], "method 7 needs its accuracy, as 7:0.1"),
+            (["--methods", "7:1"], "the accuracy must be a number between 0 and 1"),
+            (["--methods", "7:0"], "the accuracy must be a number between 0 and 1"),
+            (["--methods", "7:x"], "the accuracy must be a number between 0 and 1"),
+            (["--methods", "4:0.1"], "method 4 takes no accuracy"),
             (["--per-count", "0"], "--per-count must be at least 1"),
             (["--per-count", "many"], "'many' is not an integer"),
             (["--items", "4:2"], "START <= STOP"),

@@ -17,8 +17,14 @@ from experiment import compare
 from experiment.compare import (COMPARISON_MARKDOWN, Run, RunFolderError, compare_runs,
                                 markdown_report, ratio, read_run, setting_differences,
                                 time_difference)
+from experiment.methods import METHODS
 
 RUNS = FIXTURES / "runs"
+
+
+def keys(figures: dict) -> list[tuple[int, str]]:
+    """The item counts and method keys of a run's figures, sorted."""
+    return sorted((count, method.key) for count, method in figures)
 
 
 def run_compare(*arguments):
@@ -81,11 +87,11 @@ class Reading(unittest.TestCase):
     def test_a_run_folder_gives_its_figures_and_label(self):
         run = read_run(RUNS / "base")
         self.assertEqual(run.label, "class strongly, seed 7")
-        self.assertEqual(sorted(run.steps), [(4, 1), (4, 2), (8, 1), (8, 2)])
-        self.assertEqual(run.steps[8, 1], {("items-8.txt", 1): 100, ("items-8.txt", 2): 200,
-                                           ("items-8.txt", 3): 300})
-        self.assertEqual(sorted(run.errors[4, 2].values()), [0.0, 0.1, 0.1])
-        self.assertEqual(sorted(run.errors), [(4, 2), (8, 2)])  # the greedy method's only
+        self.assertEqual(keys(run.steps), [(4, "1"), (4, "2"), (8, "1"), (8, "2")])
+        self.assertEqual(run.steps[8, METHODS[1]], {
+            ("items-8.txt", 1): 100, ("items-8.txt", 2): 200, ("items-8.txt", 3): 300})
+        self.assertEqual(sorted(run.errors[4, METHODS[2]].values()), [0.0, 0.1, 0.1])
+        self.assertEqual(keys(run.errors), [(4, "2"), (8, "2")])  # the greedy method's only
         self.assertEqual(read_run(RUNS / "same").label, "again")
 
     def test_an_output_folder_stands_for_its_latest_run(self):
@@ -123,7 +129,7 @@ class Comparing(unittest.TestCase):
                 self.assertEqual((comparison.steps.value, comparison.steps.low,
                                   comparison.steps.high), (1.0, 1.0, 1.0))
         # Only method 1's times at 8 items differ: twice as long, instance by instance.
-        times = {(c.item_count, c.method): (c.time.value, c.time.low, c.time.high)
+        times = {(c.item_count, c.method.number): (c.time.value, c.time.low, c.time.high)
                  for c in comparisons}
         self.assertEqual(times, {(4, 1): (1.0, 1.0, 1.0), (4, 2): (1.0, 1.0, 1.0),
                                  (8, 1): (2.0, 2.0, 2.0), (8, 2): (1.0, 1.0, 1.0)})
@@ -150,6 +156,26 @@ class Comparing(unittest.TestCase):
         self.assertIn("The runs differ in their instance settings: seed: 7 / 8.", report)
         self.assertIn("- A: class strongly, seed 7 (", report)
         self.assertIn("- B: class strongly, seed 8 (", report)
+
+    def test_two_accuracies_of_the_approximation_scheme_stay_apart(self):
+        lines = ["items,file,id,method,steps,time_ns,ms,cost,optimum,weight,host"]
+        for key, steps, cost in (("4", 50, 100), ("7:0.1", 10, 90), ("7:0.01", 40, 100)):
+            lines += [f"4,items-4.txt,{instance},{key},{steps * instance},1000,0,{cost},100,0,here"
+                      for instance in (1, 2)]
+        with tempfile.TemporaryDirectory() as directory:
+            folder = Path(directory)
+            (folder / "instances.csv").write_text("\n".join(lines) + "\n")
+            run = read_run(folder)
+            self.assertEqual(keys(run.steps), [(4, "4"), (4, "7:0.01"), (4, "7:0.1")])
+            self.assertEqual(run.steps[4, METHODS[7].with_epsilon(0.1)],
+                             {("items-4.txt", 1): 10, ("items-4.txt", 2): 20})
+            self.assertEqual(keys(run.errors), [(4, "7:0.01"), (4, "7:0.1")])
+            runs = [run, read_run(folder)]
+            rows = table_rows(markdown_report(runs, compare_runs(runs), [], 4))
+            self.assertEqual(rows["4", "7 approximation scheme ε=0.1", "B / A"][3],
+                             "10.00% (0/2) vs 10.00% (0/2)")
+            self.assertEqual(rows["4", "7 approximation scheme ε=0.01", "B / A"][3],
+                             "0.00% (2/2) vs 0.00% (2/2)")
 
     def test_a_group_of_settings_names_only_the_entries_that_differ(self):
         runs = [Run(Path(name), name, {"class": name, "seed": 1,

@@ -84,7 +84,7 @@ class Tables(unittest.TestCase):
         self.assertRegex(table, r"\n  1 exhaustive    a·bⁿ, b = 2\.0\d\d \(95 %: [\d.]+–[\d.]+\); "
                                 r"12 items left out \(not every instance solved\)\n")
         self.assertIn("2 ratio greedy  no fit: 2 item count(s), 3 needed", table)
-        fit = GROWTH[1].fit
+        fit = GROWTH["1"].fit
         rate = f"{fit.rate:.3f}"
         self.assertIn(f"| 1 exhaustive | a·bⁿ | {rate} | {fit.low:.3f}–{fit.high:.3f} | 3 |",
                       markdown_text(SUMMARY, GROWTH))
@@ -111,7 +111,7 @@ class Json(unittest.TestCase):
         self.assertEqual(document["rows"][1]["mean_error"], 0.0125)
         self.assertEqual(document["rows"][0]["growth_model"], "exponential")
         self.assertEqual(document["settings"], SETTINGS)
-        self.assertEqual(document["growth"]["1"]["rate"], GROWTH[1].fit.rate)
+        self.assertEqual(document["growth"]["1"]["rate"], GROWTH["1"].fit.rate)
         self.assertEqual(document["growth"]["2"], {"note": "no fit: 2 item count(s), 3 needed"})
         self.assertNotIn("manifest", document)
 

@@ -75,16 +75,24 @@ class ByMethod(unittest.TestCase):
         rows += [self.row(n, 4, float(n * n)) for n in (4, 8, 12)]
         rows.append(self.row(16, 4, 10.0, solved=2))  # its slowest instances are missing
         growth = growth_by_method(rows)
-        self.assertEqual(sorted(growth), [1, 4])
-        self.assertAlmostEqual(growth[1].fit.rate, 2.0)
-        self.assertEqual(growth[4].fit.model, POWER)
-        self.assertAlmostEqual(growth[4].fit.rate, 2.0)
-        self.assertEqual(growth[4].fit.counts, 3)
-        self.assertEqual(growth[4].note, "16 items left out (not every instance solved)")
+        self.assertEqual(list(growth), ["1", "4"])
+        self.assertAlmostEqual(growth["1"].fit.rate, 2.0)
+        self.assertEqual(growth["4"].fit.model, POWER)
+        self.assertAlmostEqual(growth["4"].fit.rate, 2.0)
+        self.assertEqual(growth["4"].fit.counts, 3)
+        self.assertEqual(growth["4"].note, "16 items left out (not every instance solved)")
+
+    def test_two_accuracies_of_the_approximation_scheme_are_fitted_apart(self):
+        rows = [Row(n, METHODS[7].with_epsilon(epsilon), 5, 5, mean_steps=float(n ** power))
+                for n in (4, 8, 16) for epsilon, power in ((0.1, 2), (0.01, 3))]
+        growth = growth_by_method(rows)
+        self.assertEqual(list(growth), ["7:0.01", "7:0.1"])
+        self.assertAlmostEqual(growth["7:0.1"].fit.rate, 2.0)
+        self.assertAlmostEqual(growth["7:0.01"].fit.rate, 3.0)
 
     def test_a_method_left_with_too_few_counts_gets_both_notes(self):
         rows = [self.row(4, 1, 16.0), self.row(8, 1, 256.0), self.row(12, 1, 3.0, solved=1)]
-        growth = growth_by_method(rows)[1]
+        growth = growth_by_method(rows)["1"]
         self.assertIsNone(growth.fit)
         self.assertEqual(growth.note, "no fit: 2 item count(s), 3 needed; 12 items left out "
                                       "(not every instance solved)")

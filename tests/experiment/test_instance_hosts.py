@@ -23,7 +23,7 @@ class InstanceHosts(unittest.TestCase):
         solutions = fixture_solutions(1, instances)
         outcome = MethodOutcome(solutions, [Timing(100), Timing(200), Timing(600)], host="a",
                                 instance_hosts=("a", "b", "a"))
-        self.batch = Batch(INSTANCE_FILE, instances, {1: outcome})
+        self.batch = Batch(INSTANCE_FILE, instances, {"1": outcome})
 
     def summary(self, time_host=None):
         return aggregate([self.batch], [METHODS[1]], time_host)

@@ -35,7 +35,7 @@ class FakeRun(unittest.TestCase):
 
     def task(self, instance_file=ONE_ITEM):
         count = len(read_instance_file(instance_file))
-        return Task(instance_file, 1, count, self.reports)
+        return Task(instance_file, "1", count, self.reports)
 
     def outcome(self, mode, instance_file=ONE_ITEM, timeout=30.0, timing_output="",
                 timing_mode="", solver=FAKE_SOLVER):
@@ -135,13 +135,13 @@ class Cancellation(unittest.TestCase):
                 mock.patch.dict(os.environ, {"FAKE_SOLVER_MODE": "hang-with-child"}):
             reports = ReportPaths.with_stem(Path(directory) / "reports")
             executor = LocalExecutor(Programs(FAKE_SOLVER, FAKE_TIMING, 1), None, jobs=1)
-            executor.submit(Task(ONE_ITEM, 1, 1, reports))
-            executor.submit(Task(ONE_ITEM, 2, 1, reports))  # never starts
+            executor.submit(Task(ONE_ITEM, "1", 1, reports))
+            executor.submit(Task(ONE_ITEM, "2", 1, reports))  # never starts
             child = _wait_for_pid(reports.solution)
             started = time.monotonic()
             stopped = executor.cancel()
             self.assertLess(time.monotonic() - started, 10)
-            self.assertEqual([result.task.method for result in stopped], [1])
+            self.assertEqual([result.task.method for result in stopped], ["1"])
             self.assertTrue(stopped[0].stopped)
             self.assertFalse(_alive(child), "the solver's child process survived")
 
@@ -151,12 +151,12 @@ class Cancellation(unittest.TestCase):
                     mock.patch.dict(os.environ, {"FAKE_SOLVER_MODE": "crash"}):
                 executor = LocalExecutor(Programs(FAKE_SOLVER, FAKE_TIMING, 1), None, jobs)
                 for method in range(1, 6):
-                    executor.submit(Task(ONE_ITEM, method, 1, ReportPaths.with_stem(
+                    executor.submit(Task(ONE_ITEM, str(method), 1, ReportPaths.with_stem(
                         Path(directory) / f"reports-{method}")))
                 results = list(executor.completed())
                 executor.close()
                 self.assertEqual(sorted(result.task.method for result in results),
-                                 [1, 2, 3, 4, 5])
+                                 ["1", "2", "3", "4", "5"])
                 self.assertTrue(all(result.solver.status == -11 for result in results))
 
 
@@ -283,7 +283,7 @@ class ProgressDisplay(unittest.TestCase):
         with tempfile.TemporaryDirectory() as directory, \
                 mock.patch.dict(os.environ, {"FAKE_SOLVER_MODE": "hang"}):
             executor = LocalExecutor(Programs(FAKE_SOLVER, FAKE_TIMING, 1), 0.6, jobs=1)
-            executor.submit(Task(ONE_ITEM, 1, 1, ReportPaths.with_stem(
+            executor.submit(Task(ONE_ITEM, "1", 1, ReportPaths.with_stem(
                 Path(directory) / "reports")))
             [result] = executor.completed(lambda: calls.append(len(executor.running())))
             executor.close()

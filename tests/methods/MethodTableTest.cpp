@@ -17,8 +17,10 @@ TEST(MethodTable, EachNumberMakesItsMethod) {
         int32_t method;
         int64_t steps;
     };
-    for (const Expected expected : {Expected{1, 13}, Expected{2, 15}, Expected{3, 10},
-                                    Expected{4, 14}, Expected{5, 15 + 4}}) {
+    // Method 7 is made with epsilon 0.5, which scales the costs by 6.25.
+    for (const Expected expected :
+         {Expected{1, 13}, Expected{2, 15}, Expected{3, 10}, Expected{4, 14}, Expected{5, 15 + 4},
+          Expected{6, 21}, Expected{7, 22}, Expected{8, 14}, Expected{9, 7}}) {
         TestMethod method(expected.method);
         ASSERT_TRUE(method.exists()) << expected.method;
         const Answer answer = method.solve(instance);
@@ -45,15 +47,15 @@ TEST(MethodTable, EveryMethodSolvesAgainFromScratch) {
 }
 
 TEST(MethodTable, OtherNumbersMakeNoMethod) {
-    for (int32_t number : {0, 6, -1, 2147483647}) {
+    for (int32_t number : {0, 10, -1, 2147483647}) {
         EXPECT_EQ(MethodTable::find(number), nullptr) << number;
         EXPECT_FALSE(TestMethod(number).exists()) << number;
     }
-    EXPECT_EQ(MethodTable::numbers(), (std::vector<int32_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(MethodTable::numbers(), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }
 
-// Only the walks of methods 1 and 3 recurse, one level per item and one that ends; only the
-// dynamic programming takes memory from a budget, at most what its bound says.
+// Only the walks of methods 1 and 3 recurse, one level per item and one that ends; the methods
+// that keep tables or lists (4, 6 to 9) take memory from a budget, at most what their bounds say.
 TEST(MethodTable, EachMethodSaysWhatItNeedsFromTheMachine) {
     const Instance instance("1 6 100 5 10 4 40 6 30 3 50 1 1 2 2");
     for (const MethodRow& row : MethodTable::rows()) {
@@ -63,7 +65,13 @@ TEST(MethodTable, EachMethodSaysWhatItNeedsFromTheMachine) {
         if (recurses) {
             EXPECT_EQ(row.needs.recursionDepth(instance), 7);
         }
-        ASSERT_EQ(row.needs.memoryBound != nullptr, row.number == 4);
+        const bool budgeted = row.number == 4 || row.number >= 6;
+        ASSERT_EQ(row.needs.memoryBound != nullptr, budgeted);
+        if (budgeted) {
+            // The bound holds: a budget of exactly that much never refuses the solve.
+            MemoryBudget budget(row.needs.memoryBound(instance));
+            EXPECT_NO_THROW(row.create(MethodSettings{budget, "0.5"})->solve(instance));
+        }
         EXPECT_NE(std::string(row.description), "");
     }
 }

@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "WorkedExamples.h"
+#include "methods/ApproximationSchemeSolver.h"
+#include "methods/MeetInTheMiddleSolver.h"
+#include "methods/MemoryBudget.h"
 #include "model/Instance.h"
 
 namespace knapsack {
@@ -58,6 +61,8 @@ std::vector<ReferenceInstance> readReferenceInstances() {
 
 // Exhaustive search cannot finish 50 items or more in any useful time.
 constexpr int32_t kExhaustiveItemLimit = 50;
+// Meet in the middle takes 1.5 GiB for 50 items: those run only when asked for (below).
+constexpr int32_t kMeetInTheMiddleItemLimit = 50;
 // Branch and bound takes about a billion steps on instance 13 and far more on instance 14.
 bool takesBranchAndBoundTooLong(int32_t id) {
     return id == 13 || id == 14;
@@ -80,6 +85,22 @@ TEST_P(ReferenceInstances, ExactMethodsReachTheKnownOptimum) {
         EXPECT_EQ(costBy(3, instance), GetParam().optimum);
     }
     EXPECT_EQ(costBy(4, instance), GetParam().optimum);
+    EXPECT_EQ(costBy(6, instance), GetParam().optimum);
+    if (instance.itemCount() < kMeetInTheMiddleItemLimit) {
+        EXPECT_EQ(costBy(8, instance), GetParam().optimum);
+    }
+    EXPECT_EQ(costBy(9, instance), GetParam().optimum);
+}
+
+TEST_P(ReferenceInstances, TheApproximationSchemeKeepsItsGuarantee) {
+    const Instance instance(GetParam().line);
+    for (const double epsilon : {0.5, 0.1, 0.01}) {
+        MemoryBudget budget(uint64_t{1} << 30);
+        const Answer answer = ApproximationSchemeSolver(epsilon, budget).solve(instance);
+        EXPECT_LE(answer.best.weight(), instance.capacity()) << epsilon;
+        EXPECT_GE(static_cast<double>(answer.best.cost()), (1 - epsilon) * GetParam().optimum)
+            << epsilon;
+    }
 }
 
 TEST_P(ReferenceInstances, GreedyMethodsNeverExceedIt) {
@@ -115,6 +136,16 @@ ReferenceInstance referenceInstance(int32_t id) {
 TEST(LongReferenceInstances, DISABLED_BranchAndBoundReachesTheOptimumOfInstance13) {
     const ReferenceInstance reference = referenceInstance(13);
     EXPECT_EQ(costBy(3, Instance(reference.line)), reference.optimum);
+}
+
+TEST(LongReferenceInstances, DISABLED_MeetInTheMiddleReachesTheOptimaOf50Items) {
+    for (const int32_t id : {13, 14}) {
+        const ReferenceInstance reference = referenceInstance(id);
+        const Instance instance(reference.line);
+        MemoryBudget budget(uint64_t{4} << 30);
+        const Answer answer = MeetInTheMiddleSolver(budget).solve(instance);
+        EXPECT_EQ(answer.best.cost(), reference.optimum) << id;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -131,15 +132,26 @@ TEST(MethodRunner, OnlyTheRecursingMethodsGetALargeStackSizedByTheirDepth) {
     for (int32_t number : MethodTable::numbers()) {
         SCOPED_TRACE("method " + std::to_string(number));
         EventLog log;
-        loggedRunner(number, log, loggingMachine(log, uint64_t{1} << 30))->solve(deep);
-        const bool recurses = number == 1 || number == 3;
-        const std::vector<std::string> solve{"clock", "solve", "solved", "clock"};
-        std::vector<std::string> expected;
-        if (recurses) {
-            expected.push_back("stack 100001");
+        try {
+            loggedRunner(number, log, loggingMachine(log, uint64_t{1} << 30))->solve(deep);
+        } catch (const MemoryBudgetExceeded&) {
+            // Meet in the middle cannot have its lists of 2^50000 subsets: refused, not run.
+            EXPECT_EQ(number, 8);
         }
-        expected.insert(expected.end(), solve.begin(), solve.end());
-        EXPECT_EQ(log.events, expected);
+        const bool recurses = number == 1 || number == 3;
+        const auto solve = std::find(log.events.begin(), log.events.end(), "solve");
+        ASSERT_NE(solve, log.events.end());
+        EXPECT_EQ(std::count(log.events.begin(), log.events.end(), "stack 100001"),
+                  recurses ? 1 : 0);
+        // The readings right around the solve; a method that charges a budget may read the
+        // clock and the free memory before them, and the free memory while it charges.
+        std::vector<std::string> around;
+        std::copy_if(solve - 1, log.events.end(), std::back_inserter(around),
+                     [](const std::string& event) { return event != "probe"; });
+        const std::vector<std::string> expected =
+            number == 8 ? std::vector<std::string>{"clock", "solve"}
+                        : std::vector<std::string>{"clock", "solve", "solved", "clock"};
+        EXPECT_EQ(around, expected);
     }
 }
 
@@ -185,7 +197,7 @@ TEST(MethodRunner, KnowsTheMethodsOfTheTableAndNoOthers) {
     for (int32_t number : MethodTable::numbers()) {
         EXPECT_NE(MethodRunner::ofThisProcess(number), nullptr) << number;
     }
-    for (int32_t number : {0, 6, -1}) {
+    for (int32_t number : {0, 10, -1}) {
         EXPECT_EQ(MethodRunner::ofThisProcess(number), nullptr) << number;
     }
 }

@@ -22,14 +22,31 @@ TEST(SolverHelp, TheWordAloneDescribesArgumentsMethodsAndFailures) {
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.standardError, "");
     const std::string& usage = result.standardOutput;
-    EXPECT_TRUE(usage.starts_with("usage: solver INSTANCES SOLUTIONS COSTS STATISTICS METHOD\n"));
-    for (const char* expected :
-         {"1  exhaustive search", "2  greedy by cost/weight ratio", "3  branch and bound",
-          "4  dynamic programming", "5  ratio greedy improved by the best single item",
-          "Malo parametru", "Nelze otevrit soubor NAME", "Stejny vstupni a vystupni soubor",
-          "Stejny vystupni soubor dvakrat", "Chyba pri cteni souboru", "Zaporna vaha nebo cena",
-          "Spatne cislo algoritmu", "Chyba pri zapisu souboru", "Nedostatek pameti",
-          "Opakovane pridani", "index out of bounds", "exit\nstatus 1", "Exit status 0"}) {
+    EXPECT_TRUE(
+        usage.starts_with("usage: solver INSTANCES SOLUTIONS COSTS STATISTICS METHOD [EPSILON]\n"));
+    for (const char* expected : {"1  exhaustive search",
+                                 "2  greedy by cost/weight ratio",
+                                 "3  branch and bound",
+                                 "4  dynamic programming",
+                                 "5  ratio greedy improved by the best single item",
+                                 "6  dynamic programming over the costs",
+                                 "7  approximation scheme",
+                                 "8  meet in the middle",
+                                 "9  core method",
+                                 "Spatna presnost",
+                                 "Malo parametru",
+                                 "Nelze otevrit soubor NAME",
+                                 "Stejny vstupni a vystupni soubor",
+                                 "Stejny vystupni soubor dvakrat",
+                                 "Chyba pri cteni souboru",
+                                 "Zaporna vaha nebo cena",
+                                 "Spatne cislo algoritmu",
+                                 "Chyba pri zapisu souboru",
+                                 "Nedostatek pameti",
+                                 "Opakovane pridani",
+                                 "index out of bounds",
+                                 "exit\nstatus 1",
+                                 "Exit status 0"}) {
         EXPECT_NE(usage.find(expected), std::string::npos) << expected;
     }
 }
@@ -38,7 +55,7 @@ TEST(SolverHelp, ListsEveryMethodOfTheTableInOrderOfTheirNumbers) {
     const std::string usage = runProgram(SOLVER_PROGRAM, {"--help"}).standardOutput;
     const std::string heading = "METHOD is the number of the method:\n";
     const std::size_t first = usage.find(heading);
-    const std::size_t end = usage.find("Arguments after the fifth are ignored.\n");
+    const std::size_t end = usage.find("EPSILON, needed by method 7 only");
     ASSERT_NE(first, std::string::npos);
     ASSERT_NE(end, std::string::npos);
     std::string expected;

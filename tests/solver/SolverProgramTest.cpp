@@ -209,11 +209,47 @@ TEST_F(SolverProgram, ABlankLastLineIsMalformed) {
 
 TEST_F(SolverProgram, MethodNumbersOfNoMethodAreRefusedOnceALineIsRead) {
     writeFile(instances, kThreeInstances);
-    for (const char* method : {"0", "6", "-1", "abc", "", "+", "99999999999", "4294967297"}) {
+    for (const char* method : {"0", "10", "-1", "abc", "", "+", "99999999999", "4294967297"}) {
         writeOldReports();
         expectFailure(run(method), "Spatne cislo algoritmu");
         expectReportsEmpty();
     }
+}
+
+// The approximation scheme's accuracy, the sixth argument, is read before any file is touched.
+TEST_F(SolverProgram, AMissingOrBadAccuracyOfMethod7TouchesNoFile) {
+    writeFile(instances, kThreeInstances);
+    const std::vector<std::vector<std::string>> cases = {
+        {instances, solution, cost, statistics, "7"},
+        {instances, solution, cost, statistics, "7", ""},
+        {instances, solution, cost, statistics, "7", "0"},
+        {instances, solution, cost, statistics, "7", "1"},
+        {instances, solution, cost, statistics, "7", "-0.1"},
+        {instances, solution, cost, statistics, "7", "1.5"},
+        {instances, solution, cost, statistics, "7", "0.1x"},
+        {instances, solution, cost, statistics, "7", "abc"},
+        {instances, solution, cost, statistics, "7", "nan"},
+        {instances, solution, cost, statistics, "7", "1e-400"},
+        // The number is read as for every method: 7abc is 7.
+        {instances, solution, cost, statistics, "7abc"},
+        // Even with an instance file that cannot be opened.
+        {directory.file("missing.txt"), solution, cost, statistics, "7"},
+    };
+    for (const std::vector<std::string>& arguments : cases) {
+        SCOPED_TRACE(arguments.back());
+        expectFailure(runWith(arguments), "Spatna presnost");
+        expectNoReports();
+    }
+}
+
+TEST_F(SolverProgram, Method7SolvesWithItsAccuracyAndOtherMethodsIgnoreIt) {
+    writeFile(instances, kThreeInstances);
+    expectSuccess(runWith({instances, solution, cost, statistics, "7", "0.5"}));
+    // Scaled by 6.25, the first instance's costs reach 22 cells and the same items; the second's
+    // scale is below 1, so they are unscaled: 2 + 4 + 7 cells.
+    EXPECT_EQ(linesOf(readFile(cost)), (std::vector<std::string>{"7 90 22", "8 6 13", "9 0 0"}));
+    expectSuccess(runWith({instances, solution, cost, statistics, "1", "abc"}));
+    expectThreeReports(solution, cost, statistics);
 }
 
 TEST_F(SolverProgram, AnEmptyInstanceFileNeverLooksAtTheMethodNumber) {

@@ -143,7 +143,8 @@ TEST(SolverRun, TheElapsedTimeCoversTheWholeSolveAndNothingElse) {
                     },
                     row->needs, machine);
             }};
-        solver.useMethod(number);
+        // Method 7 needs its accuracy on the command line.
+        solver.useMethod(number, MethodTable::find(number)->acceptsParameter ? "0.5" : "");
         const RunOutcome outcome = solver.run({}, settings);
         ASSERT_EQ(outcome.exitStatus, 0) << outcome.messages;
         EXPECT_EQ(elapsedTimesOf(readFile(solver.reportPath(3))),
@@ -153,7 +154,8 @@ TEST(SolverRun, TheElapsedTimeCoversTheWholeSolveAndNothingElse) {
     }
 }
 
-// The argument after the method number is the method's own; the method is made once per run.
+// The argument after the method number is the method's own, given or not to a method that takes
+// none (method 7's is checked before, in the bad-arguments tests); the method is made once per run.
 TEST(SolverRun, TheArgumentAfterTheMethodNumberGoesToTheMethod) {
     for (const bool given : {true, false}) {
         InProcessSolver solver("1 1 5 1 1\n2 1 5 1 1\n");
@@ -164,14 +166,14 @@ TEST(SolverRun, TheArgumentAfterTheMethodNumberGoesToTheMethod) {
                                       solver.reportPath(1).c_str(),
                                       solver.reportPath(2).c_str(),
                                       solver.reportPath(3).c_str(),
-                                      "7"};
+                                      "2"};
         if (given) {
             argv.push_back("0.1");
         }
         std::vector<std::optional<std::string>> parameters;
         const SolverSettings settings{
             .runners = [&](int32_t number, std::optional<std::string_view> parameter) {
-                EXPECT_EQ(number, 7);
+                EXPECT_EQ(number, 2);
                 parameters.emplace_back(parameter);
                 return MethodRunner::ofThisProcess(2);
             }};

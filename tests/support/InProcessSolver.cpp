@@ -32,8 +32,12 @@ InProcessSolver::InProcessSolver(const std::string& instances)
     writeFile(arguments[1], instances);
 }
 
-void InProcessSolver::useMethod(int method) {
+void InProcessSolver::useMethod(int method, const std::string& epsilon) {
     arguments[5] = std::to_string(method);
+    arguments.resize(6);
+    if (!epsilon.empty()) {
+        arguments.push_back(epsilon);
+    }
 }
 
 void InProcessSolver::redirectReport(int position, const std::string& path) {

@@ -40,8 +40,9 @@ class InProcessSolver {
   public:
     explicit InProcessSolver(const std::string& instances);
 
-    // Makes the next runs use the method with this number.
-    void useMethod(int method);
+    // Makes the next runs use the method with this number, and the accuracy as the sixth argument
+    // when one is given.
+    void useMethod(int method, const std::string& epsilon = "");
     // Makes the next runs write the report at position 1, 2 or 3 (solution, cost, statistics)
     // to this path instead.
     void redirectReport(int position, const std::string& path);

@@ -208,11 +208,13 @@ TEST(SolveTimer, TakesTheFiguresOfTheBatches) {
 
 TEST(SolveTimer, GivesEachMethodsAnswer) {
     // method, cost, steps of the worked example, as the solver reports them
-    const std::vector<std::array<int64_t, 3>> cases = {
-        {1, 90, 13}, {2, 90, 15}, {3, 90, 10}, {4, 90, 14}, {5, 90, 19}};
+    const std::vector<std::array<int64_t, 3>> cases = {{1, 90, 13}, {2, 90, 15}, {3, 90, 10},
+                                                       {4, 90, 14}, {5, 90, 19}, {6, 90, 21},
+                                                       {7, 90, 21}, {8, 90, 14}, {9, 90, 7}};
     for (const auto& [number, cost, steps] : cases) {
+        // Method 7 with an accuracy that leaves these costs unscaled; the others ignore it.
         const std::unique_ptr<MethodRunner> runner =
-            MethodRunner::ofThisProcess(static_cast<int32_t>(number));
+            MethodRunner::ofThisProcess(static_cast<int32_t>(number), "0.1");
         const TimedSolve timed = SolveTimer(settings(0, 3, 0)).time(*runner, kWorkedExample);
         EXPECT_EQ(timed.cost, cost) << "method " << number;
         EXPECT_EQ(timed.steps, steps) << "method " << number;
@@ -346,6 +348,14 @@ TEST_F(TimingProgram, TakesTheOptionsAnywhere) {
     }
 }
 
+// With epsilon 0.5 the costs of the first instance are scaled by 0.5 * 50 / 4 = 6.25 to 1, 6, 4
+// and 8, and its rows reach 2, 4, 6 and 10 costs; those of the third by 1.5 to 2 and 4, its rows
+// reaching 2 and 3.
+TEST_F(TimingProgram, TimesTheApproximationSchemeWithItsAccuracy) {
+    expectLines(runWith({instances, "7:0.5", "3", "--min-time", "0"}),
+                {{7, 90, 22}, {8, 0, 0}, {9, 6, 5}}, 3);
+}
+
 TEST_F(TimingProgram, RefusesBadArgumentsNamingThemBeforeItsUsage) {
     const struct {
         std::vector<std::string> arguments;
@@ -354,9 +364,21 @@ TEST_F(TimingProgram, RefusesBadArgumentsNamingThemBeforeItsUsage) {
         {{}, "timing: expected 3 or 4 arguments, got 0"},
         {{instances}, "timing: expected 3 or 4 arguments, got 1"},
         {{instances, "1"}, "timing: expected 3 or 4 arguments, got 2"},
-        {{instances, "0", "3"}, "timing: METHOD '0' is not a method number (1, 2, 3, 4, 5)"},
-        {{instances, "6", "3"}, "timing: METHOD '6' is not a method number (1, 2, 3, 4, 5)"},
-        {{instances, "1x", "3"}, "timing: METHOD '1x' is not a method number (1, 2, 3, 4, 5)"},
+        {{instances, "0", "3"},
+         "timing: METHOD '0' is not a method number (1, 2, 3, 4, 5, 6, 7, 8, 9)"},
+        {{instances, "10", "3"},
+         "timing: METHOD '10' is not a method number (1, 2, 3, 4, 5, 6, 7, 8, 9)"},
+        {{instances, "1x", "3"},
+         "timing: METHOD '1x' is not a method number (1, 2, 3, 4, 5, 6, 7, 8, 9)"},
+        {{instances, "7", "3"},
+         "timing: METHOD '7' is not method 7 with its accuracy between 0 and 1, such as 7:0.1"},
+        {{instances, "7:1", "3"},
+         "timing: METHOD '7:1' is not method 7 with its accuracy between 0 and 1, such as 7:0.1"},
+        {{instances, "7:0.1x", "3"},
+         "timing: METHOD '7:0.1x' is not method 7 with its accuracy between 0 and 1, such as "
+         "7:0.1"},
+        {{instances, "4:0.1", "3"},
+         "timing: METHOD '4:0.1' is not a method number alone: method 4 takes no parameter"},
         {{instances, "1", "0"}, "timing: REPETITIONS '0' is not a whole number from 1 to 1000000"},
         {{instances, "1", "-2"},
          "timing: REPETITIONS '-2' is not a whole number from 1 to 1000000"},

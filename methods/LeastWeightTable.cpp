@@ -1,0 +1,265 @@
+#include "methods/LeastWeightTable.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace knapsack {
+
+namespace {
+
+constexpr int64_t kBitsPerWord = 64;
+// A dense row goes through every cost of its range at about a quarter of what a listed cell
+// costs (a list is merged twice: once to count, once to fill), so rows are listed while fewer
+// than one cost in four is reached. A listed cell takes 8 bytes, a dense one a bit.
+constexpr int64_t kDenseFromOneCostIn = 4;
+
+int64_t wordsFor(int64_t bits) {
+    return (bits + kBitsPerWord - 1) / kBitsPerWord;
+}
+
+bool bitOf(const std::vector<uint64_t>& words, int64_t bit) {
+    return ((words[static_cast<size_t>(bit / kBitsPerWord)] >> (bit % kBitsPerWord)) & 1U) != 0;
+}
+
+// One row: the reached costs (sparse) or all costs 0 to the row's total (dense), and per cell
+// whether taking the row's item gives the least weight.
+struct Row {
+    bool dense = false;
+    std::vector<int64_t> costs;   // sparse rows: the reached costs in ascending order
+    std::vector<uint64_t> taken;  // one bit per cell: per listed cost, or per cost when dense
+};
+
+// Charges a vector's memory to the budget, then makes it.
+template <typename Element>
+void makeCharged(MemoryBudget& budget, std::vector<Element>& vector, int64_t count,
+                 Element value = Element{}) {
+    budget.charge(static_cast<uint64_t>(count) * sizeof(Element));
+    vector.assign(static_cast<size_t>(count), value);
+}
+
+// Calls emit(cost, weight, taken) for every cell of the row that adds item to the sparse row
+// before (costs, weights), in ascending order of cost: the costs before merged with those the item
+// adds to them where it fits, each with its least weight; on equal weight taking the item wins.
+template <typename Emit>
+void forEachMergedCell(const std::vector<int64_t>& costs, const std::vector<int64_t>& weights,
+                       CostedItem item, int64_t capacity, Emit emit) {
+    const size_t before = costs.size();
+    size_t kept = 0;
+    size_t shifted = 0;
+    while (kept < before || shifted < before) {
+        if (shifted < before && weights[shifted] + item.weight > capacity) {
+            ++shifted;
+            continue;
+        }
+        if (shifted == before || (kept < before && costs[kept] < costs[shifted] + item.cost)) {
+            emit(costs[kept], weights[kept], false);
+            ++kept;
+            continue;
+        }
+        const int64_t weightWith = weights[shifted] + item.weight;
+        if (kept < before && costs[kept] == costs[shifted] + item.cost) {
+            const bool take = weightWith <= weights[kept];
+            emit(costs[kept], take ? weightWith : weights[kept], take);
+            ++kept;
+        } else {
+            emit(costs[shifted] + item.cost, weightWith, true);
+        }
+        ++shifted;
+    }
+}
+
+class CostTable {
+  public:
+    CostTable(const std::vector<CostedItem>& tableItems, int64_t tableCapacity,
+              MemoryBudget& memoryBudget)
+        : items(tableItems), capacity(tableCapacity), budget(memoryBudget) {
+        totals.push_back(0);
+        for (const CostedItem& item : items) {
+            totals.push_back(totals.back() + item.cost);
+        }
+    }
+
+    CostTableResult run() {
+        const auto itemCount = static_cast<int32_t>(items.size());
+        makeCharged(budget, rows, itemCount);
+        // Before item 0 only the empty selection: cost 0, weight 0.
+        std::vector<int64_t> costsBefore{0};
+        makeCharged(budget, weights, 1);
+        const std::vector<int64_t>* costs = &costsBefore;
+        int32_t item = 0;
+        for (; item < itemCount; ++item) {
+            if (static_cast<int64_t>(costs->size()) * kDenseFromOneCostIn > totalTo(item) + 1) {
+                break;
+            }
+            fillSparse(item, *costs);
+            costs = &rows[static_cast<size_t>(item)].costs;
+            steps += static_cast<int64_t>(costs->size());
+        }
+        if (item < itemCount) {
+            switchToDense(item, *costs);
+            for (; item < itemCount; ++item) {
+                steps += fillDense(item);
+            }
+        }
+        return CostTableResult{traceBack(), steps};
+    }
+
+  private:
+    // The total cost of items 0 to item.
+    int64_t totalTo(int32_t item) const { return totals[static_cast<size_t>(item + 1)]; }
+
+    // The cells are counted first, so that the row takes no more memory than they need.
+    void fillSparse(int32_t item, const std::vector<int64_t>& costs) {
+        const CostedItem added = items[static_cast<size_t>(item)];
+        int64_t count = 0;
+        forEachMergedCell(costs, weights, added, capacity,
+                          [&count](int64_t, int64_t, bool) { ++count; });
+        Row& row = rows[static_cast<size_t>(item)];
+        makeCharged(budget, row.costs, count);
+        makeCharged(budget, row.taken, wordsFor(count));
+        if (count > static_cast<int64_t>(spare.size())) {
+            // The two rows of weights grow together.
+            budget.charge(2 * static_cast<uint64_t>(count - static_cast<int64_t>(spare.size())) *
+                          sizeof(int64_t));
+            spare.reserve(static_cast<size_t>(count));
+            weights.reserve(static_cast<size_t>(count));
+        }
+        spare.resize(static_cast<size_t>(count));
+        size_t cell = 0;
+        forEachMergedCell(
+            costs, weights, added, capacity, [&](int64_t cost, int64_t weight, bool take) {
+                row.costs[cell] = cost;
+                spare[cell] = weight;
+                row.taken[cell / kBitsPerWord] |= uint64_t{take} << (cell % kBitsPerWord);
+                ++cell;
+            });
+        std::swap(weights, spare);
+    }
+
+    // From this item on, the least weights are kept by cost, from 0 to the total cost of all the
+    // items; a cost not reached has the weight capacity + 1. The bits of every dense row and the
+    // weights are charged together, before any is taken.
+    void switchToDense(int32_t firstDense, const std::vector<int64_t>& costs) {
+        const int64_t total = totals.back();
+        uint64_t bytes = static_cast<uint64_t>(total + 1) * sizeof(int64_t);
+        for (auto i = firstDense; i < static_cast<int32_t>(items.size()); ++i) {
+            bytes += static_cast<uint64_t>(wordsFor(totalTo(i) + 1)) * sizeof(uint64_t);
+        }
+        budget.charge(bytes);
+        std::vector<int64_t> byCost(static_cast<size_t>(total + 1), capacity + 1);
+        for (size_t cell = 0; cell < costs.size(); ++cell) {
+            byCost[static_cast<size_t>(costs[cell])] = weights[cell];
+        }
+        reached = static_cast<int64_t>(costs.size());
+        highestReached = costs.back();
+        weights = std::move(byCost);
+        spare = std::vector<int64_t>();
+    }
+
+    // Lowers the least weights in place, costs from the highest down so that each reads the row
+    // before; returns the reached cells of the row.
+    int64_t fillDense(int32_t item) {
+        const CostedItem added = items[static_cast<size_t>(item)];
+        const int64_t highest = totalTo(item);
+        Row& row = rows[static_cast<size_t>(item)];
+        row.dense = true;
+        row.taken.assign(static_cast<size_t>(wordsFor(highest + 1)), 0);
+        if (added.weight > capacity) {
+            return reached;
+        }
+        const int64_t unreached = capacity + 1;
+        int64_t* weight = weights.data();
+        const int64_t shift = added.cost;
+        // No cost above the highest reached one plus the item's is reached: the cells above stay
+        // unreached and their bits clear.
+        const int64_t top = std::min(highest, highestReached + shift);
+        for (int64_t word = top / kBitsPerWord; word * kBitsPerWord + kBitsPerWord > shift;
+             --word) {
+            const int64_t lowest = std::max(word * kBitsPerWord, shift);
+            uint64_t bits = 0;
+            for (int64_t c = std::min(top, word * kBitsPerWord + kBitsPerWord - 1); c >= lowest;
+                 --c) {
+                const int64_t without = weight[c];
+                const int64_t with = weight[c - shift] + added.weight;
+                const bool take = with <= without;
+                reached += static_cast<int64_t>(without == unreached) &
+                           static_cast<int64_t>(with < unreached);
+                weight[c] = take ? with : without;
+                bits |= uint64_t{take} << (c % kBitsPerWord);
+            }
+            row.taken[static_cast<size_t>(word)] = bits;
+        }
+        highestReached = top;
+        while (weight[highestReached] > capacity) {
+            --highestReached;
+        }
+        return reached;
+    }
+
+    static bool takenAt(const Row& row, int64_t cost) {
+        if (row.dense) {
+            return bitOf(row.taken, cost);
+        }
+        const auto cell =
+            std::lower_bound(row.costs.begin(), row.costs.end(), cost) - row.costs.begin();
+        return bitOf(row.taken, cell);
+    }
+
+    // The highest reached cost of the last row, and its items.
+    std::vector<int32_t> traceBack() const {
+        std::vector<int32_t> chosen;
+        if (items.empty()) {
+            return chosen;
+        }
+        int64_t cost = 0;
+        if (rows.back().dense) {
+            cost = highestReached;
+        } else {
+            cost = rows.back().costs.back();
+        }
+        for (auto item = static_cast<int32_t>(items.size()) - 1; item >= 0; --item) {
+            if (takenAt(rows[static_cast<size_t>(item)], cost)) {
+                chosen.push_back(item);
+                cost -= items[static_cast<size_t>(item)].cost;
+            }
+        }
+        std::reverse(chosen.begin(), chosen.end());
+        return chosen;
+    }
+
+    const std::vector<CostedItem>& items;
+    const int64_t capacity;
+    MemoryBudget& budget;
+    std::vector<int64_t> totals;  // totals[i]: the total cost of items 0 to i - 1
+    std::vector<Row> rows;
+    // The least weights of the current row: sparse, of its listed costs; dense, of every cost
+    // (then spare is empty).
+    std::vector<int64_t> weights;
+    std::vector<int64_t> spare;  // the weights of the row being filled, while sparse
+    int64_t reached = 0;         // dense: the reached cells of the current row
+    int64_t highestReached = 0;  // dense: the highest reached cost of the current row
+    int64_t steps = 0;
+};
+
+}  // namespace
+
+uint64_t leastWeightTableBound(const std::vector<CostedItem>& items) {
+    long double cells = 1;
+    for (const CostedItem& item : items) {
+        cells += static_cast<long double>(item.cost);
+    }
+    const long double bytes =
+        (static_cast<long double>(items.size()) + 1) * (cells + kBitsPerWord) * 9 + 64 * 1024;
+    return bytes >= 1.8e19L ? UINT64_MAX : static_cast<uint64_t>(bytes);
+}
+
+CostTableResult solveByLeastWeight(const std::vector<CostedItem>& items, int64_t capacity,
+                                   MemoryBudget& budget) {
+    if (capacity < 0) {
+        // Not even the empty selection fits.
+        return CostTableResult{};
+    }
+    return CostTable(items, capacity, budget).run();
+}
+
+}  // namespace knapsack

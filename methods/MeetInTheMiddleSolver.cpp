@@ -1,0 +1,182 @@
+#include "methods/MeetInTheMiddleSolver.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "model/Selection.h"
+
+namespace knapsack {
+
+namespace {
+
+struct Subset {
+    int64_t weight;
+    int64_t cost;
+};
+
+// Half lists of more entries than this are refused whatever the budget: their bytes would not
+// even be countable.
+constexpr int32_t kLargestHalf = 40;
+
+// Every subset of the items first to end - 1 as (weight, cost), sorted by weight: for each item,
+// the list so far merged with itself plus the item (on equal weight the subset without the item
+// first). The merge writes to a second buffer of the same size, given back at the end.
+std::vector<Subset> enumerateSorted(const Instance& instance, int32_t first, int32_t end) {
+    std::vector<Subset> subsets(size_t{1} << (end - first));
+    std::vector<Subset> spare(subsets.size());
+    subsets[0] = {0, 0};
+    const auto lighter = [](const Subset& a, const Subset& b) { return a.weight < b.weight; };
+    for (size_t size = 1; size < subsets.size(); size *= 2) {
+        const Subset item{instance.weightOf(first), instance.costOf(first)};
+        ++first;
+        // The subsets with the item after those without it, then the two merged; on equal
+        // weight the one without the item comes first.
+        const auto without = subsets.begin();
+        const auto with = without + static_cast<std::ptrdiff_t>(size);
+        std::transform(without, with, with, [item](const Subset& subset) {
+            return Subset{subset.weight + item.weight, subset.cost + item.cost};
+        });
+        std::merge(without, with, with, with + static_cast<std::ptrdiff_t>(size), spare.begin(),
+                   lighter);
+        std::swap(subsets, spare);
+    }
+    return subsets;
+}
+
+// Keeps, in weight order, only the subsets of a higher cost than every lighter one: then the
+// last one at or below a weight is the best at or below it.
+size_t reduceToBestByWeight(std::vector<Subset>& subsets) {
+    size_t kept = 0;
+    for (const Subset& subset : subsets) {
+        if (kept == 0 || subset.cost > subsets[kept - 1].cost) {
+            subsets[kept++] = subset;
+        }
+    }
+    return kept;
+}
+
+// A subset of a few items with its items as bits, item first as bit 0.
+struct MarkedSubset {
+    int64_t weight;
+    int64_t cost;
+    uint64_t items;
+};
+
+// Every subset of the items first to end - 1, each from the one without its highest item.
+std::vector<MarkedSubset> markedSubsets(const Instance& instance, int32_t first, int32_t end) {
+    std::vector<MarkedSubset> subsets(size_t{1} << (end - first));
+    subsets[0] = {0, 0, 0};
+    for (int32_t item = first; item < end; ++item) {
+        const size_t half = size_t{1} << (item - first);
+        for (size_t without = 0; without < half; ++without) {
+            const MarkedSubset& base = subsets[without];
+            subsets[half + without] = {base.weight + instance.weightOf(item),
+                                       base.cost + instance.costOf(item), base.items | half};
+        }
+    }
+    return subsets;
+}
+
+// The items first to end - 1 of a subset with the given weight and cost, which one exists: the
+// half splits again into quarters, whose subsets are matched by looking up in the second
+// quarter's, sorted, what each of the first's leaves of the wanted weight and cost. About
+// 2^(n/4) subsets each, a small part of the method's work.
+std::vector<int32_t> itemsOf(const Instance& instance, int32_t first, int32_t end, Subset wanted) {
+    const int32_t middle = first + (end - first) / 2;
+    const std::vector<MarkedSubset> lower = markedSubsets(instance, first, middle);
+    std::vector<MarkedSubset> upper = markedSubsets(instance, middle, end);
+    const auto byWeightAndCost = [](const MarkedSubset& a, const MarkedSubset& b) {
+        return a.weight != b.weight ? a.weight < b.weight : a.cost < b.cost;
+    };
+    std::sort(upper.begin(), upper.end(), byWeightAndCost);
+    std::vector<int32_t> items;
+    for (const MarkedSubset& part : lower) {
+        const MarkedSubset rest{wanted.weight - part.weight, wanted.cost - part.cost, 0};
+        const auto match = std::lower_bound(upper.begin(), upper.end(), rest, byWeightAndCost);
+        if (match != upper.end() && match->weight == rest.weight && match->cost == rest.cost) {
+            for (int32_t item = first; item < middle; ++item) {
+                if (((part.items >> (item - first)) & 1U) != 0) {
+                    items.push_back(item);
+                }
+            }
+            for (int32_t item = middle; item < end; ++item) {
+                if (((match->items >> (item - middle)) & 1U) != 0) {
+                    items.push_back(item);
+                }
+            }
+            break;
+        }
+    }
+    return items;
+}
+
+}  // namespace
+
+MeetInTheMiddleSolver::MeetInTheMiddleSolver(MemoryBudget& memoryBudget) : budget(memoryBudget) {}
+
+uint64_t MeetInTheMiddleSolver::memoryBound(const Instance& instance) {
+    const int32_t itemCount = std::max(instance.itemCount(), 0);
+    const int32_t secondSize = itemCount - itemCount / 2;
+    if (secondSize > kLargestHalf) {
+        return UINT64_MAX;
+    }
+    return ((size_t{1} << (itemCount / 2)) + 2 * (size_t{1} << secondSize)) * sizeof(Subset);
+}
+
+Answer MeetInTheMiddleSolver::solve(const Instance& instance) {
+    budget.startSolve();
+    Selection best(instance);
+    const int32_t itemCount = instance.itemCount() > 0 ? instance.itemCount() : 0;
+    const int64_t capacity = instance.capacity();
+    if (capacity < 0) {
+        // Not even the empty selection fits.
+        return Answer{std::move(best), 0};
+    }
+    const int32_t middle = itemCount / 2;
+    const int32_t secondSize = itemCount - middle;
+    if (secondSize > kLargestHalf) {
+        throw MemoryBudgetExceeded();
+    }
+    const size_t firstCount = size_t{1} << middle;
+    const size_t secondCount = size_t{1} << secondSize;
+    // The first half's list and its merge buffer, then the second half's two, at most.
+    budget.charge((firstCount + 2 * secondCount) * sizeof(Subset));
+    const std::vector<Subset> first = enumerateSorted(instance, 0, middle);
+    std::vector<Subset> second = enumerateSorted(instance, middle, itemCount);
+    int64_t steps = static_cast<int64_t>(firstCount + secondCount);
+    const size_t partners = reduceToBestByWeight(second);
+
+    // The empty subsets always fit: partner 0 is the empty subset of the second half.
+    Subset bestFirst{0, 0};
+    Subset bestSecond{0, 0};
+    int64_t bestCost = -1;
+    size_t partner = partners - 1;
+    for (const Subset& subset : first) {
+        if (subset.weight > capacity) {
+            break;
+        }
+        const int64_t room = capacity - subset.weight;
+        ++steps;
+        while (second[partner].weight > room) {
+            --partner;
+            ++steps;
+        }
+        if (subset.cost + second[partner].cost > bestCost) {
+            bestCost = subset.cost + second[partner].cost;
+            bestFirst = subset;
+            bestSecond = second[partner];
+        }
+    }
+    for (const int32_t item : itemsOf(instance, 0, middle, bestFirst)) {
+        best.add(instance, item);
+    }
+    for (const int32_t item : itemsOf(instance, middle, itemCount, bestSecond)) {
+        best.add(instance, item);
+    }
+    return Answer{std::move(best), steps};
+}
+
+}  // namespace knapsack
