@@ -9,8 +9,8 @@ namespace {
 
 constexpr int64_t kBitsPerWord = 64;
 // A dense row goes through every cost of its range at about a quarter of what a listed cell
-// costs (a list is merged twice: once to count, once to fill), so rows are listed while fewer
-// than one cost in four is reached. A listed cell takes 8 bytes, a dense one a bit.
+// costs, so rows are listed while fewer than one cost in four is reached. A listed cell takes 8
+// bytes, a dense one a bit.
 constexpr int64_t kDenseFromOneCostIn = 4;
 
 int64_t wordsFor(int64_t bits) {
@@ -108,32 +108,48 @@ class CostTable {
     // The total cost of items 0 to item.
     int64_t totalTo(int32_t item) const { return totals[static_cast<size_t>(item + 1)]; }
 
-    // The cells are counted first, so that the row takes no more memory than they need.
+    // The row is merged once into scratch lists long enough for any row it can make (twice the
+    // cells of the row before), then its cells are copied to lists of their own length, so that
+    // the row takes no more memory than they need.
     void fillSparse(int32_t item, const std::vector<int64_t>& costs) {
         const CostedItem added = items[static_cast<size_t>(item)];
-        int64_t count = 0;
-        forEachMergedCell(costs, weights, added, capacity,
-                          [&count](int64_t, int64_t, bool) { ++count; });
-        Row& row = rows[static_cast<size_t>(item)];
-        makeCharged(budget, row.costs, count);
-        makeCharged(budget, row.taken, wordsFor(count));
-        if (count > static_cast<int64_t>(spare.size())) {
-            // The two rows of weights grow together.
-            budget.charge(2 * static_cast<uint64_t>(count - static_cast<int64_t>(spare.size())) *
-                          sizeof(int64_t));
-            spare.reserve(static_cast<size_t>(count));
-            weights.reserve(static_cast<size_t>(count));
-        }
-        spare.resize(static_cast<size_t>(count));
+        const auto most = static_cast<int64_t>(2 * costs.size());
+        growCharged(scratchCosts, most);
+        growCharged(scratchTaken, wordsFor(most));
+        // The two rows of weights grow together.
+        growCharged(weights, most);
+        growCharged(spare, most);
+        std::fill_n(scratchTaken.begin(), wordsFor(most), 0);
         size_t cell = 0;
         forEachMergedCell(
             costs, weights, added, capacity, [&](int64_t cost, int64_t weight, bool take) {
-                row.costs[cell] = cost;
+                scratchCosts[cell] = cost;
                 spare[cell] = weight;
-                row.taken[cell / kBitsPerWord] |= uint64_t{take} << (cell % kBitsPerWord);
+                scratchTaken[cell / kBitsPerWord] |= uint64_t{take} << (cell % kBitsPerWord);
                 ++cell;
             });
+        const auto count = static_cast<int64_t>(cell);
+        Row& row = rows[static_cast<size_t>(item)];
+        copyCharged(scratchCosts, count, row.costs);
+        copyCharged(scratchTaken, wordsFor(count), row.taken);
         std::swap(weights, spare);
+    }
+
+    // Makes a vector at least count long, charging what it grows by.
+    template <typename Element>
+    void growCharged(std::vector<Element>& vector, int64_t count) {
+        if (count > static_cast<int64_t>(vector.size())) {
+            budget.charge(static_cast<uint64_t>(count - static_cast<int64_t>(vector.size())) *
+                          sizeof(Element));
+            vector.resize(static_cast<size_t>(count));
+        }
+    }
+
+    // Charges a copy of the first count elements of from, then makes it in to.
+    template <typename Element>
+    void copyCharged(const std::vector<Element>& from, int64_t count, std::vector<Element>& to) {
+        budget.charge(static_cast<uint64_t>(count) * sizeof(Element));
+        to.assign(from.begin(), from.begin() + static_cast<std::ptrdiff_t>(count));
     }
 
     // From this item on, the least weights are kept by cost, from 0 to the total cost of all the
@@ -154,6 +170,8 @@ class CostTable {
         highestReached = costs.back();
         weights = std::move(byCost);
         spare = std::vector<int64_t>();
+        scratchCosts = std::vector<int64_t>();
+        scratchTaken = std::vector<uint64_t>();
     }
 
     // Lowers the least weights in place, costs from the highest down so that each reads the row
@@ -167,33 +185,57 @@ class CostTable {
         if (added.weight > capacity) {
             return reached;
         }
-        const int64_t unreached = capacity + 1;
         int64_t* weight = weights.data();
         const int64_t shift = added.cost;
         // No cost above the highest reached one plus the item's is reached: the cells above stay
-        // unreached and their bits clear.
+        // unreached and their bits clear. Below the item's cost nothing changes, so the row's
+        // reached cells are those of the row before below it and those that fit from it up.
         const int64_t top = std::min(highest, highestReached + shift);
+        int64_t fitting = reachedBelow(std::min(shift, highestReached + 1));
+        // Weights are not negative, so they are handled unsigned: the tests below then add their
+        // outcomes without a branch.
+        const uint64_t unreached = static_cast<uint64_t>(capacity) + 1;
+        const uint64_t itemWeight = static_cast<uint64_t>(added.weight);
         for (int64_t word = top / kBitsPerWord; word * kBitsPerWord + kBitsPerWord > shift;
              --word) {
             const int64_t lowest = std::max(word * kBitsPerWord, shift);
-            uint64_t bits = 0;
-            for (int64_t c = std::min(top, word * kBitsPerWord + kBitsPerWord - 1); c >= lowest;
-                 --c) {
-                const int64_t without = weight[c];
-                const int64_t with = weight[c - shift] + added.weight;
-                const bool take = with <= without;
-                reached += static_cast<int64_t>(without == unreached) &
-                           static_cast<int64_t>(with < unreached);
-                weight[c] = take ? with : without;
-                bits |= uint64_t{take} << (c % kBitsPerWord);
+            const int64_t highestInWord = std::min(top, word * kBitsPerWord + kBitsPerWord - 1);
+            // The bits of the cells where leaving the item is strictly lighter, highest cost
+            // first, so shifted in from the right; the taken bits are the others.
+            uint64_t left = 0;
+#pragma GCC unroll 2
+            for (int64_t c = highestInWord; c >= lowest; --c) {
+                const auto without = static_cast<uint64_t>(weight[c]);
+                const uint64_t with = static_cast<uint64_t>(weight[c - shift]) + itemWeight;
+                // Both are far below 2^63 (at most capacity + 1 plus an item's weight), so the
+                // sign bit of the difference tells whether leaving the item is lighter.
+                const uint64_t leave = (without - with) >> 63U;
+                const uint64_t least = leave != 0 ? without : with;
+                weight[c] = static_cast<int64_t>(least);
+                fitting += static_cast<int64_t>(least < unreached);
+                left = left + left + leave;
             }
-            row.taken[static_cast<size_t>(word)] = bits;
+            const int64_t cells = highestInWord - lowest + 1;
+            const uint64_t inRange =
+                cells == kBitsPerWord ? ~uint64_t{0} : (uint64_t{1} << cells) - 1;
+            row.taken[static_cast<size_t>(word)] = (~left & inRange) << (lowest % kBitsPerWord);
         }
+        reached = fitting;
         highestReached = top;
         while (weight[highestReached] > capacity) {
             --highestReached;
         }
         return reached;
+    }
+
+    // How many costs below end the current row reaches.
+    int64_t reachedBelow(int64_t end) const {
+        const int64_t* weight = weights.data();
+        int64_t count = 0;
+        for (int64_t c = 0; c < end; ++c) {
+            count += static_cast<int64_t>(weight[c] <= capacity);
+        }
+        return count;
     }
 
     static bool takenAt(const Row& row, int64_t cost) {
@@ -236,6 +278,9 @@ class CostTable {
     // (then spare is empty).
     std::vector<int64_t> weights;
     std::vector<int64_t> spare;  // the weights of the row being filled, while sparse
+    // While sparse: the costs and taken bits of the row being filled, before they are copied.
+    std::vector<int64_t> scratchCosts;
+    std::vector<uint64_t> scratchTaken;
     int64_t reached = 0;         // dense: the reached cells of the current row
     int64_t highestReached = 0;  // dense: the highest reached cost of the current row
     int64_t steps = 0;

@@ -23,7 +23,8 @@ struct CostTableResult {
 // them reaches within the capacity, the least weight that reaches it. A cell (i, cost) is reached
 // when some selection of items 0 to i has that cost and fits; each reached cell is one step (the
 // empty selection before item 0 is not a cell). The answer is the largest cost of the last row,
-// its items traced back from the last item down. Costs and weights must not be negative.
+// its items traced back from the last item down. Costs and weights must not be negative, and the
+// capacity must be below 2^62.
 //
 // Which optimum: among the selections of the highest cost, one of the least weight; and where
 // taking an item and leaving it reach a cost with the same least weight, taking it wins, so that

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -21,26 +23,52 @@ struct Subset {
 // even be countable.
 constexpr int32_t kLargestHalf = 40;
 
+// One level of the enumeration: the size subsets of without (sorted by weight) and the same
+// subsets plus item, merged by weight into out (2 * size entries) in one pass, the subsets with the
+// item made as they are read. On equal weight the subset without the item comes first. As
+// weights are not negative, the subset with the item at position j is never lighter than the one
+// without it at j, so it is taken only after that one: the list without the item runs out first,
+// and the rest of the list with it is copied after.
+void mergeWithItem(const Subset* without, size_t size, Subset item, Subset* out) {
+    const Subset* const end = without + size;
+    const Subset* kept = without;
+    const Subset* added = without;
+    Subset with{added->weight + item.weight, added->cost + item.cost};
+    // Runs: the subsets without the item up to the next one with it, then those with it lighter
+    // than the next one without it.
+    while (true) {
+        while (kept->weight <= with.weight) {
+            *out++ = *kept++;
+            if (kept == end) {
+                for (; added != end; ++added) {
+                    *out++ = Subset{added->weight + item.weight, added->cost + item.cost};
+                }
+                return;
+            }
+        }
+        do {
+            *out++ = with;
+            ++added;
+            with = Subset{added->weight + item.weight, added->cost + item.cost};
+        } while (with.weight < kept->weight);
+    }
+}
+
+// A list of subsets whose entries are written before they are read, so they are not cleared.
+using SubsetList = std::unique_ptr<Subset[]>;
+
 // Every subset of the items first to end - 1 as (weight, cost), sorted by weight: for each item,
-// the list so far merged with itself plus the item (on equal weight the subset without the item
-// first). The merge writes to a second buffer of the same size, given back at the end.
-std::vector<Subset> enumerateSorted(const Instance& instance, int32_t first, int32_t end) {
-    std::vector<Subset> subsets(size_t{1} << (end - first));
-    std::vector<Subset> spare(subsets.size());
+// the list so far merged with itself plus the item. The levels alternate between two buffers of
+// the final size, made once.
+SubsetList enumerateSorted(const Instance& instance, int32_t first, int32_t end) {
+    const size_t count = size_t{1} << (end - first);
+    SubsetList subsets = std::make_unique_for_overwrite<Subset[]>(count);
+    SubsetList spare = std::make_unique_for_overwrite<Subset[]>(count);
     subsets[0] = {0, 0};
-    const auto lighter = [](const Subset& a, const Subset& b) { return a.weight < b.weight; };
-    for (size_t size = 1; size < subsets.size(); size *= 2) {
+    for (size_t size = 1; size < count; size *= 2) {
         const Subset item{instance.weightOf(first), instance.costOf(first)};
         ++first;
-        // The subsets with the item after those without it, then the two merged; on equal
-        // weight the one without the item comes first.
-        const auto without = subsets.begin();
-        const auto with = without + static_cast<std::ptrdiff_t>(size);
-        std::transform(without, with, with, [item](const Subset& subset) {
-            return Subset{subset.weight + item.weight, subset.cost + item.cost};
-        });
-        std::merge(without, with, with, with + static_cast<std::ptrdiff_t>(size), spare.begin(),
-                   lighter);
+        mergeWithItem(subsets.get(), size, item, spare.get());
         std::swap(subsets, spare);
     }
     return subsets;
@@ -48,11 +76,11 @@ std::vector<Subset> enumerateSorted(const Instance& instance, int32_t first, int
 
 // Keeps, in weight order, only the subsets of a higher cost than every lighter one: then the
 // last one at or below a weight is the best at or below it.
-size_t reduceToBestByWeight(std::vector<Subset>& subsets) {
-    size_t kept = 0;
-    for (const Subset& subset : subsets) {
-        if (kept == 0 || subset.cost > subsets[kept - 1].cost) {
-            subsets[kept++] = subset;
+size_t reduceToBestByWeight(Subset* subsets, size_t count) {
+    size_t kept = 1;
+    for (size_t i = 1; i < count; ++i) {
+        if (subsets[i].cost > subsets[kept - 1].cost) {
+            subsets[kept++] = subsets[i];
         }
     }
     return kept;
@@ -144,17 +172,17 @@ Answer MeetInTheMiddleSolver::solve(const Instance& instance) {
     const size_t secondCount = size_t{1} << secondSize;
     // The first half's list and its merge buffer, then the second half's two, at most.
     budget.charge((firstCount + 2 * secondCount) * sizeof(Subset));
-    const std::vector<Subset> first = enumerateSorted(instance, 0, middle);
-    std::vector<Subset> second = enumerateSorted(instance, middle, itemCount);
+    const SubsetList first = enumerateSorted(instance, 0, middle);
+    const SubsetList second = enumerateSorted(instance, middle, itemCount);
     int64_t steps = static_cast<int64_t>(firstCount + secondCount);
-    const size_t partners = reduceToBestByWeight(second);
+    const size_t partners = reduceToBestByWeight(second.get(), secondCount);
 
     // The empty subsets always fit: partner 0 is the empty subset of the second half.
     Subset bestFirst{0, 0};
     Subset bestSecond{0, 0};
     int64_t bestCost = -1;
     size_t partner = partners - 1;
-    for (const Subset& subset : first) {
+    for (const Subset& subset : std::span<const Subset>(first.get(), firstCount)) {
         if (subset.weight > capacity) {
             break;
         }
