@@ -58,15 +58,15 @@ class Kept:
 NOTHING_KEPT = Kept(0)
 
 
-def earlier_hosts(instances_csv: Path) -> dict[tuple[str, int], list[str]]:
+def earlier_hosts(instances_csv: Path) -> dict[tuple[str, str], list[str]]:
     """Where each instance of the run's earlier sessions ran, by instance file and method, in
     the order of the file's instances; empty when no session has written its records."""
-    hosts: dict[tuple[str, int], list[str]] = defaultdict(list)
+    hosts: dict[tuple[str, str], list[str]] = defaultdict(list)
     try:
         with open(instances_csv, newline="", encoding="utf-8") as file:
             for record in csv.DictReader(file):
-                hosts[record["file"], int(record["method"])].append(record["host"])
-    except (OSError, KeyError, ValueError):
+                hosts[record["file"], record["method"]].append(record["host"])
+    except (OSError, KeyError):
         return {}
     return hosts
 

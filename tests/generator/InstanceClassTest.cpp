@@ -221,18 +221,21 @@ bool madeOfTwoSpanners(const std::vector<std::int32_t>& weights,
         options.push_back(possibleSpanners(weights[item], costs[item], reach));
     }
     for (const auto& first : options.front()) {
-        std::optional<std::set<std::pair<std::int64_t, std::int64_t>>> second;
+        // The spanners that every item not made of `first` could be made of.
+        std::set<std::pair<std::int64_t, std::int64_t>> second;
+        bool anotherNeeded = false;
         for (const auto& own : options) {
             if (own.contains(first)) {
                 continue;
             }
-            if (!second) {
+            if (!anotherNeeded) {
                 second = own;
+                anotherNeeded = true;
             } else {
-                std::erase_if(*second, [&](const auto& spanner) { return !own.contains(spanner); });
+                std::erase_if(second, [&](const auto& spanner) { return !own.contains(spanner); });
             }
         }
-        if (!second || !second->empty()) {
+        if (!anotherNeeded || !second.empty()) {
             return true;
         }
     }
