@@ -68,10 +68,10 @@ def markdown_text(summary: Summary, growth: dict[str, Growth]) -> str:
 
 def latex_text(summary: Summary, growth: dict[str, Growth]) -> str:
     """Tabulars for booktabs (\\usepackage{booktabs}); a little space between item counts."""
-    spec = "".join("l" if column in _WORD_COLUMNS else "r"
-                   for column in range(len(TABLE_HEADINGS)))
-    lines = ["% Needs \\usepackage{booktabs}.", f"\\begin{{tabular}}{{{spec}}}", "\\toprule",
-             _latex_line(table_headings(summary)), "\\midrule"]
+    alignment = "".join("l" if column in _WORD_COLUMNS else "r"
+                        for column in range(len(TABLE_HEADINGS)))
+    lines = ["% Needs \\usepackage{booktabs}.", f"\\begin{{tabular}}{{{alignment}}}",
+             "\\toprule", _latex_line(table_headings(summary)), "\\midrule"]
     previous = None
     for row in summary.rows:
         if previous is not None and (row.setting, row.item_count) != previous:
