@@ -9,15 +9,17 @@ and every disagreement is reported as a problem instead. A method that failed or
 the figures of the instances it finished; its row says how many those are."""
 
 from collections import defaultdict
-from dataclasses import dataclass, field, replace
+from dataclasses import dataclass, field, fields, replace
 from pathlib import Path
 from statistics import fmean, median, quantiles
-from typing import Iterable, Iterator, Optional
+from typing import Iterable, Iterator, Optional, Sequence
 
-from .instances import Instance
+import numpy
+
+from .instances import Instance, InstanceTable
 from .methods import Method
 from .outcomes import FAILED, OK, STOPPED, MethodOutcome, not_run
-from .reports import Solution, Timing
+from .reports import Timing
 from .spread import median_interval, typical_variation
 
 WALL = "wall"
@@ -29,7 +31,7 @@ class Batch:
     """One instance file and the outcome of each method run over it, by method key; a method
     without an outcome was never run (the run was interrupted first)."""
     instance_file: Path
-    instances: list[Instance]
+    instances: Sequence[Instance]  # as read, an InstanceTable
     outcomes: dict[str, MethodOutcome]
     seed: Optional[int] = None  # the generator's seed for a generated file
 
@@ -106,6 +108,7 @@ class Summary:
 
 
 _STATUS_ORDER = (OK, STOPPED, FAILED)
+FIGURES = tuple(figure.name for figure in fields(Timing))
 TIMED_OUT = "timed out"
 
 
@@ -117,22 +120,22 @@ def aggregate(batches: list[Batch], methods: list[Method],
     problems: list[str] = []
     records = Records()
     columns: dict[tuple[int, str], _Columns] = defaultdict(_Columns)
-    errors: dict[tuple[int, str], list[Optional[float]]] = defaultdict(list)
     failures: dict[tuple[int, str], list[str]] = defaultdict(list)
     statuses: dict[tuple[int, str], str] = defaultdict(lambda: OK)
     totals: dict[int, int] = defaultdict(int)
     seeds: dict[int, list[int]] = defaultdict(list)
 
     for batch in batches:
-        counts = {instance.item_count for instance in batch.instances}
-        for instance in batch.instances:
-            totals[instance.item_count] += 1
-        for count in counts:
+        table = InstanceTable.of(batch.instances)
+        counts, sizes = numpy.unique(table.item_counts, return_counts=True)
+        counts = counts.tolist()
+        for count, size in zip(counts, sizes.tolist()):
+            totals[count] += size
             if batch.seed is not None:
                 seeds[count].append(batch.seed)
         outcomes = {method.key: batch.outcomes.get(method.key) or
                     not_run("interrupted before it ran") for method in methods}
-        optima = _optima(batch, methods, outcomes, problems)
+        optima = _optima(batch, table, methods, outcomes, problems)
         for method in methods:
             outcome = outcomes[method.key]
             if outcome.failure is not None:
@@ -144,28 +147,11 @@ def aggregate(batches: list[Batch], methods: list[Method],
                     statuses[count, method.key] = max(
                         statuses[count, method.key], outcome.status, key=_STATUS_ORDER.index)
             records.add(_BatchRecords(batch, method, outcome, optima))
-            timings = outcome.timings
-            for index, (instance, solution, optimum) in enumerate(zip(
-                    batch.instances, outcome.solutions, optima)):
-                if solution is None:  # stopped at the limit per instance
-                    continue
-                error = None
-                if not method.exact and optimum is not None:
-                    error = _relative_error(optimum, solution.cost)
-                    if error is None:
-                        problems.append(
-                            f"method {method.label} reports the cost {solution.cost} for "
-                            f"instance {instance.id} of {batch.instance_file}, which cannot be "
-                            f"measured against the optimum {optimum}")
-                    elif method.guarantee_broken(solution.cost, optimum):
-                        problems.append(
-                            f"method {method.label} reports the cost {solution.cost} for "
-                            f"instance {instance.id} of {batch.instance_file}, below "
-                            f"(1 - {method.epsilon:g}) × the optimum {optimum}")
-                errors[instance.item_count, method.key].append(error)
-                columns[instance.item_count, method.key].add(
-                    solution, timings[index] if index < len(timings) else None,
-                    outcome.host_of(index))
+            solved = _Solved(table, outcome, time_host)
+            errors = None if method.exact else _errors(batch, table, method, solved, optima,
+                                                       problems)
+            for count in counts:
+                columns[count, method.key].add(solved, solved.item_counts == count, errors)
 
     rows = []
     for count in sorted(totals):
@@ -173,27 +159,72 @@ def aggregate(batches: list[Batch], methods: list[Method],
             key = (count, method.key)
             rows.append(_row(Row(count, method, totals[count], seeds=tuple(seeds[count]),
                                  status=statuses[key], failures=tuple(failures[key])),
-                             columns[key], errors[key], time_host, time_figure))
+                             columns[key], time_figure))
     return Summary(rows, records, problems, any(method.exact for method in methods), time_host,
                    time_figure)
 
 
+class _Solved:
+    """The figures of the instances one method solved in one batch, as arrays in the order of
+    the instances: where each stands in the file, its item count and what the method gave."""
+
+    def __init__(self, table: InstanceTable, outcome: MethodOutcome,
+                 time_host: Optional[str]) -> None:
+        solutions, timings = outcome.solutions, outcome.timings
+        length = min(len(solutions), len(table))
+        self.positions = numpy.flatnonzero(solutions.present[:length])
+        self.item_counts = table.item_counts[self.positions]
+        self.costs = solutions.column("cost")[self.positions]
+        self.steps = solutions.column("steps")[self.positions]
+        self.milliseconds = solutions.column("milliseconds")[self.positions]
+        # The timings of the instances timed (on the machine the times are taken from).
+        timed = numpy.zeros(length, dtype=bool)
+        timed[:len(timings)] = timings.present[:length]
+        if time_host is not None:
+            timed &= numpy.array([outcome.host_of(index) == time_host for index in range(length)],
+                                 dtype=bool)
+        self.timed = timed[self.positions]
+        figures = numpy.zeros((length, len(FIGURES)), dtype=numpy.int64)
+        known = numpy.zeros((length, len(FIGURES)), dtype=bool)
+        within = min(len(timings), length)
+        figures[:within] = timings.figures[:within]
+        known[:within] = timings.known[:within]
+        self.figures = figures[self.positions]
+        self.known = known[self.positions]
+
+
 class _Columns:
-    """The figures of the solved instances of one item count and method, a list per figure: no
-    object is made per instance."""
-    __slots__ = ("steps", "milliseconds", "timings", "hosts")
+    """The figures of the solved instances of one item count and method, as the arrays of each
+    batch: no object is made per instance."""
+    __slots__ = ("steps", "milliseconds", "figures", "known", "errors")
 
     def __init__(self) -> None:
-        self.steps: list[int] = []
-        self.milliseconds: list[int] = []
-        self.timings: list[Optional[Timing]] = []
-        self.hosts: list[str] = []
+        self.steps: list[numpy.ndarray] = []
+        self.milliseconds: list[numpy.ndarray] = []
+        # The timing figures (in the order of Timing) and which of them are known, of the
+        # instances timed on the machine the times come from.
+        self.figures: list[numpy.ndarray] = []
+        self.known: list[numpy.ndarray] = []
+        # The relative errors (NaN without one) of an approximate method.
+        self.errors: list[numpy.ndarray] = []
 
-    def add(self, solution: Solution, timing: Optional[Timing], host: str) -> None:
-        self.steps.append(solution.steps)
-        self.milliseconds.append(solution.milliseconds)
-        self.timings.append(timing)
-        self.hosts.append(host)
+    def add(self, solved: _Solved, chosen: numpy.ndarray,
+            errors: Optional[numpy.ndarray]) -> None:
+        """Adds the solved instances that `chosen` marks."""
+        self.steps.append(solved.steps[chosen])
+        self.milliseconds.append(solved.milliseconds[chosen])
+        timed = chosen & solved.timed
+        self.figures.append(solved.figures[timed])
+        self.known.append(solved.known[timed])
+        if errors is not None:
+            self.errors.append(errors[chosen])
+
+    def joined(self, figure: str) -> numpy.ndarray:
+        parts = getattr(self, figure)
+        if parts:
+            return numpy.concatenate(parts)
+        # The timing figures are rows of figures.
+        return numpy.zeros((0, len(FIGURES)) if figure in ("figures", "known") else 0)
 
 
 class _BatchRecords:
@@ -202,7 +233,7 @@ class _BatchRecords:
     __slots__ = ("batch", "method", "outcome", "optima", "setting")
 
     def __init__(self, batch: Batch, method: Method, outcome: MethodOutcome,
-                 optima: list[Optional[int]], setting: Optional[str] = None) -> None:
+                 optima: "_Optima", setting: Optional[str] = None) -> None:
         self.batch, self.method, self.outcome = batch, method, outcome
         self.optima, self.setting = optima, setting
 
@@ -213,18 +244,23 @@ class _BatchRecords:
         return min(len(self.outcome.solutions), len(self.batch.instances))
 
     def __iter__(self) -> Iterator[InstanceRecord]:
-        outcome, timings, file = self.outcome, self.outcome.timings, self.batch.instance_file
-        for index, (instance, solution, optimum) in enumerate(zip(
-                self.batch.instances, outcome.solutions, self.optima)):
+        outcome, file = self.outcome, self.batch.instance_file
+        timings = outcome.timings
+        table = InstanceTable.of(self.batch.instances)
+        ids, counts = table.ids.tolist(), table.item_counts.tolist()
+        optima = self.optima.listed()
+        for index in range(len(self)):
+            solution = outcome.solutions[index]
             if solution is None:
-                yield InstanceRecord(instance.item_count, file, instance.id, self.method, None,
-                                     None, None, None, optimum, None, outcome.host_of(index),
+                yield InstanceRecord(counts[index], file, ids[index], self.method, None, None,
+                                     None, None, optima[index], None, outcome.host_of(index),
                                      self.setting, TIMED_OUT)
                 continue
             yield InstanceRecord(
-                instance.item_count, file, instance.id, self.method, solution.steps,
+                counts[index], file, ids[index], self.method, solution.steps,
                 timings[index] if index < len(timings) else None, solution.milliseconds,
-                solution.cost, optimum, solution.weight, outcome.host_of(index), self.setting)
+                solution.cost, optima[index], solution.weight, outcome.host_of(index),
+                self.setting)
 
 
 class Records:
@@ -256,56 +292,101 @@ class Records:
         return sum(len(part) for part in self._parts)
 
 
-def _optima(batch: Batch, methods: list[Method], outcomes: dict[str, MethodOutcome],
-            problems: list[str]) -> list[Optional[int]]:
-    """The optimum of each instance of the batch, None where no exact method that finished the
-    instance gives one."""
-    optima: list[Optional[int]] = []
-    for index, instance in enumerate(batch.instances):
-        costs = {method.key: outcomes[method.key].solutions[index].cost
-                 for method in methods
-                 if method.exact and index < len(outcomes[method.key].solutions)
-                 and outcomes[method.key].solutions[index] is not None}
-        if len(set(costs.values())) > 1:
-            listed = ", ".join(f"method {number} {cost}" for number, cost in costs.items())
-            problems.append(f"the exact methods disagree on the optimum of instance "
-                            f"{instance.id} of {batch.instance_file}: {listed}")
-            optima.append(None)
-        else:
-            optima.append(next(iter(costs.values()), None))
-    return optima
+class _Optima:
+    """The optimum of each instance of a batch: the cost on which the exact methods that
+    finished it agree, unknown where none did or they disagree."""
+    __slots__ = ("values", "known")
+
+    def __init__(self, values: numpy.ndarray, known: numpy.ndarray) -> None:
+        self.values, self.known = values, known
+
+    def listed(self) -> list[Optional[int]]:
+        return [value if known else None
+                for value, known in zip(self.values.tolist(), self.known.tolist())]
 
 
-def _relative_error(optimum: int, cost: int) -> Optional[float]:
-    """(optimum - cost) / optimum, or None for a cost that cannot come from a correct run: one
-    above the optimum, or one below an optimum that is not positive."""
-    if cost == optimum:
-        return 0.0
-    if cost > optimum or optimum <= 0:
-        return None
-    return (optimum - cost) / optimum
+def _optima(batch: Batch, table: InstanceTable, methods: list[Method],
+            outcomes: dict[str, MethodOutcome], problems: list[str]) -> _Optima:
+    """The optimum of each instance of the batch; each disagreement of the exact methods is
+    reported as a problem."""
+    exact = [method for method in methods if method.exact]
+    size = len(table)
+    costs = numpy.zeros((len(exact), size), dtype=numpy.int64)
+    finished = numpy.zeros((len(exact), size), dtype=bool)
+    for row, method in enumerate(exact):
+        solutions = outcomes[method.key].solutions
+        length = min(len(solutions), size)
+        costs[row, :length] = solutions.column("cost")[:length]
+        finished[row, :length] = solutions.present[:length]
+    known = finished.any(axis=0)
+    first = costs[finished.argmax(axis=0), numpy.arange(size)] if exact else \
+        numpy.zeros(size, dtype=numpy.int64)
+    disagree = (finished & (costs != first)).any(axis=0)
+    for index in numpy.flatnonzero(disagree).tolist():
+        listed = ", ".join(f"method {method.key} {costs[row, index]}"
+                           for row, method in enumerate(exact) if finished[row, index])
+        problems.append(f"the exact methods disagree on the optimum of instance "
+                        f"{table.ids[index]} of {batch.instance_file}: {listed}")
+    return _Optima(first, known & ~disagree)
 
 
-def _row(row: Row, columns: _Columns, errors: list[Optional[float]],
-         time_host: Optional[str], time_figure: str) -> Row:
-    if not columns.steps:
+def _errors(batch: Batch, table: InstanceTable, method: Method, solved: _Solved,
+            optima: _Optima, problems: list[str]) -> numpy.ndarray:
+    """The relative error (optimum - cost) / optimum of each instance an approximate method
+    solved, NaN where there is no optimum to compare with or the cost cannot come from a correct
+    run (one above the optimum, or one below an optimum that is not positive); each such cost,
+    and each that breaks the approximation scheme's guarantee, is reported as a problem."""
+    optimum = optima.values[solved.positions]
+    compared = optima.known[solved.positions]
+    cost = solved.costs
+    equal = compared & (cost == optimum)
+    measurable = compared & ~equal & (cost < optimum) & (optimum > 0)
+    errors = numpy.full(len(cost), numpy.nan)
+    errors[equal] = 0.0
+    errors[measurable] = (optimum[measurable] - cost[measurable]) / optimum[measurable]
+    unmeasurable = compared & ~equal & ~measurable
+    suspect = unmeasurable.copy()
+    if method.epsilon is not None:
+        suspect |= (equal | measurable) & (cost < (1 - method.epsilon) * optimum)
+    for index in numpy.flatnonzero(suspect).tolist():
+        instance = table.ids[solved.positions[index]]
+        value, best = int(cost[index]), int(optimum[index])
+        if unmeasurable[index]:
+            problems.append(
+                f"method {method.label} reports the cost {value} for instance {instance} of "
+                f"{batch.instance_file}, which cannot be measured against the optimum {best}")
+        elif method.guarantee_broken(value, best):
+            problems.append(
+                f"method {method.label} reports the cost {value} for instance {instance} of "
+                f"{batch.instance_file}, below (1 - {method.epsilon:g}) × the optimum {best}")
+    return errors
+
+
+def _row(row: Row, columns: _Columns, time_figure: str) -> Row:
+    steps, milliseconds = columns.joined("steps").tolist(), columns.joined("milliseconds").tolist()
+    if not steps:
         return row
-    steps, milliseconds = columns.steps, columns.milliseconds
     row = replace(row, instances=len(steps), mean_steps=fmean(steps), max_steps=max(steps),
                   min_steps=min(steps),
                   mean_milliseconds=fmean(milliseconds), max_milliseconds=max(milliseconds))
-    timings = [timing for timing, host in zip(columns.timings, columns.hosts)
-               if timing is not None and time_host in (None, host)]
-    times = [timing.cpu if time_figure == CPU else timing.median for timing in timings]
-    if times and None not in times:
+    figures, known = columns.joined("figures"), columns.joined("known").astype(bool)
+    figure = FIGURES.index("cpu" if time_figure == CPU else "median")
+    # A timing program that writes the median alone gives no processor time.
+    if len(figures) and known[:, figure].all():
+        times = figures[:, figure].astype(numpy.int64).tolist()
         q1, q3 = _quartiles(times)
         interval = median_interval(times) or (None, None)
+        mean, sd = (figures[:, FIGURES.index(name)].astype(numpy.int64).tolist()
+                    for name in ("mean", "sd"))
+        both = (known[:, FIGURES.index("mean")] & known[:, FIGURES.index("sd")]).tolist()
+        variations = [sd / mean if given and mean else None
+                      for sd, mean, given in zip(sd, mean, both)]
         row = replace(row, timed=len(times), median_ns=median(times), q1_ns=q1, q3_ns=q3,
                       ci_low_ns=interval[0], ci_high_ns=interval[1],
-                      variation=typical_variation([timing.variation for timing in timings]))
+                      variation=typical_variation(variations))
     if row.method.exact:
         return row
-    compared = [error for error in errors if error is not None]
+    compared = [error for error in columns.joined("errors").tolist() if error == error]  # no NaN
     if not compared:
         return replace(row, compared=0)
     return replace(row, compared=len(compared), mean_error=fmean(compared),

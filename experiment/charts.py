@@ -17,7 +17,10 @@ from dataclasses import dataclass
 from pathlib import Path
 from typing import Callable, Optional
 
+import numpy
+
 from .aggregate import Row, Summary
+from .instances import InstanceTable
 from .methods import Method, sort_key
 from .files import write_atomically
 from .growth import EXPONENTIAL, Growth
@@ -155,23 +158,25 @@ def describe_instances(files: list[list], given_files: int = 0, varied: Optional
     """The description of the instances of files (lists of parsed instance lines), with what is
     known of how they were made (`settings`, `class_name`, `seed`). In a sweep of a setting
     (`varied`) each file holds one value's instances."""
+    tables = [InstanceTable.of(instances) for instances in files]
     if varied:
-        sizes = [len(instances) for instances in files]
+        sizes = [len(table) for table in tables]
     else:
         per_count: dict[int, int] = defaultdict(int)
-        for instance in (instance for instances in files for instance in instances):
-            per_count[instance.item_count] += 1
+        for table in tables:
+            counts, found = numpy.unique(table.item_counts, return_counts=True)
+            for count, size in zip(counts.tolist(), found.tolist()):
+                per_count[count] += size
         sizes = list(per_count.values())
     return RunDescription(per_count=(min(sizes, default=0), max(sizes, default=0)),
-                          given_files=given_files, largest_weight=_largest(files, "weights"),
-                          largest_cost=_largest(files, "costs"), varied=varied, **known)
+                          given_files=given_files, largest_weight=_largest(tables, "weights"),
+                          largest_cost=_largest(tables, "costs"), varied=varied, **known)
 
 
-def _largest(files: list[list], figure: str) -> Optional[int]:
-    """The largest weight or cost (`figure`) of any item, None without items; taken instance by
-    instance, as a campaign's items would not fit in memory as one list of numbers."""
-    return max((max(values) for instances in files for instance in instances
-                if len(values := getattr(instance, figure))), default=None)
+def _largest(tables: list[InstanceTable], figure: str) -> Optional[int]:
+    """The largest weight or cost (`figure`) of any item, None without items."""
+    return max((value for table in tables if (value := table.largest(figure)) is not None),
+               default=None)
 
 
 class ChartError(Exception):

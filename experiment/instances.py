@@ -10,7 +10,7 @@ are bytes, split at "\\n" only, as the solver splits them."""
 import re
 from dataclasses import dataclass
 from pathlib import Path
-from typing import Optional, Sequence
+from typing import Iterator, Optional, Sequence, Union
 
 import numpy
 
@@ -47,6 +47,64 @@ class Instance:
     # a million instances then take a few arrays rather than a billion integer objects.
     weights: Sequence[int]
     costs: Sequence[int]
+
+
+class InstanceTable:
+    """The instances of a file as columns, read as a sequence of Instance made when asked for:
+    ids, item counts and capacities as arrays, the items as one array of the whole file when
+    every instance has the same number of items (a generated file), else a tuple per instance.
+    A campaign of a million instances then holds a few arrays rather than millions of objects."""
+    __slots__ = ("ids", "item_counts", "capacities", "_weights", "_costs")
+
+    def __init__(self, ids, item_counts, capacities, weights: Union[numpy.ndarray, list],
+                 costs: Union[numpy.ndarray, list]) -> None:
+        self.ids = numpy.asarray(ids, dtype=numpy.int64)
+        self.item_counts = numpy.asarray(item_counts, dtype=numpy.int64)
+        self.capacities = numpy.asarray(capacities, dtype=numpy.int64)
+        self._weights, self._costs = weights, costs
+
+    @classmethod
+    def of(cls, instances: Sequence[Instance]) -> "InstanceTable":
+        if isinstance(instances, InstanceTable):
+            return instances
+        heads = [(instance.id, instance.item_count, instance.capacity) for instance in instances]
+        weights = [tuple(instance.weights) for instance in instances]
+        costs = [tuple(instance.costs) for instance in instances]
+        if len({len(items) for items in weights}) == 1:
+            weights = numpy.array(weights, dtype=numpy.int64).reshape(len(heads), -1)
+            costs = numpy.array(costs, dtype=numpy.int64).reshape(len(heads), -1)
+        table = numpy.array(heads, dtype=numpy.int64).reshape(len(heads), 3)
+        return cls(table[:, 0], table[:, 1], table[:, 2], weights, costs)
+
+    def item_table(self) -> Optional[tuple[numpy.ndarray, numpy.ndarray]]:
+        """The weights and the costs as two arrays of a row per instance, when the instances
+        have the same number of items; else None."""
+        if isinstance(self._weights, numpy.ndarray):
+            return self._weights, self._costs
+        return None
+
+    def largest(self, figure: str) -> Optional[int]:
+        """The largest weight or cost (`figure`: "weights" or "costs") of any item; None
+        without items."""
+        items = self._weights if figure == "weights" else self._costs
+        if isinstance(items, numpy.ndarray):
+            return int(items.max()) if items.size else None
+        return max((max(values) for values in items if values), default=None)
+
+    def __len__(self) -> int:
+        return len(self.ids)
+
+    def __getitem__(self, index):
+        if isinstance(index, slice):
+            return InstanceTable(self.ids[index], self.item_counts[index],
+                                 self.capacities[index], self._weights[index],
+                                 self._costs[index])
+        return Instance(int(self.ids[index]), int(self.item_counts[index]),
+                        int(self.capacities[index]), self._weights[index], self._costs[index])
+
+    def __iter__(self) -> Iterator[Instance]:
+        for index in range(len(self)):
+            yield self[index]
 
 
 class _Scanner:
@@ -90,7 +148,7 @@ def parse_instance_line(line) -> Instance:
     return Instance(instance_id, item_count, capacity, tuple(numbers[0::2]), tuple(numbers[1::2]))
 
 
-def _regular_instances(data: bytes) -> Optional[list[Instance]]:
+def _regular_instances(data: bytes) -> Optional[InstanceTable]:
     """The instances of a file whose lines are plain and all of one item count (a generated
     file), read as one array; None for any other file, which is read line by line."""
     lines = data.count(b"\n")
@@ -105,11 +163,12 @@ def _regular_instances(data: bytes) -> Optional[list[Instance]]:
     if (table[:, 1] != int(head[1])).any() or (head_values < -2**31).any() or \
             (head_values >= 2**31).any() or (items < 0).any() or (items >= 2**31).any():
         return None
-    # Kept as 32-bit numbers, which they are (checked above): half the memory.
+    # Kept as 32-bit numbers, which they are (checked above): half the memory; each in an array
+    # of its own, so that the file's text and its array of 64-bit numbers are let go.
     items = items.astype(numpy.int32)
-    weights, costs = items[:, 0::2], items[:, 1::2]
-    return [Instance(instance_id, item_count, capacity, weights[row], costs[row])
-            for row, (instance_id, item_count, capacity) in enumerate(head_values.tolist())]
+    return InstanceTable(head_values[:, 0].copy(), head_values[:, 1].copy(),
+                         head_values[:, 2].copy(), numpy.ascontiguousarray(items[:, 0::2]),
+                         numpy.ascontiguousarray(items[:, 1::2]))
 
 
 def _plain_instance(line: bytes):
@@ -132,7 +191,7 @@ def _plain_instance(line: bytes):
     return Instance(instance_id, item_count, capacity, tuple(items[0::2]), tuple(items[1::2]))
 
 
-def read_instance_file(path: Path) -> list[Instance]:
+def read_instance_file(path: Path) -> InstanceTable:
     try:
         data = Path(path).read_bytes()
     except OSError as error:
@@ -151,4 +210,4 @@ def read_instance_file(path: Path) -> list[Instance]:
             raise InstanceFileError(f"{path}, line {number}: {error}") from error
     if not instances:
         raise InstanceFileError(f"instance file {path} holds no instance")
-    return instances
+    return InstanceTable.of(instances)

@@ -2,12 +2,12 @@
 times, and why the rest is missing."""
 
 from dataclasses import dataclass, field
-from typing import Optional
+from typing import Optional, Sequence
 
 from .execution import ProgramRun, TaskResult
 from .instances import Instance
-from .reports import (ReportError, Solution, Timing, complete_lines, parse_reports,
-                      parse_timings)
+from .reports import (ReportError, Solution, Solutions, Timing, Timings, complete_lines,
+                      parse_reports, parse_timings)
 
 OK = "ok"
 STOPPED = "stopped"
@@ -16,19 +16,26 @@ FAILED = "failed"
 
 @dataclass(frozen=True)
 class MethodOutcome:
-    # The finished instances, in order; None for one stopped at the limit per instance.
-    solutions: list[Optional[Solution]] = field(default_factory=list)
+    # The finished instances, in order; None for one stopped at the limit per instance. Given
+    # as a list, they are kept as columns.
+    solutions: Sequence[Optional[Solution]] = field(default_factory=list)
     # The timing program's figures of the first ones (None for one stopped at the limit).
-    timings: list[Optional[Timing]] = field(default_factory=list)
+    timings: Sequence[Optional[Timing]] = field(default_factory=list)
     failure: Optional[str] = None  # why some instances are unsolved or untimed
     stopped: bool = False  # the time limit or an interruption stopped it
     host: str = ""  # where it ran
     instance_hosts: tuple[str, ...] = ()  # where each instance ran, when not all on `host`
 
+    def __post_init__(self) -> None:
+        object.__setattr__(self, "solutions", Solutions.of(self.solutions))
+        object.__setattr__(self, "timings", Timings.of(self.timings))
+
     @property
     def nanoseconds(self) -> list[Optional[int]]:
         """The median wall time of one solve of each timed instance."""
-        return [None if timing is None else timing.median for timing in self.timings]
+        medians = self.timings.column("median").tolist()
+        return [median if timed else None
+                for median, timed in zip(medians, self.timings.present.tolist())]
 
     def host_of(self, index: int) -> str:
         return self.instance_hosts[index] if index < len(self.instance_hosts) else self.host
@@ -73,7 +80,7 @@ def outcome_of(result: TaskResult, instances: list[Instance], timeout: Optional[
     elif failure is not None and len(solutions) < total:
         failure += f" (after {len(solutions)} of {total} instances)"
 
-    timings: list[Timing] = []
+    timings = Timings.of([])
     timing = result.timing
     stopped = solver.stopped
     if timing is not None:
@@ -92,28 +99,10 @@ def outcome_of(result: TaskResult, instances: list[Instance], timeout: Optional[
                 f"{instance_timeout:g} s per instance")
         failure = over if failure is None else f"{over}; {failure}"
         stopped = True
-        return MethodOutcome(_with_gaps(solutions, skipped), _with_gaps(timings, skipped),
+        return MethodOutcome(solutions.with_gaps(skipped), timings.with_gaps(skipped),
                              failure, stopped, result.host, result.instance_hosts)
     return MethodOutcome(solutions, timings, failure, stopped, result.host,
                          result.instance_hosts)
-
-
-def _with_gaps(values: list, gaps: set[int]) -> list:
-    """The values of the instances not in `gaps`, with None at the positions of those in it."""
-    given = iter(values)
-    placed = []
-    for index in range(len(values) + len(gaps)):
-        if index in gaps:
-            placed.append(None)
-        else:
-            value = next(given, _END)
-            if value is _END:
-                break
-            placed.append(value)
-    return placed
-
-
-_END = object()
 
 
 def _timing_shortfall(failure: Optional[str], timing: ProgramRun, timed: int, solved: int,

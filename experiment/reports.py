@@ -7,13 +7,13 @@ Each instance gets one line in each file:
 - statistics: `id n cost milliseconds steps`.
 """
 
-from dataclasses import dataclass, fields
+from dataclasses import astuple, dataclass, fields
 from pathlib import Path
-from typing import Optional
+from typing import Iterable, Iterator, Optional, Sequence
 
 import numpy
 
-from .instances import Instance
+from .instances import Instance, InstanceTable
 from .integers import integer_table
 
 
@@ -46,8 +46,98 @@ class Solution:
     weight: int  # of the chosen items
 
 
-def parse_reports(paths: ReportPaths, instances: list[Instance], solution_text: str,
-                  cost_text: str, statistics_text: str) -> list[Solution]:
+class _Columns:
+    """Figures per instance as the columns of one integer array, read as a sequence of objects
+    (`_make`) made when they are asked for, None where `_present` is false: a campaign of a
+    million instances then holds a few arrays instead of a million objects."""
+    __slots__ = ("_table", "_present")
+    _FIELDS: tuple[str, ...] = ()
+
+    def __init__(self, table: numpy.ndarray, present: Optional[numpy.ndarray] = None) -> None:
+        self._table = table.reshape(len(table), len(self._FIELDS)).astype(numpy.int64, copy=False)
+        self._present = (numpy.ones(len(table), dtype=bool) if present is None
+                         else numpy.asarray(present, dtype=bool))
+
+    def column(self, name: str) -> numpy.ndarray:
+        """One figure of every instance (meaningless where `present` is false)."""
+        return self._table[:, self._FIELDS.index(name)]
+
+    @property
+    def present(self) -> numpy.ndarray:
+        return self._present
+
+    def with_gaps(self, gaps: Iterable[int]) -> "_Columns":
+        """The same figures with an absent one at each position of `gaps`, where the figures
+        fill the positions between the gaps in order; the result ends where a position that is
+        no gap finds no figure left."""
+        placed = self._placed(gaps)
+        return self._joined(_spread(self._table, placed), _spread(self._present, placed))
+
+    def _placed(self, gaps: Iterable[int]) -> numpy.ndarray:
+        """Where the figures go among the gaps: true at the positions they fill."""
+        gaps = set(gaps)
+        figures = len(self)
+        total = figures + len(gaps)
+        is_gap = numpy.zeros(total, dtype=bool)
+        is_gap[[gap for gap in gaps if gap < total]] = True
+        filled = numpy.flatnonzero(~is_gap)
+        length = int(filled[figures]) if len(filled) > figures else total
+        return ~is_gap[:length]
+
+    def _joined(self, table: numpy.ndarray, present: numpy.ndarray) -> "_Columns":
+        return type(self)(table, present)
+
+    def _make(self, index: int):
+        raise NotImplementedError
+
+    def __len__(self) -> int:
+        return len(self._table)
+
+    def __getitem__(self, index: int):
+        if isinstance(index, slice):
+            return self._joined(self._table[index], self._present[index])
+        return self._make(index) if self._present[index] else None
+
+    def __iter__(self) -> Iterator:
+        for index in range(len(self)):
+            yield self[index]
+
+    def __eq__(self, other: object) -> bool:
+        if not isinstance(other, (_Columns, list, tuple)):
+            return NotImplemented
+        return list(self) == list(other)
+
+    def __repr__(self) -> str:
+        return f"{type(self).__name__}({list(self)!r})"
+
+
+def _spread(values: numpy.ndarray, placed: numpy.ndarray) -> numpy.ndarray:
+    """The values at the positions `placed` marks, zero (or false) at the others."""
+    spread = numpy.zeros((len(placed),) + values.shape[1:], dtype=values.dtype)
+    spread[placed] = values
+    return spread
+
+
+class Solutions(_Columns):
+    """What one method reported for the instances of a file, in their order; None for an
+    instance stopped at the limit per instance."""
+    __slots__ = ()
+    _FIELDS = tuple(field.name for field in fields(Solution))
+
+    @classmethod
+    def of(cls, solutions: Sequence[Optional[Solution]]) -> "Solutions":
+        if isinstance(solutions, Solutions):
+            return solutions
+        return cls(numpy.array([astuple(solution) if solution else (0,) * len(cls._FIELDS)
+                                for solution in solutions], dtype=numpy.int64),
+                   [solution is not None for solution in solutions])
+
+    def _make(self, index: int) -> Solution:
+        return Solution(*self._table[index].tolist())
+
+
+def parse_reports(paths: ReportPaths, instances: Sequence[Instance], solution_text: str,
+                  cost_text: str, statistics_text: str) -> Solutions:
     """The solutions in the texts of the three report files named by `paths`."""
     solution_lines = _lines(solution_text, paths.solution)
     cost_lines = _lines(cost_text, paths.cost)
@@ -65,34 +155,34 @@ def parse_reports(paths: ReportPaths, instances: list[Instance], solution_text: 
         return checked
     # Some check failed, or the reports are not regular enough for the checks at once: the
     # lines are checked one by one, which names the first fault.
-    return [
+    return Solutions.of([
         _solution(index, instance, solution, cost, statistics, paths)
         for index, (instance, solution, cost, statistics) in enumerate(
             zip(instances, solution_lines, cost_lines, statistics_lines))
-    ]
+    ])
 
 
-def checked_at_once(instances: list[Instance], solution_text: str, cost_text: str,
-                    statistics_text: str) -> Optional[list[Solution]]:
+def checked_at_once(instances: Sequence[Instance], solution_text: str, cost_text: str,
+                    statistics_text: str) -> Optional[Solutions]:
     """The solutions when the reports pass every check of `_solution`, made on whole arrays at
     once; None when a check fails or the instances differ in their item counts (a given file),
     so that the lines are checked one by one."""
-    counts = {instance.item_count for instance in instances}
-    if len(counts) != 1 or min(counts) < 0:
+    table = InstanceTable.of(instances)
+    counts = numpy.unique(table.item_counts)
+    if len(counts) != 1 or counts[0] < 0:
         return None
-    items = counts.pop()
-    rows = len(instances)
+    items = int(counts[0])
+    rows = len(table)
+    item_table = table.item_table()
+    if item_table is None or item_table[0].shape[1] != items:
+        return None
     solution, cost, statistics = (
         integer_table(text.encode("ascii", errors="replace"), rows, columns)
         for text, columns in ((solution_text, 3 + items), (cost_text, 3), (statistics_text, 5)))
     if solution is None or cost is None or statistics is None:
         return None
-    ids = numpy.array([instance.id for instance in instances], dtype=numpy.int64)
-    weights = numpy.array([instance.weights for instance in instances],
-                          dtype=numpy.int64).reshape(rows, items)
-    costs = numpy.array([instance.costs for instance in instances],
-                        dtype=numpy.int64).reshape(rows, items)
-    capacities = numpy.array([instance.capacity for instance in instances], dtype=numpy.int64)
+    ids, capacities = table.ids, table.capacities
+    weights, costs = item_table
     flags = solution[:, 3:]
     chosen_weight = (flags * weights).sum(axis=1)
     agree = (
@@ -104,9 +194,8 @@ def checked_at_once(instances: list[Instance], solution_text: str, cost_text: st
         & (chosen_weight <= capacities) & ((flags * costs).sum(axis=1) == solution[:, 2]))
     if not agree.all():
         return None
-    return [Solution(*values) for values in zip(ids.tolist(), solution[:, 2].tolist(),
-                                                cost[:, 2].tolist(), statistics[:, 3].tolist(),
-                                                chosen_weight.tolist())]
+    return Solutions(numpy.stack((ids, solution[:, 2], cost[:, 2], statistics[:, 3],
+                                  chosen_weight), axis=1))
 
 
 @dataclass(frozen=True, slots=True)
@@ -130,20 +219,91 @@ class Timing:
         return self.sd / self.mean
 
 
+class Timings(_Columns):
+    """The timing program's figures for the instances of a file, in their order; None for an
+    instance not timed (stopped at the limit per instance). A figure may be unknown: a timing
+    program that writes the median alone gives nothing else."""
+    __slots__ = ("_known",)
+    _FIELDS = tuple(field.name for field in fields(Timing))
+
+    def __init__(self, table: numpy.ndarray, present: Optional[numpy.ndarray] = None,
+                 known: Optional[numpy.ndarray] = None) -> None:
+        super().__init__(table, present)
+        self._known = (numpy.ones(self._table.shape, dtype=bool) if known is None
+                       else numpy.asarray(known, dtype=bool).reshape(self._table.shape))
+
+    @classmethod
+    def of(cls, timings: Sequence[Optional[Timing]]) -> "Timings":
+        if isinstance(timings, Timings):
+            return timings
+        figures = [astuple(timing) if timing else (None,) * len(cls._FIELDS) for timing in timings]
+        return cls(numpy.array([[figure or 0 for figure in row] for row in figures],
+                               dtype=numpy.int64),
+                   [timing is not None for timing in timings],
+                   [[figure is not None for figure in row] for row in figures])
+
+    @property
+    def figures(self) -> numpy.ndarray:
+        """The figures of every timing, a row each in the order of Timing's fields."""
+        return self._table
+
+    @property
+    def known(self) -> numpy.ndarray:
+        """Which figures of each timing are known."""
+        return self._known
+
+    def with_gaps(self, gaps: Iterable[int]) -> "Timings":
+        placed = self._placed(gaps)
+        return Timings(_spread(self._table, placed), _spread(self._present, placed),
+                       _spread(self._known, placed))
+
+    def __getitem__(self, index: int):
+        if isinstance(index, slice):
+            return Timings(self._table[index], self._present[index], self._known[index])
+        return super().__getitem__(index)
+
+    def _make(self, index: int) -> Timing:
+        return Timing(*(figure if known else None for figure, known in
+                        zip(self._table[index].tolist(), self._known[index].tolist())))
+
+
 # Fields of a timing line: `id cost steps` and then the figures of Timing, in its order; a line
 # of an older timing program ends after the median.
 _TIMING_FIELDS = 3 + len(fields(Timing))
 _MEDIAN_ONLY_FIELDS = 4
 
 
-def parse_timings(text: str, solutions: list[Solution], where: str) -> list[Timing]:
+def parse_timings(text: str, solutions: Sequence[Solution], where: str) -> Timings:
     """The timing program's figures for the first solutions, one per line
     `id cost steps median mean sd min max cpu solves`; its cost and steps must be the
     solver's."""
+    solutions = Solutions.of(solutions)
+    lines = text.count("\n")
+    if lines > len(solutions):
+        raise ReportError(f"{where}: {lines} timings for {len(solutions)} solutions")
+    data = text.encode("ascii", errors="replace")
+    for columns in (_TIMING_FIELDS, _MEDIAN_ONLY_FIELDS):
+        table = integer_table(data, lines, columns)
+        if table is not None and _agree(table, solutions[:lines]):
+            figures = numpy.zeros((lines, len(Timings._FIELDS)), dtype=numpy.int64)
+            figures[:, :columns - 3] = table[:, 3:]
+            known = numpy.zeros(figures.shape, dtype=bool)
+            known[:, :columns - 3] = True
+            return Timings(figures, known=known)
+    # Not regular, or some line disagrees with the solver: line by line, which names the fault.
+    return Timings.of(_parsed_timings(text, solutions, where))
+
+
+def _agree(table: numpy.ndarray, solutions: Solutions) -> bool:
+    """Whether the timed lines name the instances, costs and steps the solver reports."""
+    return bool(solutions.present.all() and all(
+        (table[:, column] == solutions.column(name)).all()
+        for column, name in enumerate(("instance_id", "cost", "steps"))))
+
+
+def _parsed_timings(text: str, solutions: Solutions, where: str) -> list[Timing]:
     times = []
     lines = _lines(text, where)
-    if len(lines) > len(solutions):
-        raise ReportError(f"{where}: {len(lines)} timings for {len(solutions)} solutions")
     for index, (line, solution) in enumerate(zip(lines, solutions)):
         numbers = _numbers(line, where, index)
         if len(numbers) not in (_TIMING_FIELDS, _MEDIAN_ONLY_FIELDS):

@@ -14,7 +14,7 @@ from .charts import ChartError, ChartOptions, RunDescription, describe_instances
 from .cluster import ClusterError, ClusterExecutor, ClusterSettings
 from .execution import LocalExecutor, Programs, Task, TaskResult
 from .files import OutputError, RunLock, new_run_folder, write_atomically
-from .instances import Instance, InstanceFileError, read_instance_file
+from .instances import Instance, InstanceFileError, InstanceTable, read_instance_file
 from .machine import Machine, observe_machine, write_machine
 from .methods import Method
 from .compare import RunFolderError, recorded_settings
@@ -285,7 +285,7 @@ def _execute(plan: Plan, folder: Path, executor, files: dict[Path, list[Instance
             executor.submit(rest)
         else:
             executor.submit(task)
-    counts = {path: max(instance.item_count for instance in instances)
+    counts = {path: int(InstanceTable.of(instances).item_counts.max())
               for path, instances in files.items()}
     estimate = Estimate(sum(task.instance_count for task in tasks), plan.jobs)
     for task in tasks:

@@ -194,7 +194,7 @@ class ApproximationGuarantee(unittest.TestCase):
 
     def summary(self, optimum, cost, epsilon):
         instances = read_instance_file(INSTANCE_FILE)[:1]
-        nothing_chosen = (False,) * 4
+        nothing_chosen = 0  # the weight of no items
         scheme = METHODS[7].with_epsilon(epsilon)
         batch = Batch(INSTANCE_FILE, instances, {
             "4": MethodOutcome(solutions=[Solution(1, optimum, 5, 0, nothing_chosen)]),
@@ -221,7 +221,7 @@ class ApproximationGuarantee(unittest.TestCase):
         instances = read_instance_file(INSTANCE_FILE)[:1]
         scheme = METHODS[7].with_epsilon(0.1)
         batch = Batch(INSTANCE_FILE, instances, {
-            scheme.key: MethodOutcome(solutions=[Solution(1, 1, 5, 0, (False,) * 4)])})
+            scheme.key: MethodOutcome(solutions=[Solution(1, 1, 5, 0, 0)])})
         self.assertEqual(aggregate([batch], [scheme]).problems, [])
 
 
@@ -316,7 +316,7 @@ class Times(unittest.TestCase):
                 self.assertEqual((row.timed, row.median_ns, row.q1_ns, row.q3_ns), expected)
 
     def test_quartiles_interpolate_between_the_sorted_times(self):
-        instances = read_instance_file(INSTANCE_FILE)[:1] * 5
+        instances = list(read_instance_file(INSTANCE_FILE)[:1]) * 5
         solution = fixture_batch([2]).outcomes["2"].solutions[0]
         batch = Batch(INSTANCE_FILE, instances,
                       {"2": MethodOutcome([solution] * 5,

@@ -12,7 +12,7 @@ from experiment.spread import median_interval, typical_variation
 
 
 class TimingLines(unittest.TestCase):
-    SOLUTIONS = [Solution(1, 90, 13, 0, ()), Solution(2, 5, 9, 0, ())]
+    SOLUTIONS = [Solution(1, 90, 13, 0, 0), Solution(2, 5, 9, 0, 0)]
 
     def test_every_figure_of_a_line_or_the_median_alone(self):
         timings = parse_timings("1 90 13 150 160 12 140 190 120 4000\n2 5 9 77\n",
