@@ -105,6 +105,7 @@ class Summary:
     has_exact_method: bool = False
     time_host: Optional[str] = None  # the machine the time figures come from; None: any
     time_figure: str = WALL  # which time of a solve the rows give: WALL or CPU
+    timed_hosts: set[str] = field(default_factory=set)  # the machines any instance was timed on
 
 
 _STATUS_ORDER = (OK, STOPPED, FAILED)
@@ -124,6 +125,7 @@ def aggregate(batches: list[Batch], methods: list[Method],
     statuses: dict[tuple[int, str], str] = defaultdict(lambda: OK)
     totals: dict[int, int] = defaultdict(int)
     seeds: dict[int, list[int]] = defaultdict(list)
+    timed_hosts: set[str] = set()
 
     for batch in batches:
         table = InstanceTable.of(batch.instances)
@@ -148,6 +150,7 @@ def aggregate(batches: list[Batch], methods: list[Method],
                         statuses[count, method.key], outcome.status, key=_STATUS_ORDER.index)
             records.add(_BatchRecords(batch, method, outcome, optima))
             solved = _Solved(table, outcome, time_host)
+            timed_hosts |= solved.timed_hosts
             errors = None if method.exact else _errors(batch, table, method, solved, optima,
                                                        problems)
             for count in counts:
@@ -161,7 +164,7 @@ def aggregate(batches: list[Batch], methods: list[Method],
                                  status=statuses[key], failures=tuple(failures[key])),
                              columns[key], time_figure))
     return Summary(rows, records, problems, any(method.exact for method in methods), time_host,
-                   time_figure)
+                   time_figure, timed_hosts)
 
 
 class _Solved:
@@ -180,6 +183,9 @@ class _Solved:
         # The timings of the instances timed (on the machine the times are taken from).
         timed = numpy.zeros(length, dtype=bool)
         timed[:len(timings)] = timings.present[:length]
+        self.timed_hosts = ({outcome.host} if timed.any() else set()) if not \
+            outcome.instance_hosts else \
+            {outcome.host_of(index) for index in numpy.flatnonzero(timed).tolist()}
         if time_host is not None:
             timed &= numpy.array([outcome.host_of(index) == time_host for index in range(length)],
                                  dtype=bool)
@@ -245,12 +251,11 @@ class _BatchRecords:
 
     def __iter__(self) -> Iterator[InstanceRecord]:
         outcome, file = self.outcome, self.batch.instance_file
-        timings = outcome.timings
+        timings = outcome.timings.listed()
         table = InstanceTable.of(self.batch.instances)
         ids, counts = table.ids.tolist(), table.item_counts.tolist()
         optima = self.optima.listed()
-        for index in range(len(self)):
-            solution = outcome.solutions[index]
+        for index, solution in enumerate(outcome.solutions.listed()[:len(self)]):
             if solution is None:
                 yield InstanceRecord(counts[index], file, ids[index], self.method, None, None,
                                      None, None, optima[index], None, outcome.host_of(index),

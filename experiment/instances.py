@@ -53,15 +53,21 @@ class InstanceTable:
     """The instances of a file as columns, read as a sequence of Instance made when asked for:
     ids, item counts and capacities as arrays, the items as one array of the whole file when
     every instance has the same number of items (a generated file), else a tuple per instance.
-    A campaign of a million instances then holds a few arrays rather than millions of objects."""
-    __slots__ = ("ids", "item_counts", "capacities", "_weights", "_costs")
+    A campaign of a million instances then holds a few arrays rather than millions of objects.
+    The items of a file can also be set aside (`set_aside`) and read again from the file when they
+    are needed (`loaded`)."""
+    __slots__ = ("ids", "item_counts", "capacities", "_weights", "_costs", "_source",
+                 "_largest")
 
-    def __init__(self, ids, item_counts, capacities, weights: Union[numpy.ndarray, list],
-                 costs: Union[numpy.ndarray, list]) -> None:
+    def __init__(self, ids, item_counts, capacities,
+                 weights: Union[numpy.ndarray, list, None],
+                 costs: Union[numpy.ndarray, list, None]) -> None:
         self.ids = numpy.asarray(ids, dtype=numpy.int64)
         self.item_counts = numpy.asarray(item_counts, dtype=numpy.int64)
         self.capacities = numpy.asarray(capacities, dtype=numpy.int64)
         self._weights, self._costs = weights, costs
+        self._source: Optional[Path] = None  # where the items set aside are read again from
+        self._largest: dict[str, Optional[int]] = {}
 
     @classmethod
     def of(cls, instances: Sequence[Instance]) -> "InstanceTable":
@@ -76,25 +82,72 @@ class InstanceTable:
         table = numpy.array(heads, dtype=numpy.int64).reshape(len(heads), 3)
         return cls(table[:, 0], table[:, 1], table[:, 2], weights, costs)
 
+    def set_aside(self, source: Path) -> "InstanceTable":
+        """The same instances without their items in memory; they are read again from the
+        instance file `source` (which they were read from) when they are needed."""
+        table = InstanceTable(self.ids, self.item_counts, self.capacities, None, None)
+        table._source = source
+        table._largest = {figure: self.largest(figure) for figure in ("weights", "costs")}
+        return table
+
+    def loaded(self) -> "InstanceTable":
+        """The instances with their items: these, or when set aside, read again."""
+        if self._weights is not None:
+            return self
+        again = read_instance_file(self._source)
+        if not all(numpy.array_equal(mine, theirs) for mine, theirs in (
+                (self.ids, again.ids), (self.item_counts, again.item_counts),
+                (self.capacities, again.capacities))):
+            raise InstanceFileError(f"instance file {self._source} changed during the run")
+        return again
+
+    def item_bytes(self) -> int:
+        """About how much memory the items take."""
+        if isinstance(self._weights, numpy.ndarray):
+            return self._weights.nbytes + self._costs.nbytes
+        return 0 if self._weights is None else 64 * int(numpy.maximum(self.item_counts, 0).sum())
+
     def item_table(self) -> Optional[tuple[numpy.ndarray, numpy.ndarray]]:
         """The weights and the costs as two arrays of a row per instance, when the instances
         have the same number of items; else None."""
-        if isinstance(self._weights, numpy.ndarray):
-            return self._weights, self._costs
+        loaded = self.loaded()
+        if isinstance(loaded._weights, numpy.ndarray):
+            return loaded._weights, loaded._costs
         return None
 
     def largest(self, figure: str) -> Optional[int]:
         """The largest weight or cost (`figure`: "weights" or "costs") of any item; None
         without items."""
+        if self._weights is None:
+            return self._largest[figure]
         items = self._weights if figure == "weights" else self._costs
         if isinstance(items, numpy.ndarray):
             return int(items.max()) if items.size else None
         return max((max(values) for values in items if values), default=None)
 
+    def without(self, left_out: set[int]) -> "InstanceTable":
+        """The instances but those at the positions `left_out`."""
+        if not left_out:
+            return self
+        if self._weights is None:
+            return self.loaded().without(left_out)
+        kept = numpy.ones(len(self), dtype=bool)
+        kept[[position for position in left_out if position < len(self)]] = False
+        if isinstance(self._weights, numpy.ndarray):
+            weights, costs = self._weights[kept], self._costs[kept]
+        else:
+            weights, costs = (
+                [items for items, keep in zip(column, kept.tolist()) if keep]
+                for column in (self._weights, self._costs))
+        return InstanceTable(self.ids[kept], self.item_counts[kept], self.capacities[kept],
+                             weights, costs)
+
     def __len__(self) -> int:
         return len(self.ids)
 
     def __getitem__(self, index):
+        if self._weights is None:
+            return self.loaded()[index]
         if isinstance(index, slice):
             return InstanceTable(self.ids[index], self.item_counts[index],
                                  self.capacities[index], self._weights[index],
@@ -103,8 +156,9 @@ class InstanceTable:
                         int(self.capacities[index]), self._weights[index], self._costs[index])
 
     def __iter__(self) -> Iterator[Instance]:
+        loaded = self.loaded()
         for index in range(len(self)):
-            yield self[index]
+            yield loaded[index]
 
 
 class _Scanner:

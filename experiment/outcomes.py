@@ -5,7 +5,7 @@ from dataclasses import dataclass, field
 from typing import Optional, Sequence
 
 from .execution import ProgramRun, TaskResult
-from .instances import Instance
+from .instances import Instance, InstanceTable
 from .reports import (ReportError, Solution, Solutions, Timing, Timings, complete_lines,
                       parse_reports, parse_timings)
 
@@ -64,8 +64,7 @@ def outcome_of(result: TaskResult, instances: list[Instance], timeout: Optional[
         lengths = {text.count("\n") for text in texts}
         texts = tuple(_first_lines(text, min(lengths)) for text in texts)
     skipped = set(result.timed_out)
-    solved_instances = [instance for index, instance in enumerate(instances)
-                        if index not in skipped]
+    solved_instances = InstanceTable.of(instances).without(skipped)
     try:
         solutions = parse_reports(result.task.reports, solved_instances, *texts)
     except ReportError as error:

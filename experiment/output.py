@@ -2,6 +2,7 @@
 
 import csv
 from dataclasses import fields
+from operator import attrgetter
 from typing import Iterable, Optional, TextIO
 
 from .aggregate import CPU, InstanceRecord, Row, Summary
@@ -22,6 +23,9 @@ INSTANCE_CSV_COLUMNS = ("items", "file", "id", "method", "steps", "time_ns", "ti
 
 TABLE_HEADINGS = ("items", "method", "solved", "mean steps", "max steps", "median µs",
                   "quartiles µs", "mean error", "max error", "optimal", "")
+
+_UNTIMED = Timing(None)
+_TIMING_FIGURES = tuple(figure.name for figure in fields(Timing))
 
 NO_EXACT_METHOD = ("No exact method (1, 3, 4, 6, 8 or 9) was run, so the errors of the greedy "
                    "methods are not available (n/a).")
@@ -112,16 +116,16 @@ def write_csv(file: TextIO, summary: Summary, instance_class: Optional[str],
 
 
 def write_instance_csv(file: TextIO, records: Iterable[InstanceRecord]) -> None:
+    """One row per record. Its figures are whole numbers or None, which the CSV writer writes
+    as they are and as an empty cell."""
     writer = csv.writer(file)
     writer.writerow(INSTANCE_CSV_COLUMNS)
-    for record in records:
-        timing = record.timing or Timing(None)
-        writer.writerow([record.item_count, record.instance_file, record.instance_id,
-                         record.method.key, _number(record.steps),
-                         *(_number(getattr(timing, figure.name)) for figure in fields(timing)),
-                         _number(record.milliseconds), _number(record.cost),
-                         _number(record.optimum), _number(record.weight), record.host,
-                         record.status])
+    figures = attrgetter(*_TIMING_FIGURES)
+    writer.writerows(
+        (record.item_count, record.instance_file, record.instance_id, record.method.key,
+         record.steps, *figures(record.timing or _UNTIMED), record.milliseconds, record.cost,
+         record.optimum, record.weight, record.host, record.status)
+        for record in records)
 
 
 def row_fields(row: Row, instance_class: Optional[str], seed: Optional[int],

@@ -99,8 +99,15 @@ class _Columns:
         return self._make(index) if self._present[index] else None
 
     def __iter__(self) -> Iterator:
-        for index in range(len(self)):
-            yield self[index]
+        return iter(self.listed())
+
+    def listed(self) -> list:
+        """The objects of all figures at once (None where absent), faster than one by one."""
+        return [self._made(row) if present else None
+                for row, present in zip(self._table.tolist(), self._present.tolist())]
+
+    def _made(self, row: list[int]):
+        raise NotImplementedError
 
     def __eq__(self, other: object) -> bool:
         if not isinstance(other, (_Columns, list, tuple)):
@@ -135,6 +142,9 @@ class Solutions(_Columns):
     def _make(self, index: int) -> Solution:
         return Solution(*self._table[index].tolist())
 
+    def _made(self, row: list[int]) -> Solution:
+        return Solution(*row)
+
 
 def parse_reports(paths: ReportPaths, instances: Sequence[Instance], solution_text: str,
                   cost_text: str, statistics_text: str) -> Solutions:
@@ -149,6 +159,7 @@ def parse_reports(paths: ReportPaths, instances: Sequence[Instance], solution_te
                           f"{len(statistics_lines)} statistics lines")
     if len(solution_lines) > len(instances):
         raise ReportError(f"{len(solution_lines)} report lines for {len(instances)} instances")
+    instances = InstanceTable.of(instances).loaded()
     checked = checked_at_once(instances[:len(solution_lines)], solution_text, cost_text,
                               statistics_text)
     if checked is not None:
@@ -263,8 +274,17 @@ class Timings(_Columns):
         return super().__getitem__(index)
 
     def _make(self, index: int) -> Timing:
-        return Timing(*(figure if known else None for figure, known in
-                        zip(self._table[index].tolist(), self._known[index].tolist())))
+        return _timing(self._table[index].tolist(), self._known[index].tolist())
+
+    def listed(self) -> list[Optional[Timing]]:
+        return [_timing(row, known) if present else None for row, known, present in
+                zip(self._table.tolist(), self._known.tolist(), self._present.tolist())]
+
+
+def _timing(figures: list[int], known: list[bool]) -> Timing:
+    if all(known):
+        return Timing(*figures)
+    return Timing(*(figure if given else None for figure, given in zip(figures, known)))
 
 
 # Fields of a timing line: `id cost steps` and then the figures of Timing, in its order; a line

@@ -62,11 +62,16 @@ def earlier_hosts(instances_csv: Path) -> dict[tuple[str, str], list[str]]:
     """Where each instance of the run's earlier sessions ran, by instance file and method, in
     the order of the file's instances; empty when no session has written its records."""
     hosts: dict[tuple[str, str], list[str]] = defaultdict(list)
+    names: dict[str, str] = {}  # one string per host, not one per record
     try:
         with open(instances_csv, newline="", encoding="utf-8") as file:
-            for record in csv.DictReader(file):
-                hosts[record["file"], record["method"]].append(record["host"])
-    except (OSError, KeyError):
+            records = csv.reader(file)
+            heading = next(records)
+            columns = [heading.index(name) for name in ("file", "method", "host")]
+            for record in records:
+                file_name, method, host = (record[column] for column in columns)
+                hosts[file_name, method].append(names.setdefault(host, host))
+    except (OSError, ValueError, IndexError, StopIteration):
         return {}
     return hosts
 

@@ -7,7 +7,7 @@ import signal
 import sys
 from dataclasses import asdict, dataclass, replace
 from pathlib import Path
-from typing import Optional
+from typing import Optional, Sequence
 
 from .aggregate import CPU, WALL, Batch, Summary, aggregate
 from .charts import ChartError, ChartOptions, RunDescription, describe_instances, draw_charts
@@ -34,6 +34,10 @@ RESULTS_CSV = "results.csv"
 INSTANCES_CSV = "instances.csv"
 MACHINE_JSON = "machine.json"
 INTERRUPTED = 130
+# The items of the instance files are kept in memory up to this many bytes; the items of the
+# files beyond are read again when the reports on them are checked, so that a campaign of
+# millions of instances needs no more memory than one of thousands.
+ITEMS_HELD = 64 * 2**20
 CANNOT_START = 2
 
 
@@ -171,13 +175,18 @@ def _run(plan: Plan, folder: Path, executor, progress: Progress, stop: StopReque
     timing_machine = observe_machine(plan.programs.timing) if plan.cluster is None else None
     if plan.seed is not None:
         print(f"Seed {plan.seed} (give --seed {plan.seed} to repeat this run)", flush=True)
-    files: dict[Path, list[Instance]] = {}
+    files: dict[Path, InstanceTable] = {}
     outcomes: dict[tuple[Path, str], MethodOutcome] = {}
     try:
+        held = 0  # bytes of items kept in memory
         for position, source in enumerate(plan.sources, start=1):
             if stop:
                 break
-            files[source.path] = _instances_of(plan, source, position, progress)
+            instances = InstanceTable.of(_instances_of(plan, source, position, progress))
+            held += instances.item_bytes()
+            if held > ITEMS_HELD:
+                instances = instances.set_aside(source.path)
+            files[source.path] = instances
         if not stop:
             _execute(plan, folder, executor, files, outcomes, progress, stop)
     except (GeneratorError, InstanceFileError) as error:
@@ -252,7 +261,7 @@ def _summary(plan: Plan, batches: list[Batch]) -> Summary:
     return sweep_summary(groups, plan.methods, plan.time_host, figure)
 
 
-def _execute(plan: Plan, folder: Path, executor, files: dict[Path, list[Instance]],
+def _execute(plan: Plan, folder: Path, executor, files: dict[Path, InstanceTable],
              outcomes: dict[tuple[Path, str], MethodOutcome], progress: Progress,
              stop: StopRequest) -> None:
     """Runs every task, or of a resumed run what its tasks had not finished, and keeps each
@@ -325,7 +334,8 @@ def _show_progress(progress: Progress, executor, estimate: Estimate, counts: dic
     progress.show(estimate.line(running, waiting))
 
 
-def _instances_of(plan: Plan, source: Source, position: int, progress: Progress) -> list[Instance]:
+def _instances_of(plan: Plan, source: Source, position: int,
+                  progress: Progress) -> Sequence[Instance]:
     """The source's instances; a generated file is generated unless a resumed run has it."""
     if source.item_count is not None and not source.path.exists():
         progress.show(f"{source.label} ({position} of {len(plan.sources)}): generating "
@@ -386,7 +396,7 @@ def _warn_of_noise(summary: Summary, machine: Optional[Machine]) -> None:
 def _note_time_hosts(plan: Plan, summary: Summary) -> None:
     """Says when the times come from machines that are not comparable, or when the machine
     asked for timed nothing."""
-    hosts = sorted({record.host for record in summary.records if record.nanoseconds is not None})
+    hosts = sorted(summary.timed_hosts)
     if plan.time_host is None and len(hosts) > 1:
         print(f"experiment: the times come from {len(hosts)} machines ({', '.join(hosts)}), "
               f"whose times are not comparable; --time-host HOST takes them from one",
@@ -396,7 +406,7 @@ def _note_time_hosts(plan: Plan, summary: Summary) -> None:
               f"figures (timed on: {', '.join(hosts) or 'none'})", file=sys.stderr)
 
 
-def _description(plan: Plan, files: dict[Path, list[Instance]], summary: Summary,
+def _description(plan: Plan, files: dict[Path, InstanceTable], summary: Summary,
                  machine: Optional[Machine]) -> RunDescription:
     timing = (f"{'processor' if summary.time_figure == CPU else 'wall'} time of one solve; "
               + (machine.describe() if machine else "times from the cluster's workers"))

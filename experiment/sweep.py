@@ -137,4 +137,5 @@ def sweep_summary(groups: list[tuple[str, list[Batch]]], methods: list[Method],
         summary.rows += [replace(row, setting=text) for row in part.rows]
         summary.records.extend(part.records.with_setting(text))
         summary.problems += part.problems
+        summary.timed_hosts |= part.timed_hosts
     return summary

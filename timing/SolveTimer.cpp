@@ -43,16 +43,21 @@ TimedSolve SolveTimer::measure(const MethodRunner::PreparedSolve& solve) const {
     std::chrono::nanoseconds measured{0};
     const bool processorEveryBatch = settings_.countProcessorTime;
     int64_t processorStart = 0;
+    int64_t processorSolves = 0;  // since processorStart
     int64_t batch = 1;
     while (!enough(static_cast<int64_t>(wall.size()), measured)) {
         if (wall.empty() || processorEveryBatch) {
             processorStart = clock_.processor();
+            processorSolves = 0;
         }
         // The wall clock is read innermost, so that the processor clock's cost stays outside.
         const int64_t start = clock_.wall();
         solveRepeatedly(solve, batch, timed);
         const int64_t lasted = clock_.wall() - start;
-        if (wall.empty() && lasted < settings_.minBatchTime.count() && batch < kLargestBatch) {
+        processorSolves += batch;
+        // Any batch too short is a trial, not only the first: a trial slowed down by a cold
+        // cache or an interruption must not leave the clock's cost in every later batch.
+        if (lasted < settings_.minBatchTime.count() && batch < kLargestBatch) {
             batch = nextBatchSize(batch, lasted);
             continue;
         }
@@ -73,7 +78,7 @@ TimedSolve SolveTimer::measure(const MethodRunner::PreparedSolve& solve) const {
     timed.processorPerSolve = processorEveryBatch
                                   ? statisticsOf(std::move(processor)).median
                                   : static_cast<double>(processorEnd - processorStart) /
-                                        static_cast<double>(timed.solves);
+                                        static_cast<double>(processorSolves);
     return timed;
 }
 

@@ -36,8 +36,9 @@ struct TimedSolve {
     int64_t steps = 0;
     SampleStatistics wall;  // per-solve wall time, nanoseconds
     // Per-solve processor time of the solving thread: the median of the batches when it is
-    // counted, else the mean over all of them (the clock read before the first and after the
-    // last, since each reading costs as much as a few fast solves).
+    // counted, else the mean over all solves from the first recorded batch to the last (the
+    // clock read before the first and after the last, since each reading costs as much as a few
+    // fast solves).
     double processorPerSolve = 0;
     int64_t solves = 0;  // in the recorded batches
     int64_t batches = 0;
@@ -45,9 +46,9 @@ struct TimedSolve {
 
 // Times the solves of an instance with one method. First the warm-up solves, untimed, so that
 // the first solve's cold caches and fresh memory are not measured. Then batches of solves, the
-// clock read before and after each batch only: a batch shorter than the minimum is a trial that
-// sizes the next one and is not recorded, so that the clock's cost and resolution stay out of the
-// figures. The per-solve time of a batch is its time over its solves. The batches go on until
+// clock read before and after each batch only: a batch shorter than the minimum, whenever it
+// comes, is a trial that sizes the next one and is not recorded, so that the clock's cost and
+// resolution stay out of the figures. The per-solve time of a batch is its time over its solves. The batches go on until
 // the minimum measured time and the minimum of batches are reached (or the slow-solve budget is
 // spent). Every solve starts from scratch, so each must give the same answer; one that does not
 // is a fault of the method and throws UnequalSolves.

@@ -180,6 +180,22 @@ std::function<int64_t()> readings(std::vector<int64_t> values) {
     return [values, next] { return values.at((*next)++); };
 }
 
+TEST(SolveTimer, ResizesAnyBatchTooShortForTheClock) {
+    // Batches of at least 1000 ns. The trial of one solve is slow (2000 ns, a cold cache) and so
+    // recorded; the next single solve takes 10 ns, too short: it is not recorded, and the batch
+    // grows to 100 solves (1000 ns). The processor time counts the solves of the short batch.
+    const std::vector<int64_t> wall = {0, 2000, 2000, 2010, 2010, 3010};
+    CountingSolve method;
+    const TimedSolve timed =
+        SolveTimer(settings(0, 2, 1000), {readings(wall), readings({0, 1020})})
+            .measure(method.solve());
+    EXPECT_EQ(timed.batches, 2);
+    EXPECT_EQ(timed.solves, 101);
+    EXPECT_DOUBLE_EQ(timed.wall.minimum, 10);
+    EXPECT_DOUBLE_EQ(timed.wall.maximum, 2000);
+    EXPECT_DOUBLE_EQ(timed.processorPerSolve, 10);  // 1020 ns over 102 solves
+}
+
 TEST(SolveTimer, TakesTheFiguresOfTheBatches) {
     // Batches of one solve each (no minimum batch time) of 10, 3 and 87 ns of wall time.
     const std::vector<int64_t> wall = {0, 10, 10, 13, 20, 107};
