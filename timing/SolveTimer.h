@@ -48,10 +48,10 @@ struct TimedSolve {
 // the first solve's cold caches and fresh memory are not measured. Then batches of solves, the
 // clock read before and after each batch only: a batch shorter than the minimum, whenever it
 // comes, is a trial that sizes the next one and is not recorded, so that the clock's cost and
-// resolution stay out of the figures. The per-solve time of a batch is its time over its solves. The batches go on until
-// the minimum measured time and the minimum of batches are reached (or the slow-solve budget is
-// spent). Every solve starts from scratch, so each must give the same answer; one that does not
-// is a fault of the method and throws UnequalSolves.
+// resolution stay out of the figures. The per-solve time of a batch is its time over its
+// solves. The batches go on until the minimum measured time and the minimum of batches are
+// reached (or the slow-solve budget is spent). Every solve starts from scratch, so each must
+// give the same answer; one that does not is a fault of the method and throws UnequalSolves.
 class SolveTimer {
   public:
     explicit SolveTimer(TimingSettings settings, TimingClock clock = TimingClock::ofMachine());

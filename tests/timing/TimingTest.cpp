@@ -186,9 +186,8 @@ TEST(SolveTimer, ResizesAnyBatchTooShortForTheClock) {
     // grows to 100 solves (1000 ns). The processor time counts the solves of the short batch.
     const std::vector<int64_t> wall = {0, 2000, 2000, 2010, 2010, 3010};
     CountingSolve method;
-    const TimedSolve timed =
-        SolveTimer(settings(0, 2, 1000), {readings(wall), readings({0, 1020})})
-            .measure(method.solve());
+    const TimedSolve timed = SolveTimer(settings(0, 2, 1000), {readings(wall), readings({0, 1020})})
+                                 .measure(method.solve());
     EXPECT_EQ(timed.batches, 2);
     EXPECT_EQ(timed.solves, 101);
     EXPECT_DOUBLE_EQ(timed.wall.minimum, 10);
