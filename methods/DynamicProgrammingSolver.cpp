@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "methods/BitRows.h"
 #include "model/Selection.h"
 
 namespace knapsack {
@@ -31,18 +32,9 @@ struct Table {
     std::vector<int64_t> here;
 };
 
-constexpr int64_t kBitsPerWord = 64;
 // A sparse row holds a 32-bit capacity per cell; a row whose list would take more than a bit per
 // capacity is kept dense.
 constexpr int64_t kBitsPerListedCapacity = 32;
-
-int64_t wordsFor(int64_t bits) {
-    return (bits + kBitsPerWord - 1) / kBitsPerWord;
-}
-
-bool bitOf(const std::vector<uint64_t>& words, int64_t bit) {
-    return ((words[static_cast<size_t>(bit / kBitsPerWord)] >> (bit % kBitsPerWord)) & 1U) != 0;
-}
 
 // Makes vectors of zeros after charging their memory to the budget, and gives everything it
 // charged back when the solve's storage goes. Memory charged ahead, all at once, is drawn on first.

@@ -3,23 +3,16 @@
 #include <algorithm>
 #include <utility>
 
+#include "methods/BitRows.h"
+
 namespace knapsack {
 
 namespace {
 
-constexpr int64_t kBitsPerWord = 64;
 // A dense row goes through every cost of its range at about a quarter of what a listed cell
 // costs, so rows are listed while fewer than one cost in four is reached. A listed cell takes 8
 // bytes, a dense one a bit.
 constexpr int64_t kDenseFromOneCostIn = 4;
-
-int64_t wordsFor(int64_t bits) {
-    return (bits + kBitsPerWord - 1) / kBitsPerWord;
-}
-
-bool bitOf(const std::vector<uint64_t>& words, int64_t bit) {
-    return ((words[static_cast<size_t>(bit / kBitsPerWord)] >> (bit % kBitsPerWord)) & 1U) != 0;
-}
 
 // One row: the reached costs (sparse) or all costs 0 to the row's total (dense), and per cell
 // whether taking the row's item gives the least weight.
