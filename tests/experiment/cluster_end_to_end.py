@@ -19,15 +19,9 @@ import unittest
 from pathlib import Path
 
 from end_to_end import EXACT_COLUMNS, INSTANCE_COLUMNS, columns, read_csv, tool_command
+from support import dask_module
 
-SKIPPED = 77  # ctest's SKIP_RETURN_CODE for this test
-
-try:
-    from distributed import Client
-except ImportError:
-    print("skipped: Dask's distributed package (Debian package python3-distributed) is not "
-          "installed; scripts/install-deps installs it", file=sys.stderr)
-    sys.exit(SKIPPED)
+Client = dask_module("distributed").Client
 
 STARTUP_SECONDS = 60
 

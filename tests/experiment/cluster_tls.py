@@ -17,20 +17,12 @@ import unittest
 from pathlib import Path
 
 from end_to_end import EXACT_COLUMNS, INSTANCE_COLUMNS, columns, read_csv, tool_command
-from support import REPOSITORY
+from support import REPOSITORY, dask_module, skip_program
 
-SKIPPED = 77  # ctest's SKIP_RETURN_CODE for this test
-
-try:
-    from distributed import Client
-    from distributed.security import Security
-except ImportError:
-    print("skipped: Dask's distributed package (Debian package python3-distributed) is not "
-          "installed; scripts/install-deps installs it", file=sys.stderr)
-    sys.exit(SKIPPED)
+Client = dask_module("distributed").Client
+Security = dask_module("distributed.security").Security
 if not shutil.which("openssl"):
-    print("skipped: openssl is not installed; scripts/install-deps installs it", file=sys.stderr)
-    sys.exit(SKIPPED)
+    skip_program("openssl is not installed")
 
 STARTUP_SECONDS = 60
 SCHEDULER_LINE = re.compile(r"Scheduler at:\s+(tls://127\.0\.0\.1:\d+)")

@@ -13,19 +13,12 @@ import unittest
 from pathlib import Path
 from unittest import mock
 
-from support import ENTRY_SCRIPT, FIXTURES
+from support import (ENTRY_SCRIPT, FAKE_PROGRAMS, FAKE_SOLVER, FAKE_TIMING, FIXTURES,
+                     assert_refused, run_tool)
 
 from experiment.cli import UsageError, build_parser, main, make_plan, parse_items, parse_methods
 
-FAKE_SOLVER = FIXTURES / "fake-solver"
-FAKE_TIMING = FIXTURES / "fake-timing"
 ONE_ITEM = FIXTURES / "one-item.txt"
-
-
-def run_tool(*arguments, environment=None):
-    return subprocess.run([sys.executable, str(ENTRY_SCRIPT), *map(str, arguments)],
-                          capture_output=True, text=True, timeout=120,
-                          env={**os.environ, **(environment or {})})
 
 
 class ItemCounts(unittest.TestCase):
@@ -67,7 +60,6 @@ class BadArguments(unittest.TestCase):
     message that names the problem."""
 
     def test_cases(self):
-        programs = ["--solver", FAKE_SOLVER, "--generator", FAKE_SOLVER, "--timing", FAKE_TIMING]
         cases = [
             (["--methods", "10"], "'10' is not a method number 1 to 9"),
             (["--methods", "1,x"], "'x' is not a method number"),
@@ -119,19 +111,9 @@ class BadArguments(unittest.TestCase):
             (["--dpi", "5"], "--dpi must be from 10 to 2400"),
             (["--dpi", "high"], "'high' is not an integer"),
         ]
-        with tempfile.TemporaryDirectory() as directory:
-            out = Path(directory) / "out"
-            for arguments, message in cases:
-                with self.subTest(arguments=arguments):
-                    finished = run_tool(*programs, "--out", out, *arguments)
-                    self.assertEqual(finished.returncode, 2)
-                    self.assertIn(message, finished.stderr)
-                    self.assertIn("usage: experiment", finished.stderr)
-                    self.assertEqual(finished.stdout, "")
-                    self.assertFalse(out.exists())
+        assert_refused(self, cases, with_usage=True)
 
     def test_an_output_folder_that_cannot_be_made_is_refused(self):
-        programs = ["--solver", FAKE_SOLVER, "--generator", FAKE_SOLVER, "--timing", FAKE_TIMING]
         with tempfile.TemporaryDirectory() as directory:
             file = Path(directory) / "results.csv"
             file.write_text("an earlier run's results\n")
@@ -142,7 +124,7 @@ class BadArguments(unittest.TestCase):
             ]
             for out, message in cases:
                 with self.subTest(out=out):
-                    finished = run_tool(*programs, "--out", out)
+                    finished = run_tool(*FAKE_PROGRAMS, "--out", out)
                     self.assertEqual(finished.returncode, 2)
                     self.assertIn(message, finished.stderr)
                     self.assertEqual(len(finished.stderr.splitlines()[-1:]), 1)

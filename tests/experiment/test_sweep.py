@@ -1,11 +1,9 @@
 """Sweeps of one generator setting: reading --vary, the settings and seeds of each value, and the
 arguments that do not make a sweep."""
 
-import tempfile
 import unittest
-from pathlib import Path
 
-from support import FIXTURES
+from support import FIXTURES, assert_refused
 
 from experiment.aggregate import Row
 from experiment.charts import RunDescription, x_axis
@@ -14,8 +12,6 @@ from experiment.methods import METHODS
 from experiment.programs import INSTANCE_CLASSES
 from experiment.seeds import file_seed
 from experiment.sweep import SweepError, Vary, parse_vary, settings_for
-
-from test_command_line import FAKE_SOLVER, FAKE_TIMING, run_tool
 
 
 class ReadingVary(unittest.TestCase):
@@ -107,7 +103,6 @@ class ChartSubtitle(unittest.TestCase):
 
 class BadSweepArguments(unittest.TestCase):
     def test_cases(self):
-        programs = ["--solver", FAKE_SOLVER, "--generator", FAKE_SOLVER, "--timing", FAKE_TIMING]
         cases = [
             (["--vary", "capacity-ratio=0.1,0.2"], "runs at one item count: give --items one"),
             (["--items", "10", "--vary", "class=all", "--class", "strongly"],
@@ -131,14 +126,7 @@ class BadSweepArguments(unittest.TestCase):
             (["--instances", FIXTURES / "one-item.txt", "--range", "100"],
              "--range set up generated instances"),
         ]
-        with tempfile.TemporaryDirectory() as directory:
-            out = Path(directory) / "out"
-            for arguments, message in cases:
-                with self.subTest(arguments=arguments):
-                    finished = run_tool(*programs, "--out", out, *arguments)
-                    self.assertEqual(finished.returncode, 2)
-                    self.assertIn(message, finished.stderr)
-                    self.assertFalse(out.exists())
+        assert_refused(self, cases)
 
 
 if __name__ == "__main__":
