@@ -167,6 +167,17 @@ def aggregate(batches: list[Batch], methods: list[Method],
                    time_figure, timed_hosts)
 
 
+def batch_records(batch: Batch, methods: list[Method], setting: Optional[str] = None) -> "Records":
+    """The records of one instance file, as `aggregate` gives them (a disagreement of the exact
+    methods is reported by `aggregate`, not here)."""
+    table = InstanceTable.of(batch.instances)
+    outcomes = {method.key: batch.outcomes.get(method.key) or
+                not_run("interrupted before it ran") for method in methods}
+    optima = _optima(batch, table, methods, outcomes, [])
+    return Records(_BatchRecords(batch, method, outcomes[method.key], optima, setting)
+                   for method in methods)
+
+
 class _Solved:
     """The figures of the instances one method solved in one batch, as arrays in the order of
     the instances: where each stands in the file, its item count and what the method gave."""

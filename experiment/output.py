@@ -1,11 +1,14 @@
 """The results as an aligned table for people and as CSV files for other programs."""
 
 import csv
+import os
 from dataclasses import fields
 from operator import attrgetter
-from typing import Iterable, Optional, TextIO
+from pathlib import Path
+from typing import Callable, Iterable, Optional, TextIO
 
 from .aggregate import CPU, InstanceRecord, Row, Summary
+from .files import OutputError
 from .growth import Growth
 from .reports import Timing
 
@@ -116,16 +119,96 @@ def write_csv(file: TextIO, summary: Summary, instance_class: Optional[str],
 
 
 def write_instance_csv(file: TextIO, records: Iterable[InstanceRecord]) -> None:
-    """One row per record. Its figures are whole numbers or None, which the CSV writer writes
-    as they are and as an empty cell."""
     writer = csv.writer(file)
     writer.writerow(INSTANCE_CSV_COLUMNS)
+    _write_records(writer, records)
+
+
+def _write_records(writer, records: Iterable[InstanceRecord]) -> None:
+    """One row per record. Its figures are whole numbers or None, which the CSV writer writes
+    as they are and as an empty cell."""
     figures = attrgetter(*_TIMING_FIGURES)
     writer.writerows(
         (record.item_count, record.instance_file, record.instance_id, record.method.key,
          record.steps, *figures(record.timing or _UNTIMED), record.milliseconds, record.cost,
          record.optimum, record.weight, record.host, record.status)
         for record in records)
+
+
+class InstanceJournal:
+    """instances.csv written while a run goes: the records of each instance file as soon as
+    every method has finished it and the files before it are written, so that the finished part
+    of a campaign can be read while it runs, in the order of the whole file. It is written as
+    `partial` (instances.partial.csv) and renamed to `path` when the run ends; a run killed
+    before leaves the partial file, from which a resumed run takes where its instances ran.
+
+    A failure to write is told when the journal is finished, as an OutputError."""
+
+    def __init__(self, path: Path, partial: Path, order: list[Path]) -> None:
+        self._path, self._partial, self._order = path, partial, order
+        self._ready: dict[Path, Iterable[InstanceRecord]] = {}
+        self._next = 0  # the position in `order` of the first file not written
+        self._error: Optional[OSError] = None
+        try:
+            self._file: Optional[TextIO] = open(partial, "w", newline="", encoding="utf-8")
+            self._writer = csv.writer(self._file)
+            self._writer.writerow(INSTANCE_CSV_COLUMNS)
+        except OSError as error:
+            self._file, self._error = None, error
+
+    def finished(self, instance_file: Path, records: Iterable[InstanceRecord]) -> None:
+        """Takes the records of a file that every method has finished; they are written once
+        the files before it are."""
+        self._ready[instance_file] = records
+        while self._next < len(self._order) and self._order[self._next] in self._ready:
+            self._write(self._ready.pop(self._order[self._next]))
+            self._next += 1
+        self._flush()
+
+    def finish(self, records_of: Callable[[Path], Iterable[InstanceRecord]]) -> None:
+        """Writes the records of the files not written yet, in order (`records_of` gives those
+        of a file that not every method finished), and makes the journal instances.csv."""
+        for instance_file in self._order[self._next:]:
+            self._write(self._ready.pop(instance_file, None) or records_of(instance_file))
+        self._next = len(self._order)
+        closing = self._close()
+        self._error = self._error or closing
+        if self._error is not None:
+            self._partial.unlink(missing_ok=True)
+            raise OutputError(f"cannot write {self._path}: "
+                              f"{self._error.strerror or self._error}")
+        os.replace(self._partial, self._path)
+
+    def discard(self) -> None:
+        """Ends the journal of a run that writes no results."""
+        self._close()
+        self._partial.unlink(missing_ok=True)
+
+    def _close(self) -> Optional[OSError]:
+        """Closes the partial file; the failure to, if any."""
+        file, self._file = self._file, None
+        if file is None:
+            return None
+        try:
+            file.close()
+        except OSError as error:
+            return error
+        return None
+
+    def _write(self, records: Iterable[InstanceRecord]) -> None:
+        if self._file is None or self._error is not None:
+            return
+        try:
+            _write_records(self._writer, records)
+        except OSError as error:
+            self._error = error
+
+    def _flush(self) -> None:
+        if self._file is not None and self._error is None:
+            try:
+                self._file.flush()
+            except OSError as error:
+                self._error = error
 
 
 def row_fields(row: Row, instance_class: Optional[str], seed: Optional[int],

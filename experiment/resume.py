@@ -58,9 +58,18 @@ class Kept:
 NOTHING_KEPT = Kept(0)
 
 
-def earlier_hosts(instances_csv: Path) -> dict[tuple[str, str], list[str]]:
+def earlier_hosts(*instance_csvs: Path) -> dict[tuple[str, str], list[str]]:
     """Where each instance of the run's earlier sessions ran, by instance file and method, in
-    the order of the file's instances; empty when no session has written its records."""
+    the order of the file's instances, from the records files given (instances.csv, then the
+    partial one of a session killed before it ended, which holds whole files and is newer);
+    empty when no session has written its records."""
+    hosts: dict[tuple[str, str], list[str]] = {}
+    for path in instance_csvs:
+        hosts.update(_hosts_in(path))
+    return hosts
+
+
+def _hosts_in(instances_csv: Path) -> dict[tuple[str, str], list[str]]:
     hosts: dict[tuple[str, str], list[str]] = defaultdict(list)
     names: dict[str, str] = {}  # one string per host, not one per record
     try:

@@ -7,9 +7,9 @@ import signal
 import sys
 from dataclasses import asdict, dataclass, replace
 from pathlib import Path
-from typing import Optional, Sequence
+from typing import Callable, Optional, Sequence
 
-from .aggregate import CPU, WALL, Batch, Summary, aggregate
+from .aggregate import CPU, WALL, Batch, Summary, aggregate, batch_records
 from .charts import ChartError, ChartOptions, RunDescription, describe_instances, draw_charts
 from .cluster import ClusterError, ClusterExecutor, ClusterSettings
 from .execution import LocalExecutor, Programs, Task, TaskResult
@@ -22,7 +22,7 @@ from .exports import write_exports
 from .growth import growth_by_method
 from .manifest import MANIFEST, machine, now, read_manifest, start_manifest, write_manifest
 from .outcomes import MethodOutcome, outcome_of
-from .output import format_table, write_csv, write_instance_csv
+from .output import InstanceJournal, format_table, write_csv
 from .programs import GeneratorError, GeneratorSettings, generate
 from .progress import Estimate, Progress, Running
 from .resume import Kept, earlier_hosts, keep_files, kept_part, merged, rest_task
@@ -32,6 +32,7 @@ from .sweep import sweep_summary
 
 RESULTS_CSV = "results.csv"
 INSTANCES_CSV = "instances.csv"
+PARTIAL_INSTANCES_CSV = "instances.partial.csv"  # instances.csv while the run goes
 MACHINE_JSON = "machine.json"
 INTERRUPTED = 130
 # The items of the instance files are kept in memory up to this many bytes; the items of the
@@ -177,6 +178,7 @@ def _run(plan: Plan, folder: Path, executor, progress: Progress, stop: StopReque
         print(f"Seed {plan.seed} (give --seed {plan.seed} to repeat this run)", flush=True)
     files: dict[Path, InstanceTable] = {}
     outcomes: dict[tuple[Path, str], MethodOutcome] = {}
+    journal: Optional[InstanceJournal] = None
     try:
         held = 0  # bytes of items kept in memory
         for position, source in enumerate(plan.sources, start=1):
@@ -187,24 +189,31 @@ def _run(plan: Plan, folder: Path, executor, progress: Progress, stop: StopReque
             if held > ITEMS_HELD:
                 instances = instances.set_aside(source.path)
             files[source.path] = instances
+        # Where the earlier sessions of a resumed run ran its instances, before the journal
+        # of this one starts.
+        hosts = earlier_hosts(folder / INSTANCES_CSV, folder / PARTIAL_INSTANCES_CSV)
+        journal = InstanceJournal(folder / INSTANCES_CSV, folder / PARTIAL_INSTANCES_CSV,
+                                  list(files))
         if not stop:
-            _execute(plan, folder, executor, files, outcomes, progress, stop)
+            _execute(plan, folder, executor, files, outcomes, progress, stop, journal, hosts)
     except (GeneratorError, InstanceFileError) as error:
         progress.clear()
         print(f"experiment: error: {error}", file=sys.stderr)
+        if journal is not None:
+            journal.discard()
         _finish_manifest(folder, manifest, 1)
         return 1
     interrupted = bool(stop)
     progress.clear()
-    batches = [Batch(source.path, files[source.path],
-                     {method.key: outcomes[source.path, method.key]
-                      for method in plan.methods if (source.path, method.key) in outcomes},
-                     source.seed)
-               for source in plan.sources if source.path in files]
-    summary = _summary(plan, batches)
+    batches = {source.path: _batch(source, files, outcomes, plan.methods)
+               for source in plan.sources if source.path in files}
+    summary = _summary(plan, list(batches.values()))
     machine_figures = timing_machine and timing_machine.finished()
+    setting = {source.path: source.setting for source in plan.sources}
     failed = _report(plan, folder, summary, _description(plan, files, summary, machine_figures),
-                     machine_figures)
+                     machine_figures,
+                     lambda: journal.finish(
+                         lambda path: batch_records(batches[path], plan.methods, setting[path])))
     status = INTERRUPTED if interrupted else 1 if failed else 0
     _finish_manifest(folder, manifest, status)
     if interrupted:
@@ -261,11 +270,24 @@ def _summary(plan: Plan, batches: list[Batch]) -> Summary:
     return sweep_summary(groups, plan.methods, plan.time_host, figure)
 
 
+def _batch(source: Source, files: dict[Path, InstanceTable],
+           outcomes: dict[tuple[Path, str], MethodOutcome], methods: list[Method]) -> Batch:
+    """The source's instances with the outcome of each method that has one."""
+    return Batch(source.path, files[source.path],
+                 {method.key: outcomes[source.path, method.key]
+                  for method in methods if (source.path, method.key) in outcomes},
+                 source.seed)
+
+
 def _execute(plan: Plan, folder: Path, executor, files: dict[Path, InstanceTable],
              outcomes: dict[tuple[Path, str], MethodOutcome], progress: Progress,
-             stop: StopRequest) -> None:
+             stop: StopRequest, journal: InstanceJournal,
+             hosts: dict[tuple[str, str], list[str]]) -> None:
     """Runs every task, or of a resumed run what its tasks had not finished, and keeps each
-    task's outcome, reports and timings."""
+    task's outcome, reports and timings; the records of each instance file go to the journal
+    as soon as every method has finished it. `hosts` are where earlier sessions ran the
+    instances of each file and method."""
+    sources = {source.path: source for source in plan.sources}
     tasks = [Task(source.path, method.key, len(files[source.path]),
                   source.report_paths(method.key))
              for source in plan.sources for method in plan.methods]
@@ -281,8 +303,11 @@ def _execute(plan: Plan, folder: Path, executor, files: dict[Path, InstanceTable
         outcomes[task.instance_file, task.method] = outcome_of(
             result, files[task.instance_file], plan.timeout, interrupted,
             plan.programs.instance_timeout)
+        source = sources[task.instance_file]
+        if all((source.path, method.key) in outcomes for method in plan.methods):
+            journal.finished(source.path, batch_records(
+                _batch(source, files, outcomes, plan.methods), plan.methods, source.setting))
 
-    hosts = earlier_hosts(folder / INSTANCES_CSV)
     for task in tasks:
         kept = kept_part(task, files[task.instance_file], timed,
                          hosts.get((str(task.instance_file), task.method), ()))
@@ -346,17 +371,16 @@ def _instances_of(plan: Plan, source: Source, position: int,
 
 
 def _report(plan: Plan, folder: Path, summary: Summary, description: RunDescription,
-            machine: Optional[Machine]) -> bool:
-    """Prints the table, writes the CSV files, exports and charts, and tells whether anything
-    failed."""
+            machine: Optional[Machine], finish_records: Callable[[], None]) -> bool:
+    """Prints the table, writes the CSV files (`finish_records` completes instances.csv),
+    exports and charts, and tells whether anything failed."""
     # A sweep of a setting has one item count: nothing to fit.
     growth = {} if plan.varied else growth_by_method(summary.rows)
     sys.stdout.write(format_table(summary, growth))
     results = folder / RESULTS_CSV
     write_atomically(results, lambda file: write_csv(file, summary, plan.class_name, plan.seed,
                                                      plan.varied, folder.name, growth))
-    write_atomically(folder / INSTANCES_CSV,
-                     lambda file: write_instance_csv(file, summary.records))
+    finish_records()
     exports = write_exports(folder, summary, growth, settings_of(plan), read_manifest(folder))
     written = [results, folder / INSTANCES_CSV, *exports, folder / MANIFEST]
     if machine is not None:

@@ -9,6 +9,7 @@ import os
 import re
 import resource
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -549,6 +550,30 @@ class ToolSignals(unittest.TestCase):
                     _, rows = read_csv(out / "latest" / "results.csv")
                     self.assertEqual([row["instances"] for row in rows], ["0", "1", "1", "1", "0"])
                     self.assertEqual({row["status"] for row in rows}, {"stopped"})
+
+    def test_the_records_of_the_files_finished_are_written_while_the_run_goes(self):
+        quick = Path(self.directory.name) / "quick.txt"
+        quick.write_text("1 2 10 3 5 4 6\n2 1 5 2 3\n")
+        out = Path(self.directory.name) / "journal"
+        tool = subprocess.Popen(tool_command("--instances", quick, self.instances, "--methods",
+                                             "1", "--out", out),
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                start_new_session=True)
+        self.addCleanup(lambda: tool.poll() is None and tool.kill())
+        _wait_for((out / "latest").exists)
+        partial = (out / "latest").resolve() / "instances.partial.csv"
+        # The quick file is solved and timed first; the slow one then runs for hours.
+        _wait_for(lambda: partial.exists() and partial.read_text().count("\n") == 3)
+        _, rows = read_csv(partial)
+        self.assertEqual([(Path(row["file"]).name, row["id"], row["cost"], row["status"])
+                          for row in rows], [("quick.txt", "1", "11", "ok"),
+                                             ("quick.txt", "2", "3", "ok")])
+        self.assertEqual({row["host"] for row in rows}, {socket.gethostname()})
+        tool.kill()
+        tool.communicate(timeout=60)
+        # Left for a resumed run, which takes the hosts from it.
+        self.assertTrue(partial.exists())
+        self.assertFalse((out / "latest" / "instances.csv").exists())
 
     def test_signals_while_the_results_are_written_change_nothing(self):
         tool, out, _ = self.start("repeated")
