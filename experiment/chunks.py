@@ -41,11 +41,17 @@ class PieceResult:
     timings: str = ""
     timing: Optional[ProgramRun] = None  # None when nothing was timed
     host: str = ""
+    timed_out: tuple[int, ...] = ()  # the piece's instances stopped at the limit per instance
 
     @property
     def finished(self) -> int:
         """The instances with a complete line in each report."""
         return min(text.count("\n") for text in (self.solution, self.cost, self.statistics))
+
+    @property
+    def done(self) -> int:
+        """The instances solved or stopped at the limit per instance."""
+        return self.finished + len(self.timed_out)
 
 
 def chunk_size(instances_per_method: int, threads: int) -> int:
@@ -94,6 +100,7 @@ def assemble(task: Task, pieces: list[Piece],
     texts = ["", "", ""]
     timings = ""
     hosts: list[str] = []
+    timed_out: list[int] = []  # in the task's file
     solver = ProgramRun(0)
     timing: Optional[ProgramRun] = None
     timing_complete = True
@@ -103,7 +110,8 @@ def assemble(task: Task, pieces: list[Piece],
             break
         texts = [whole + part for whole, part in
                  zip(texts, (result.solution, result.cost, result.statistics))]
-        hosts += [result.host] * result.finished
+        hosts += [result.host] * result.done
+        timed_out += [piece.start + index for index in result.timed_out]
         solver = result.solver
         if timing_complete and result.timing is not None:
             timings += result.timings
@@ -111,10 +119,11 @@ def assemble(task: Task, pieces: list[Piece],
             timing_complete = (not timing.stopped and timing.failure() is None
                                and result.timings.count("\n") == result.finished)
         if solver.stopped or solver.failure() is not None or \
-                result.finished != piece.instance_count:
+                result.done != piece.instance_count:
             break
     if timing is not None:  # the timings are read from the timing run's output
         timing = replace(timing, output=timings)
     first_host = next((result.host for result in results if result is not None), "")
     instance_hosts = tuple(hosts) if set(hosts) - {first_host} else ()
-    return TaskResult(task, *texts, solver, timings, timing, first_host, instance_hosts)
+    return TaskResult(task, *texts, solver, timings, timing, first_host, instance_hosts,
+                      timed_out=tuple(timed_out))

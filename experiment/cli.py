@@ -316,9 +316,6 @@ def _instance_timeout(options: argparse.Namespace) -> Optional[float]:
         return None
     if not limit > 0:
         raise UsageError("--instance-timeout must be more than 0")
-    if options.cluster is not None:
-        raise UsageError("--instance-timeout is for runs on this machine; it does not work with "
-                         "--cluster yet")
     return limit
 
 

@@ -288,8 +288,8 @@ class ClusterExecutor:
                 solve_pieces, texts, chunk[0].task.method, str(programs.solver),
                 None if programs.timing is None else str(programs.timing),
                 programs.repetitions, self._timeout, f"{self._campaign}-stop",
-                programs.timing_options, key=f"{self._campaign}-{number}", retries=RETRIES,
-                pure=False)
+                programs.timing_options, programs.instance_timeout,
+                key=f"{self._campaign}-{number}", retries=RETRIES, pure=False)
             self._chunks[future] = chunk
             for piece in chunk:
                 self._pieces.setdefault(piece.task, []).append(piece)
@@ -350,9 +350,9 @@ def _security(tls: Optional[TlsFiles]):
 
 
 def _piece_result(values: tuple) -> PieceResult:
-    solution, cost, statistics, solver, timings, timing, host = values
+    solution, cost, statistics, solver, timings, timing, host, timed_out = values
     return PieceResult(solution, cost, statistics, ProgramRun(*solver), timings,
-                       None if timing is None else ProgramRun(*timing), host)
+                       None if timing is None else ProgramRun(*timing), host, tuple(timed_out))
 
 
 def _lost(reason: str) -> PieceResult:

@@ -22,15 +22,18 @@ STOP_CHECK_SECONDS = 1.0
 
 def solve_pieces(pieces: list[bytes], method: str, solver: str, timing: Optional[str],
                  repetitions: int, timeout: Optional[float], stop_event: str,
-                 timing_options: tuple[str, ...] = ()) -> list[tuple]:
+                 timing_options: tuple[str, ...] = (),
+                 instance_timeout: Optional[float] = None) -> list[tuple]:
     """Runs `method` over each piece (instance lines) in turn and returns, per piece run, the
-    tuple that `piece_result` reads; stops early when the campaign's stop event is set.
+    tuple that `piece_result` reads; stops early when the campaign's stop event is set. With
+    `instance_timeout`, an instance that takes longer is stopped and the rest of its piece
+    solved, as in a local run.
 
     A solver that cannot be started is this worker's fault, not the method's: the task fails,
     and the scheduler retries it, on another worker when there is one."""
     watch = WorkerWatch(stop_event)
     programs = Programs(Path(solver), None if timing is None else Path(timing), repetitions,
-                        timing_options=timing_options)
+                        timing_options=timing_options, instance_timeout=instance_timeout)
     results = []
     with tempfile.TemporaryDirectory(prefix="experiment-task-") as folder:
         for number, text in enumerate(pieces):
@@ -46,7 +49,7 @@ def solve_pieces(pieces: list[bytes], method: str, solver: str, timing: Optional
                 raise RuntimeError(f"on {result.host}: {result.solver.errors}")
             results.append((result.solution, result.cost, result.statistics,
                             _plain(result.solver), result.timings, _plain(result.timing),
-                            result.host))
+                            result.host, result.timed_out))
             if watch.cancelled:
                 break
     return results

@@ -18,7 +18,8 @@ import time
 import unittest
 from pathlib import Path
 
-from end_to_end import EXACT_COLUMNS, INSTANCE_COLUMNS, columns, read_csv, tool_command
+from end_to_end import (EXACT_COLUMNS, INSTANCE_COLUMNS, columns, hours_among_quick_ones,
+                        read_csv, tool_command)
 from support import dask_module
 
 Client = dask_module("distributed").Client
@@ -224,6 +225,20 @@ class OnTheCluster(unittest.TestCase):
                     for report in sorted((local_out / "latest" / "reports").glob(f"*.{kind}")):
                         self.assertEqual((out / "latest" / "reports" / report.name).read_bytes(),
                                          report.read_bytes(), report.name)
+
+    def test_an_instance_over_the_limit_is_timed_out_in_its_chunk(self):
+        # Chunks of 3 instances: the slow one (index 7) is the second of the third chunk.
+        instances = hours_among_quick_ones(self.folder / "hours.txt", 10, 7)
+        finished, out = self.run_tool("instance-timeout", "--instances", instances, "--methods",
+                                      "1", "--instance-timeout", 1, "--chunk", 3)
+        self.assertEqual(finished.returncode, 1, finished.stderr)
+        self.assertIn("1 of 10 instances over the limit of 1 s per instance", finished.stderr)
+        rows = read_csv(out / "latest" / "instances.csv")[1]
+        self.assertEqual([(row["id"], row["status"], row["steps"]) for row in rows],
+                         [(str(number), "ok", "40") for number in range(1, 8)] +
+                         [("8", "timed out", "")] +
+                         [(str(number), "ok", "40") for number in (9, 10)])
+        self.assertEqual({row["host"] for row in rows}, {socket.gethostname()})
 
     def test_a_task_that_keeps_failing_is_reported_by_file_and_method(self):
         # No worker can start this solver: every task fails, is tried again, and fails again.

@@ -4,6 +4,7 @@ makes, ending where the first part that did not finish ends. Uses the hand-writt
 tests/data/experiment/reports (three instances)."""
 
 import unittest
+from dataclasses import replace
 from pathlib import Path
 
 from support import FIXTURES
@@ -105,6 +106,18 @@ class Assembly(unittest.TestCase):
         self.assertEqual(outcome.status, OK)
         self.assertEqual([solution.steps for solution in outcome.solutions], [13, 9, 3])
         self.assertEqual(outcome.nanoseconds, [1000, 2000, 3000])
+        self.assertEqual([outcome.host_of(i) for i in range(3)], ["one", "one", "two"])
+
+    def test_an_instance_stopped_at_the_limit_keeps_its_place_in_the_file(self):
+        # The second instance (the first of piece 0, 1) was stopped at the limit per instance.
+        first = replace(piece_result(0, 1, host="one", timing_lines=[0]), timed_out=(1,))
+        result = assemble(self.task, self.pieces, [first, piece_result(2, 3, host="two")])
+        outcome = outcome_of(result, self.instances, 30.0, instance_timeout=1.0)
+        self.assertEqual(result.timed_out, (1,))
+        self.assertIn("1 of 3 instances over the limit of 1 s per instance", outcome.failure)
+        self.assertEqual([solution and solution.instance_id for solution in outcome.solutions],
+                         [1, None, 3])
+        self.assertEqual(outcome.nanoseconds, [1000, None, 3000])
         self.assertEqual([outcome.host_of(i) for i in range(3)], ["one", "one", "two"])
 
     def test_pieces_of_one_host_name_it_once(self):
