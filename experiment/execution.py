@@ -21,7 +21,7 @@ from pathlib import Path
 from typing import Callable, Iterator, Optional
 
 from .methods import solver_arguments
-from .reports import ReportPaths, complete_lines, count_reported
+from .reports import ReportPaths, complete_lines, count_reported, first_lines
 
 
 @dataclass(frozen=True)
@@ -197,7 +197,7 @@ def run_task(task: Task, programs: Programs, timeout: Optional[float], watch: Pr
         return _run_task(task, programs, timeout, watch, on_phase, started)
     finally:  # the files of the instances left after a stop, or solved, at the limit
         for suffix in (_REST, _SOLVED):
-            _beside_reports(task, suffix).unlink(missing_ok=True)
+            beside_reports(task, suffix).unlink(missing_ok=True)
 
 
 def _run_task(task: Task, programs: Programs, timeout: Optional[float], watch: ProcessWatch,
@@ -242,7 +242,7 @@ def _solve(task: Task, programs: Programs, deadline: Optional[float],
             texts = [whole + part for whole, part in zip(texts, written)]
             break
         solved = min(complete_lines(text).count("\n") for text in written)
-        texts = [whole + _first_lines(text, solved) for whole, text in zip(texts, written)]
+        texts = [whole + first_lines(text, solved) for whole, text in zip(texts, written)]
         timed_out.append(offset + solved)
         offset += solved + 1
         if offset >= task.instance_count:
@@ -277,7 +277,7 @@ def _instances_without(task: Task, left_out: list[int], suffix: str) -> Path:
     """A file of the task's instances but those left out, beside the task's reports."""
     lines = task.instance_file.read_bytes().split(b"\n")[:task.instance_count]
     skipped = set(left_out)
-    path = _beside_reports(task, suffix)
+    path = beside_reports(task, suffix)
     path.write_bytes(b"".join(line + b"\n" for index, line in enumerate(lines)
                               if index not in skipped))
     return path
@@ -287,13 +287,10 @@ _REST = ".rest.txt"
 _SOLVED = ".solved.txt"
 
 
-def _beside_reports(task: Task, suffix: str) -> Path:
+def beside_reports(task: Task, suffix: str) -> Path:
+    """A file of the task beside its reports: STEM.method-M and the suffix."""
     solution = task.reports.solution
     return solution.with_name(solution.name[:-len(".solution")] + suffix)
-
-
-def _first_lines(text: str, count: int) -> str:
-    return "".join(text.splitlines(keepends=True)[:count])
 
 
 def _deadline(timeout: Optional[float]) -> Optional[float]:

@@ -7,7 +7,7 @@ from typing import Optional, Sequence
 from .execution import ProgramRun, TaskResult
 from .instances import Instance, InstanceTable
 from .reports import (ReportError, Solution, Solutions, Timing, Timings, complete_lines,
-                      parse_reports, parse_timings)
+                      first_lines, parse_reports, parse_timings)
 
 OK = "ok"
 STOPPED = "stopped"
@@ -62,7 +62,7 @@ def outcome_of(result: TaskResult, instances: list[Instance], timeout: Optional[
     if solver.stopped or failure is not None:
         texts = tuple(complete_lines(text) for text in texts)
         lengths = {text.count("\n") for text in texts}
-        texts = tuple(_first_lines(text, min(lengths)) for text in texts)
+        texts = tuple(first_lines(text, min(lengths)) for text in texts)
     skipped = set(result.timed_out)
     solved_instances = InstanceTable.of(instances).without(skipped)
     try:
@@ -115,10 +115,6 @@ def _timing_shortfall(failure: Optional[str], timing: ProgramRun, timed: int, so
         return _joined(failure, f"the timing program failed: {reason}; "
                                 f"timed {timed} of {solved} instances")
     return failure
-
-
-def _first_lines(text: str, count: int) -> str:
-    return "".join(text.splitlines(keepends=True)[:count])
 
 
 def _stop_reason(interrupted: bool, timeout: Optional[float]) -> str:

@@ -346,6 +346,11 @@ def complete_lines(text: str) -> str:
     return text[:text.rfind("\n") + 1]
 
 
+def first_lines(text: str, count: int) -> str:
+    """The first `count` lines of a report's text."""
+    return "".join(text.splitlines(keepends=True)[:count])
+
+
 def count_reported(path: Path) -> int:
     """How many complete lines a report file holds so far (0 while it does not exist)."""
     try:

@@ -1,8 +1,10 @@
 """Continuing a run: what a task finished before is kept, and only the rest of its instances run.
 
 A task (one method over one instance file) leaves its three reports and, beside them, the timing
-program's lines (`STEM.method-M.timing`). An instance counts as finished when all three reports
-hold its complete, agreeing line and, when times are taken, its timing line too. A resumed task
+program's lines (`STEM.method-M.timing`) and the positions in the file of the instances stopped
+at the limit per instance (`STEM.method-M.timed-out`, one per line; absent when there are none).
+An instance counts as finished when all three reports hold its complete, agreeing line and, when
+times are taken, its timing line too, or when it was stopped at the limit. A resumed task
 runs the solver and the timing program over a file of the instances after those (in the run's
 `resume/` folder), and their lines are appended to what was kept: each instance is solved on its
 own line, so the reports are those a single run would have written."""
@@ -14,10 +16,10 @@ from dataclasses import dataclass, replace
 from pathlib import Path
 from typing import Optional, Sequence
 
-from .execution import ProgramRun, Task, TaskResult, read_text
+from .execution import ProgramRun, Task, TaskResult, beside_reports, read_text
 from .files import write_atomically
-from .instances import Instance
-from .reports import ReportError, complete_lines, parse_reports, parse_timings
+from .instances import Instance, InstanceTable
+from .reports import ReportError, complete_lines, first_lines, parse_reports, parse_timings
 
 RESUME_FOLDER = "resume"
 
@@ -42,17 +44,21 @@ def setting_differences(settings: dict, recorded: dict) -> list[str]:
 
 
 def timing_path(task: Task) -> Path:
-    solution = task.reports.solution
-    return solution.with_name(solution.name[:-len(".solution")] + ".timing")
+    return beside_reports(task, ".timing")
+
+
+def timed_out_path(task: Task) -> Path:
+    return beside_reports(task, ".timed-out")
 
 
 @dataclass(frozen=True)
 class Kept:
     """The lines of the instances a task finished before."""
-    count: int
+    count: int  # the leading instances of the file finished: solved or stopped at the limit
     texts: tuple[str, str, str] = ("", "", "")  # solution, cost and statistics lines
     timings: str = ""
     hosts: tuple[str, ...] = ()  # where each kept instance ran, as far as the run recorded it
+    timed_out: tuple[int, ...] = ()  # the positions of those stopped at the limit
 
 
 NOTHING_KEPT = Kept(0)
@@ -91,26 +97,51 @@ def kept_part(task: Task, instances: list[Instance], timed: bool,
     are where the earlier sessions ran the task's instances."""
     texts = [complete_lines(read_text(path)) for path in task.reports]
     count = min(text.count("\n") for text in texts)
-    if not count:
+    timed_out = _timed_out_positions(task)
+    if not count and not timed_out:
         return NOTHING_KEPT
-    texts = [_first_lines(text, count) for text in texts]
+    texts = [first_lines(text, count) for text in texts]
     try:
-        solutions = parse_reports(task.reports, instances, *texts)
+        solutions = parse_reports(task.reports,
+                                  InstanceTable.of(instances).without(set(timed_out)), *texts)
     except ReportError:
         return NOTHING_KEPT  # reports that do not add up are made again
     timings = ""
     if timed:
         lines = complete_lines(read_text(timing_path(task)))
         for size in range(min(lines.count("\n"), count), -1, -1):
-            timings = _first_lines(lines, size)
+            timings = first_lines(lines, size)
             try:
                 parse_timings(timings, solutions, str(timing_path(task)))
                 break
             except ReportError:
                 continue
         count = timings.count("\n")
-        texts = [_first_lines(text, count) for text in texts]
-    return Kept(count, tuple(texts), timings, tuple(hosts[:count]))
+        texts = [first_lines(text, count) for text in texts]
+    covered = _covered(count, timed_out, task.instance_count)
+    return Kept(covered, tuple(texts), timings, tuple(hosts[:covered]),
+                tuple(position for position in timed_out if position < covered))
+
+
+def _timed_out_positions(task: Task) -> list[int]:
+    """The positions of the instances the task stopped at the limit; none when its list is
+    missing or unreadable (the task is then made again)."""
+    try:
+        positions = sorted({int(line) for line in read_text(timed_out_path(task)).split()})
+    except ValueError:
+        return []
+    return [position for position in positions if 0 <= position < task.instance_count]
+
+
+def _covered(solved: int, timed_out: list[int], total: int) -> int:
+    """How many leading instances of a file the first `solved` ones not stopped at the limit
+    and those stopped between and after them make up."""
+    skipped = set(timed_out)
+    position = 0
+    while position < total and (position in skipped or solved > 0):
+        solved -= position not in skipped
+        position += 1
+    return position
 
 
 def rest_task(task: Task, kept: Kept, folder: Path) -> Task:
@@ -145,7 +176,9 @@ def merged(task: Task, kept: Kept, result: Optional[TaskResult]) -> TaskResult:
     if hosts or any(kept.hosts):
         known = kept.hosts + ("",) * (kept.count - len(kept.hosts))
         hosts = known + (hosts or (result.host,) * result.task.instance_count)
-    return TaskResult(task, *texts, result.solver, timings, timing, result.host, hosts)
+    timed_out = kept.timed_out + tuple(kept.count + position for position in result.timed_out)
+    return TaskResult(task, *texts, result.solver, timings, timing, result.host, hosts,
+                      timed_out=timed_out)
 
 
 def keep_files(result: TaskResult, reports: bool) -> None:
@@ -158,7 +191,8 @@ def keep_files(result: TaskResult, reports: bool) -> None:
             write_atomically(Path(path), lambda file: file.write(data), binary=True)
     timings = complete_lines(result.timings)
     write_atomically(timing_path(task), lambda file: file.write(timings))
-
-
-def _first_lines(text: str, count: int) -> str:
-    return "".join(text.splitlines(keepends=True)[:count])
+    if result.timed_out:
+        positions = "".join(f"{position}\n" for position in result.timed_out)
+        write_atomically(timed_out_path(task), lambda file: file.write(positions))
+    else:
+        timed_out_path(task).unlink(missing_ok=True)

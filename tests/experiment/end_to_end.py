@@ -511,7 +511,15 @@ class InstanceTimeout(unittest.TestCase):
                              19)
             self.assertEqual(sorted(path.suffix for path in reports.iterdir()),
                              [".cost"] * 2 + [".solution"] * 2 + [".statistics"] * 2 +
-                             [".timing"] * 2)
+                             [".timed-out"] + [".timing"] * 2)
+            self.assertEqual((reports / "hours.method-1.timed-out").read_text(), "7\n")
+            # Resumed, the run keeps the instance stopped at the limit as it is: nothing runs.
+            resumed = run_tool("--resume", Path(directory) / "out" / "latest")
+            self.assertEqual(resumed.returncode, 1, resumed.stderr)
+            self.assertIn("1 of 20 instances over the limit of 1 s per instance", resumed.stderr)
+            self.assertFalse((Path(directory) / "out" / "latest" / "resume").exists())
+            _, again = read_csv(Path(directory) / "out" / "latest" / "instances.csv")
+            self.assertEqual(columns(again, INSTANCE_COLUMNS), columns(records, INSTANCE_COLUMNS))
 
 
 @unittest.skipUnless(GENERATOR and SOLVER, "GENERATOR_PROGRAM and SOLVER_PROGRAM are not set")

@@ -79,7 +79,7 @@ class FakeClient:
         for future, report in zip(self.futures, self.reports):
             if not future.done() and self._state(future) != "waiting":
                 future.status = "finished"
-                future.value = [(*report, (0, "", "", False), "", None, "worker-host")]
+                future.value = [(*report, (0, "", "", False), "", None, "worker-host", ())]
 
 
 def fixture_lines(number: int) -> tuple:
