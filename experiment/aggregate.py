@@ -20,7 +20,7 @@ from .instances import Instance, InstanceTable
 from .methods import Method
 from .outcomes import FAILED, OK, STOPPED, MethodOutcome, not_run
 from .reports import Timing
-from .spread import median_interval, typical_variation
+from .spread import coefficient_of_variation, median_interval, typical_variation
 
 WALL = "wall"
 CPU = "cpu"
@@ -91,11 +91,6 @@ class InstanceRecord:
     setting: Optional[str] = None  # in a sweep of a setting: its value for this instance
     status: str = "ok"  # or TIMED_OUT, without steps, time and cost
 
-    @property
-    def nanoseconds(self) -> Optional[int]:
-        """The median wall time of one solve."""
-        return None if self.timing is None else self.timing.median
-
 
 @dataclass
 class Summary:
@@ -135,8 +130,7 @@ def aggregate(batches: list[Batch], methods: list[Method],
             totals[count] += size
             if batch.seed is not None:
                 seeds[count].append(batch.seed)
-        outcomes = {method.key: batch.outcomes.get(method.key) or
-                    not_run("interrupted before it ran") for method in methods}
+        outcomes = _outcomes(batch, methods)
         optima = _optima(batch, table, methods, outcomes, problems)
         for method in methods:
             outcome = outcomes[method.key]
@@ -171,11 +165,16 @@ def batch_records(batch: Batch, methods: list[Method], setting: Optional[str] = 
     """The records of one instance file, as `aggregate` gives them (a disagreement of the exact
     methods is reported by `aggregate`, not here)."""
     table = InstanceTable.of(batch.instances)
-    outcomes = {method.key: batch.outcomes.get(method.key) or
-                not_run("interrupted before it ran") for method in methods}
+    outcomes = _outcomes(batch, methods)
     optima = _optima(batch, table, methods, outcomes, [])
     return Records(_BatchRecords(batch, method, outcomes[method.key], optima, setting)
                    for method in methods)
+
+
+def _outcomes(batch: Batch, methods: list[Method]) -> dict[str, MethodOutcome]:
+    """The outcome of each method over the batch; one that never ran was interrupted first."""
+    return {method.key: batch.outcomes.get(method.key) or not_run("interrupted before it ran")
+            for method in methods}
 
 
 class _Solved:
@@ -395,7 +394,7 @@ def _row(row: Row, columns: _Columns, time_figure: str) -> Row:
         mean, sd = (figures[:, FIGURES.index(name)].astype(numpy.int64).tolist()
                     for name in ("mean", "sd"))
         both = (known[:, FIGURES.index("mean")] & known[:, FIGURES.index("sd")]).tolist()
-        variations = [sd / mean if given and mean else None
+        variations = [coefficient_of_variation(sd if given else None, mean)
                       for sd, mean, given in zip(sd, mean, both)]
         row = replace(row, timed=len(times), median_ns=median(times), q1_ns=q1, q3_ns=q3,
                       ci_low_ns=interval[0], ci_high_ns=interval[1],

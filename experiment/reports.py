@@ -48,8 +48,8 @@ class Solution:
 
 class _Columns:
     """Figures per instance as the columns of one integer array, read as a sequence of objects
-    (`_make`) made when they are asked for, None where `_present` is false: a campaign of a
-    million instances then holds a few arrays instead of a million objects."""
+    (`_made` from a row) made when they are asked for, None where `_present` is false: a
+    campaign of a million instances then holds a few arrays instead of a million objects."""
     __slots__ = ("_table", "_present")
     _FIELDS: tuple[str, ...] = ()
 
@@ -88,7 +88,7 @@ class _Columns:
         return type(self)(table, present)
 
     def _make(self, index: int):
-        raise NotImplementedError
+        return self._made(self._table[index].tolist())
 
     def __len__(self) -> int:
         return len(self._table)
@@ -138,9 +138,6 @@ class Solutions(_Columns):
         return cls(numpy.array([astuple(solution) if solution else (0,) * len(cls._FIELDS)
                                 for solution in solutions], dtype=numpy.int64),
                    [solution is not None for solution in solutions])
-
-    def _make(self, index: int) -> Solution:
-        return Solution(*self._table[index].tolist())
 
     def _made(self, row: list[int]) -> Solution:
         return Solution(*row)
@@ -221,13 +218,6 @@ class Timing:
     maximum: Optional[int] = None
     cpu: Optional[int] = None  # processor time of the solving thread
     solves: Optional[int] = None  # how many were timed
-
-    @property
-    def variation(self) -> Optional[float]:
-        """The coefficient of variation of the batches' wall times (sd over mean)."""
-        if self.sd is None or not self.mean:
-            return None
-        return self.sd / self.mean
 
 
 class Timings(_Columns):

@@ -33,6 +33,11 @@ def median_interval(values: list[float],
     return float(ordered[rank - 1]), float(ordered[count - rank])
 
 
+def coefficient_of_variation(sd: Optional[int], mean: Optional[int]) -> Optional[float]:
+    """The standard deviation over the mean, None when either is unknown or the mean is 0."""
+    return None if sd is None or not mean else sd / mean
+
+
 def typical_variation(variations: list[Optional[float]]) -> Optional[float]:
     """The median of the instances' coefficients of variation, None when none is known."""
     known = [variation for variation in variations if variation is not None]

@@ -43,7 +43,7 @@ class InstanceHosts(unittest.TestCase):
                                  [(2, *two_items), (4, *four_items)])
                 # The steps and every instance's time stay whatever machine is chosen.
                 self.assertEqual([row.instances for row in summary.rows], [1, 2])
-                self.assertEqual([record.nanoseconds for record in summary.records],
+                self.assertEqual([record.timing.median for record in summary.records],
                                  [100, 200, 600])
 
     def test_the_time_chart_names_the_machine_its_times_come_from(self):

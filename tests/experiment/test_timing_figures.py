@@ -8,7 +8,7 @@ from support import FIXTURES  # noqa: F401 (puts the tool on the import path)
 
 from experiment.machine import Machine
 from experiment.reports import ReportError, Solution, Timing, parse_timings
-from experiment.spread import median_interval, typical_variation
+from experiment.spread import coefficient_of_variation, median_interval, typical_variation
 
 
 class TimingLines(unittest.TestCase):
@@ -18,8 +18,12 @@ class TimingLines(unittest.TestCase):
         timings = parse_timings("1 90 13 150 160 12 140 190 120 4000\n2 5 9 77\n",
                                 self.SOLUTIONS, "timings")
         self.assertEqual(timings, [Timing(150, 160, 12, 140, 190, 120, 4000), Timing(77)])
-        self.assertAlmostEqual(timings[0].variation, 0.075)
-        self.assertIsNone(timings[1].variation)
+
+    def test_the_coefficient_of_variation_needs_a_deviation_and_a_mean(self):
+        cases = [((12, 160), 0.075), ((None, 77), None), ((5, 0), None), ((0, 9), 0.0)]
+        for (sd, mean), expected in cases:
+            with self.subTest(sd=sd, mean=mean):
+                self.assertEqual(coefficient_of_variation(sd, mean), expected)
 
     def test_a_line_of_another_length_is_refused(self):
         for line in ("1 90 13\n", "1 90 13 150 160\n", "1 90 13 1 2 3 4 5 6 7 8\n"):
