@@ -109,6 +109,28 @@ class InstanceFiles(unittest.TestCase):
         self.assertIn("cannot read instance file", str(raised.exception))
 
 
+class InstancesSetAside(unittest.TestCase):
+    """A file's items can be set aside and read again when needed; generated files (one item
+    count) and given ones (any counts) alike."""
+
+    def test_the_items_read_again_are_those_set_aside(self):
+        for text in ("1 2 10 3 5 4 6\n2 2 9 1 1 3 2\n", "1 2 10 3 5 4 6\n2 1 5 2 3\n"):
+            with self.subTest(text=text), tempfile.TemporaryDirectory() as directory:
+                path = Path(directory) / "instances.txt"
+                path.write_text(text)
+                table = read_instance_file(path)
+                aside = table.set_aside(path)
+                self.assertEqual(aside.item_bytes(), 0)
+                self.assertEqual((aside.largest("weights"), aside.largest("costs")), (4, 6))
+                self.assertEqual([(i.id, i.capacity, list(i.weights), list(i.costs))
+                                  for i in aside.loaded()],
+                                 [(i.id, i.capacity, list(i.weights), list(i.costs))
+                                  for i in table])
+                path.write_text(text.replace("1 2 10", "1 2 11"))
+                with self.assertRaisesRegex(InstanceFileError, "changed during the run"):
+                    aside.loaded()
+
+
 class ReportFiles(unittest.TestCase):
     """Report lines for the fixture's instance 1: capacity 10, items (weight, cost) (5, 10),
     (4, 40), (6, 30), (3, 50)."""
