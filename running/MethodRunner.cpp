@@ -22,8 +22,8 @@ std::unique_ptr<MethodRunner> MethodRunner::forMethod(int32_t number,
     if (row == nullptr) {
         return nullptr;
     }
-    const MethodMaker make = [row, parameter](MemoryBudget& budget) {
-        return row->create(MethodSettings{budget, parameter});
+    const MethodMaker make = [row, parameter](MemoryBudget& runnersBudget) {
+        return row->create(MethodSettings{runnersBudget, parameter});
     };
     return std::make_unique<MethodRunner>(make, row->needs, std::move(machine));
 }
