@@ -328,10 +328,7 @@ def _resumed_run(run_folder: str, arguments: list[str]) -> tuple[Path, list[str]
         manifest = read_manifest(folder)
         os.chdir(manifest["directory"])
         recorded = list(manifest["arguments"])
-        # Named as the run named it, so that its files keep their names in the CSV files.
-        inside = os.path.relpath(folder)
-        if not inside.startswith(os.pardir):
-            folder = Path(inside)
+        folder = _as_the_run_named_it(folder, manifest)
     except (OSError, ValueError, KeyError, TypeError) as error:
         raise ResumeRefused(f"{run_folder} is not a run of this tool that can be continued "
                             f"({error})") from None
@@ -345,6 +342,16 @@ def _resumed_run(run_folder: str, arguments: list[str]) -> tuple[Path, list[str]
         elif not argument.startswith("--resume="):
             given.append(argument)
     return folder, recorded + given
+
+
+def _as_the_run_named_it(folder: Path, manifest: dict) -> Path:
+    """The run's folder named as the run named it, inside its --out as given (relative or not),
+    so that its files keep their names in the CSV files and its records are found again; the
+    folder's own path when it has moved since."""
+    out = manifest.get("settings", {}).get("out")
+    if out is not None and (Path(out) / folder.name).resolve() == folder:
+        return Path(out) / folder.name
+    return folder
 
 
 def _check_resumable(plan: Plan, folder: Path) -> None:

@@ -435,6 +435,23 @@ class Resume(unittest.TestCase):
         self.assertEqual((manifest["exit_status"], len(manifest["resumes"])), (0, 1))
         self.assertEqual(sorted(path.name for path in out.iterdir()), ["latest", "run-0001"])
 
+    def test_a_run_named_by_an_absolute_out_keeps_its_file_names_and_hosts(self):
+        with tempfile.TemporaryDirectory() as directory:
+            out = Path(directory).resolve() / "absolute"
+            # Started in the folder that holds --out, which is named by its absolute path.
+            subprocess.run(tool_command("--items", 4, "--per-count", 3, "--methods", 2,
+                                        "--seed", 5, "--no-charts", "--quiet", "--out", out),
+                           cwd=directory, capture_output=True, text=True, timeout=300,
+                           check=True)
+            before = read_csv(out / "latest" / "instances.csv")[1]
+            self.assertTrue(before[0]["file"].startswith(str(out)))
+            finished = subprocess.run(tool_command("--resume", out / "latest", "--quiet"),
+                                      cwd="/", capture_output=True, text=True, timeout=300)
+            self.assertEqual(finished.returncode, 0, finished.stderr)
+            after = read_csv(out / "latest" / "instances.csv")[1]
+            self.assertEqual(columns(after, ["file", "id", "host"]),
+                             columns(before, ["file", "id", "host"]))
+
     def test_a_resume_with_other_settings_is_refused_in_one_line(self):
         out = self.stopped_run("refused")
         before = (out / "latest" / "results.csv").read_bytes()
