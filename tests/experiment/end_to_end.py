@@ -17,7 +17,7 @@ import time
 import unittest
 from pathlib import Path
 
-from support import ENTRY_SCRIPT, program
+from support import ENTRY_SCRIPT, program, temporary_folder
 
 from experiment.output import CSV_COLUMNS, INSTANCE_CSV_COLUMNS
 from experiment.programs import GeneratorError, GeneratorSettings, generate
@@ -301,10 +301,9 @@ class UnfinishedRuns(unittest.TestCase):
     finished, whether a time limit or a signal stops it."""
 
     def setUp(self):
-        self.directory = tempfile.TemporaryDirectory()
-        self.addCleanup(self.directory.cleanup)
-        self.instances = slow_instance_file(Path(self.directory.name))
-        self.out = Path(self.directory.name) / "out"
+        self.folder = temporary_folder(self)
+        self.instances = slow_instance_file(self.folder)
+        self.out = self.folder / "out"
 
     def check_kept(self, status, failure):
         _, rows = read_csv(self.out / "latest" / "results.csv")
@@ -338,11 +337,11 @@ class UnfinishedRuns(unittest.TestCase):
                                              if "warning:" not in line))
 
     def test_an_interruption(self):
-        quick = Path(self.directory.name) / "quick.txt"
+        quick = self.folder / "quick.txt"
         quick.write_text("6 5 20 1 1 2 2 3 3 4 4 5 5\n")
         for stop in (signal.SIGINT, signal.SIGTERM):
             with self.subTest(signal=stop.name):
-                self.out = Path(self.directory.name) / stop.name
+                self.out = self.folder / stop.name
                 # The tool alone gets the signal, as from `kill`, not its whole process group.
                 tool = subprocess.Popen(tool_command("--instances", quick, self.instances,
                                                      "--methods", "1,2", "--out", self.out),
@@ -545,12 +544,11 @@ class ToolSignals(unittest.TestCase):
     search runs an instance of hours."""
 
     def setUp(self):
-        self.directory = tempfile.TemporaryDirectory()
-        self.addCleanup(self.directory.cleanup)
-        self.instances = slow_instance_file(Path(self.directory.name))
+        self.folder = temporary_folder(self)
+        self.instances = slow_instance_file(self.folder)
 
     def start(self, name):
-        out = Path(self.directory.name) / name
+        out = self.folder / name
         tool = subprocess.Popen(tool_command("--instances", self.instances, "--methods", "1",
                                              "--out", out),
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
@@ -577,9 +575,9 @@ class ToolSignals(unittest.TestCase):
                     self.assertEqual({row["status"] for row in rows}, {"stopped"})
 
     def test_the_records_of_the_files_finished_are_written_while_the_run_goes(self):
-        quick = Path(self.directory.name) / "quick.txt"
+        quick = self.folder / "quick.txt"
         quick.write_text("1 2 10 3 5 4 6\n2 1 5 2 3\n")
-        out = Path(self.directory.name) / "journal"
+        out = self.folder / "journal"
         tool = subprocess.Popen(tool_command("--instances", quick, self.instances, "--methods",
                                              "1", "--out", out),
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,

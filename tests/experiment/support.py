@@ -47,6 +47,13 @@ def dask_module(name: str):
                      "installed")
 
 
+def temporary_folder(test: unittest.TestCase) -> Path:
+    """A folder of the test's own, removed after it."""
+    directory = tempfile.TemporaryDirectory()
+    test.addCleanup(directory.cleanup)
+    return Path(directory.name)
+
+
 def run_tool(*arguments, environment=None):
     return subprocess.run([sys.executable, str(ENTRY_SCRIPT), *map(str, arguments)],
                           capture_output=True, text=True, timeout=120,

@@ -14,7 +14,7 @@ from pathlib import Path
 from unittest import mock
 
 from support import (ENTRY_SCRIPT, FAKE_PROGRAMS, FAKE_SOLVER, FAKE_TIMING, FIXTURES,
-                     assert_refused, run_tool)
+                     assert_refused, run_tool, temporary_folder)
 
 from experiment.cli import UsageError, build_parser, main, make_plan, parse_items, parse_methods
 
@@ -170,10 +170,8 @@ class ProgramNames(unittest.TestCase):
     machine by the tool and on the workers by each worker."""
 
     def setUp(self):
-        directory = tempfile.TemporaryDirectory()
-        self.addCleanup(directory.cleanup)
-        self.here = Path(directory.name) / "here"
-        self.on_path = Path(directory.name) / "bin"
+        root = temporary_folder(self)
+        self.here, self.on_path = root / "here", root / "bin"
         for folder in (self.here, self.on_path):
             folder.mkdir()
             for name in ("generator", "solver", "timing"):

@@ -11,7 +11,7 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from support import FIXTURES
+from support import FIXTURES, temporary_folder
 
 from experiment import compare
 from experiment.compare import (COMPARISON_MARKDOWN, Run, RunFolderError, compare_runs,
@@ -206,9 +206,8 @@ class Comparing(unittest.TestCase):
 
 class Command(unittest.TestCase):
     def setUp(self):
-        self.directory = tempfile.TemporaryDirectory()
-        self.addCleanup(self.directory.cleanup)
-        self.out = Path(self.directory.name) / "compare"
+        self.folder = temporary_folder(self)
+        self.out = self.folder / "compare"
 
     def test_the_table_goes_to_standard_output_and_a_file_with_the_charts(self):
         status, output, errors = run_compare(RUNS / "base", RUNS / "same", "--out", self.out)

@@ -7,7 +7,7 @@ import unittest
 from pathlib import Path
 from unittest import mock
 
-import support  # noqa: F401 - makes the tool importable
+from support import temporary_folder
 
 from experiment.aggregate import InstanceRecord
 from experiment.files import OutputError
@@ -32,9 +32,7 @@ def ids_by_file(path: Path) -> list[tuple[str, str]]:
 
 class Journal(unittest.TestCase):
     def setUp(self):
-        directory = tempfile.TemporaryDirectory()
-        self.addCleanup(directory.cleanup)
-        self.folder = Path(directory.name)
+        self.folder = temporary_folder(self)
         self.path, self.partial = self.folder / "instances.csv", self.folder / "partial.csv"
 
     def journal(self) -> InstanceJournal:

@@ -2,11 +2,9 @@
 stopped at the limit per instance among and after them included, placed where they stand."""
 
 import shutil
-import tempfile
 import unittest
-from pathlib import Path
 
-from support import FIXTURES
+from support import FIXTURES, temporary_folder
 
 from experiment.execution import Task
 from experiment.instances import read_instance_file
@@ -19,9 +17,7 @@ REPORTS = FIXTURES / "reports"  # method 1 over three instances: ids 1, 2 and 3
 
 class KeptPart(unittest.TestCase):
     def setUp(self):
-        directory = tempfile.TemporaryDirectory()
-        self.addCleanup(directory.cleanup)
-        folder = Path(directory.name)
+        folder = temporary_folder(self)
         shutil.copy(REPORTS / "instances.txt", folder / "instances.txt")
         self.task = Task(folder / "instances.txt", "1", 3,
                          ReportPaths.with_stem(folder / "instances.method-1"))

@@ -1,21 +1,18 @@
 """The run folders inside --out, their lock, and files that are written whole or not at all."""
 
 import os
-import tempfile
 import threading
 import unittest
-from pathlib import Path
 
-import support  # noqa: F401 - makes the tool importable
+from support import temporary_folder
 
 from experiment.files import OutputError, RunLock, new_run_folder, write_atomically
 
 
 class RunFolders(unittest.TestCase):
     def setUp(self):
-        self.directory = tempfile.TemporaryDirectory()
-        self.addCleanup(self.directory.cleanup)
-        self.out = Path(self.directory.name) / "out"
+        self.folder = temporary_folder(self)
+        self.out = self.folder / "out"
 
     def test_each_run_takes_the_next_number_and_latest_follows(self):
         (self.out / "run-0007").mkdir(parents=True)
@@ -58,9 +55,8 @@ class RunFolders(unittest.TestCase):
 
 class WholeFiles(unittest.TestCase):
     def setUp(self):
-        self.directory = tempfile.TemporaryDirectory()
-        self.addCleanup(self.directory.cleanup)
-        self.path = Path(self.directory.name) / "results.csv"
+        self.folder = temporary_folder(self)
+        self.path = self.folder / "results.csv"
 
     def test_a_write_that_fails_midway_leaves_the_old_file_and_no_temporary(self):
         self.path.write_text("the old results\n")
@@ -72,18 +68,18 @@ class WholeFiles(unittest.TestCase):
         with self.assertRaisesRegex(OutputError, r"cannot write .*results\.csv: No space left"):
             write_atomically(self.path, write_then_fail)
         self.assertEqual(self.path.read_text(), "the old results\n")
-        self.assertEqual(os.listdir(self.directory.name), ["results.csv"])
+        self.assertEqual(os.listdir(self.folder), ["results.csv"])
 
     def test_a_failed_first_write_leaves_no_file(self):
         with self.assertRaises(OutputError):
             write_atomically(self.path, lambda file: (_ for _ in ()).throw(OSError(5, "EIO")))
-        self.assertEqual(os.listdir(self.directory.name), [])
+        self.assertEqual(os.listdir(self.folder), [])
 
     def test_a_complete_write_replaces_the_file(self):
         self.path.write_text("old\n")
         write_atomically(self.path, lambda file: file.write("new\n"))
         self.assertEqual(self.path.read_text(), "new\n")
-        self.assertEqual(os.listdir(self.directory.name), ["results.csv"])
+        self.assertEqual(os.listdir(self.folder), ["results.csv"])
 
 
 if __name__ == "__main__":

@@ -11,7 +11,7 @@ import unittest
 from pathlib import Path
 from unittest import mock
 
-from support import FIXTURES
+from support import FIXTURES, temporary_folder
 
 from experiment.execution import LocalExecutor, ProcessWatch, Programs, Task, run_task
 from experiment.instances import read_instance_file
@@ -29,9 +29,8 @@ class FakeRun(unittest.TestCase):
     """Runs one task with the stand-in programs in a temporary folder."""
 
     def setUp(self):
-        self.directory = tempfile.TemporaryDirectory()
-        self.addCleanup(self.directory.cleanup)
-        self.reports = ReportPaths.with_stem(Path(self.directory.name) / "reports")
+        self.folder = temporary_folder(self)
+        self.reports = ReportPaths.with_stem(self.folder / "reports")
 
     def task(self, instance_file=ONE_ITEM):
         count = len(read_instance_file(instance_file))
@@ -69,7 +68,7 @@ class SolverFailures(FakeRun):
                          "Nedostatek pameti (after 0 of 1 instances)")
 
     def test_a_solver_that_cannot_be_started(self):
-        outcome = self.outcome("", solver=Path(self.directory.name) / "missing")
+        outcome = self.outcome("", solver=self.folder / "missing")
         self.assertEqual(outcome.status, FAILED)
         self.assertIn("cannot start", outcome.failure)
 
