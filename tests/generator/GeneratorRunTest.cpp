@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <limits>
 #include <ostream>
 #include <sstream>
@@ -122,6 +123,15 @@ TEST(GeneratorRun, HelpAloneWritesTheUsageAndSucceeds) {
         EXPECT_NE(result.out.find(std::string("                ") + classNumber),
                   std::string::npos);
     }
+}
+
+// The usage text byte for byte, its list of classes included (made from the class table).
+TEST(GeneratorRun, TheUsageTextIsPinned) {
+    std::ifstream fixture(KNAPSACK_TEST_DATA "/generator/usage.txt", std::ios::binary);
+    ASSERT_TRUE(fixture) << "missing fixture";
+    std::ostringstream expected;
+    expected << fixture.rdbuf();
+    EXPECT_EQ(usageText(), expected.str());
 }
 
 TEST(GeneratorRun, HelpIsAskedForOnlyByTheWordAlone) {
