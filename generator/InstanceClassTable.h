@@ -3,9 +3,12 @@
 #include <cstdint>
 #include <span>
 
+#include "generator/ClassDraw.h"
+
 namespace generator {
 
-// The largest weight an item of a class can have for the data range R, computed and written out.
+// The largest weight an item of a class can have for the data range R (1..10000000), computed and
+// written out.
 struct LargestWeight {
     std::int32_t (*of)(std::int32_t range);
     // The same as an expression in R, as the catalogue prints it: non-negative integer literals,
@@ -22,6 +25,7 @@ struct InstanceClassRow {
     const char* description;
     bool distinctWeights;  // whether an instance's weights are all different
     LargestWeight largestWeight;
+    ClassDraw draw;
 };
 
 // The instance classes by their numbers, in one table: a new class is a new row.

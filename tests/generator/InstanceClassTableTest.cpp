@@ -73,10 +73,10 @@ std::int32_t twiceTheRange(std::int32_t range) {
 
 // Rows of a table with a class more: the listing and the usage lines follow any rows.
 const InstanceClassRow kFakeRows[] = {
-    {0, "plain", "plain: one line", true, {&twiceTheRange, "2*R"}},
-    {1, "folded", "folded: a first line\nand its second", false, {&aHundred, "100"}},
-    {2, "kept", "kept: distinct", true, {&twiceTheRange, "2*R"}},
-    {11, "extra-row", "extra row: weights repeat", false, {&aHundred, "100"}},
+    {0, "plain", "plain: one line", true, {&twiceTheRange, "2*R"}, {}},
+    {1, "folded", "folded: a first line\nand its second", false, {&aHundred, "100"}, {}},
+    {2, "kept", "kept: distinct", true, {&twiceTheRange, "2*R"}, {}},
+    {11, "extra-row", "extra row: weights repeat", false, {&aHundred, "100"}, {}},
 };
 
 TEST(ClassListing, ListsAnyRowsOneTabSeparatedLineEach) {
@@ -115,7 +115,7 @@ TEST(ClassUsageLines, ListAnyRowsAndNameTheClassesWhoseWeightsRepeat) {
         EXPECT_EQ(classUsageLines(c.rows, "  "), c.lines) << c.lines;
     }
     const InstanceClassRow threeRepeating[] = {
-        kFakeRows[1], kFakeRows[3], {12, "twelve", "twelve", false, {&aHundred, "100"}}};
+        kFakeRows[1], kFakeRows[3], {12, "twelve", "twelve", false, {&aHundred, "100"}, {}}};
     EXPECT_TRUE(classUsageLines(threeRepeating, "").ends_with(" but 1, 11 and 12\n"));
 }
 
