@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GeneratorArguments.h"
+#include "generator/InstanceClassTable.h"
 #include "support/ProgramRun.h"
 #include "support/TextLines.h"
 
@@ -166,7 +167,8 @@ TEST(GeneratorProgram, AFullOutputIsAWriteError) {
 
 TEST(GeneratorProgram, TheSameSeedReproducesTheRunByteForByte) {
     const std::vector<std::vector<std::string>> ranges{{}, {"-R", "50000"}};
-    for (const char* instanceClass : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}) {
+    for (const generator::InstanceClassRow& row : generator::InstanceClassTable::rows()) {
+        const std::string instanceClass = std::to_string(row.number);
         for (const std::vector<std::string>& range : ranges) {
             std::vector<std::string> arguments =
                 optionArguments("1", "40", "30", "0.4", "2", "3000", "700", "-1");
