@@ -20,6 +20,7 @@
 
 #include "FuzzCheck.h"
 #include "generator/GeneratorRun.h"
+#include "generator/InstanceClassTable.h"
 #include "generator/InstanceGeneration.h"
 #include "generator/Options.h"
 
@@ -66,8 +67,9 @@ class ReferenceOptions {
             if (!integer('t', value, message)) {
                 return message;
             }
-            if (value < 0 || value > 10) {
-                return "-t option value should be 0 .. 10";
+            const int64_t lastClass = generator::InstanceClassTable::lastNumber();
+            if (value < 0 || value > lastClass) {
+                return "-t option value should be 0 .. " + std::to_string(lastClass);
             }
             options.instanceClass = value;
         }
@@ -219,7 +221,7 @@ int64_t checkInstanceLine(const std::string& line, const GeneratorOptions& optio
             "instance id");
     require(itemCount == options.itemCount, "item count");
     const bool distinct =
-        options.instanceClass != 6 && options.instanceClass != 7;  // not similar-weights, spanner
+        generator::InstanceClassTable::find(options.instanceClass)->distinctWeights;
     std::set<int64_t> weights;
     int64_t total = 0;
     std::string rebuilt =
