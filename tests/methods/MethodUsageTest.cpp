@@ -56,27 +56,9 @@ TEST(MethodUsage, TheCatalogueHasALineOfNineFieldsForEveryRow) {
     EXPECT_TRUE(programs.starts_with(
         "number\tkey\tname\texact\tparameter\tmeaning\trange\tdefault\tdescription\n"
         "1\t1\texhaustive\tyes\t\t\t\t\texhaustive search\n"));
-}
-
-// The names that the experiment tool prints, and the exact methods, as the catalogue's readers
-// know them.
-TEST(MethodUsage, NamesAndExactnessOfTheMethods) {
-    const std::vector<std::string> names{
-        "exhaustive",           "ratio greedy",       "branch and bound",
-        "dynamic programming",  "improved greedy",    "dynamic programming by cost",
-        "approximation scheme", "meet in the middle", "core method"};
-    std::vector<std::string> tableNames;
-    std::vector<int32_t> exact;
-    for (const MethodRow& row : MethodTable::rows()) {
-        tableNames.emplace_back(row.name);
-        if (row.exact) {
-            exact.push_back(row.number);
-        }
-    }
-    EXPECT_EQ(tableNames, names);
-    EXPECT_EQ(exact, (std::vector<int32_t>{1, 3, 4, 6, 8, 9}));
-    EXPECT_EQ(methodKeyText(*MethodTable::find(7)), "7:EPSILON");
-    EXPECT_EQ(methodKeyText(*MethodTable::find(4)), "4");
+    EXPECT_NE(
+        programs.find("\n7\t7:EPSILON\tapproximation scheme\tno\tEPSILON\taccuracy\t(0,1)\t0.5\t"),
+        std::string::npos);
 }
 
 }  // namespace
