@@ -83,10 +83,11 @@ void writeUsage(std::FILE* stream) {
         "                      count it towards the minimum instead of the wall time (on a\n"
         "                      busy machine)\n"
         "  --timer-cost        write the nanoseconds of reading the wall clock twice and of\n"
-        "                      reading the processor clock twice, and nothing else\n"
-        "METHOD is the number of the method",
+        "                      reading the processor clock twice, and nothing else\n",
         stream);
-    std::fputs((methodKeyUsage() + ":\n" + methodUsageLines()).c_str(), stream);
+    const std::string methods =
+        "METHOD is the number of the method" + methodKeyUsage() + ":\n" + methodUsageLines();
+    std::fputs(methods.c_str(), stream);
     std::fputs(
         "Exit status 0 after a complete run, 1 after a failure (one line on standard\n"
         "error, the lines before it kept), 2 for bad arguments.\n",

@@ -79,6 +79,19 @@ TEST(MethodTable, EachMethodSaysWhatItNeedsFromTheMachine) {
     }
 }
 
+// A line may give a negative item count: the instance has no items, and each method's memory bound
+// is that of an instance without items.
+TEST(MethodTable, TheMemoryBoundOfANegativeItemCountIsThatOfNoItems) {
+    const Instance withoutItems("1 0 3");
+    const Instance negativeCount("2 -14 3 1");
+    for (const MethodRow& row : MethodTable::rows()) {
+        if (row.needs.memoryBound != nullptr) {
+            EXPECT_EQ(row.needs.memoryBound(negativeCount), row.needs.memoryBound(withoutItems))
+                << "method " << row.number;
+        }
+    }
+}
+
 // The rows come in the order of their numbers, each number once: the order of the usage texts and
 // of the catalogue.
 TEST(MethodTable, RowsAreInTheOrderOfTheirNumbers) {
