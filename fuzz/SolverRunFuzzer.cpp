@@ -1,16 +1,17 @@
-// Fuzz target: whole solver runs over a fuzzed instance file, one with each method. Every run must
-// end with a complete set of reports, or with one failure line of a text that the file and the
-// method explain after the complete report lines of the instances before it. Every report line
-// must describe a selection of its own instance that fits, the exact methods must agree on its
-// optimum, and the greedy methods must not beat it.
+// Fuzz target: whole solver runs over a fuzzed instance file, one with each method of the method
+// table (a method with a parameter with its default). Every run must end with a complete set of
+// reports, or with one failure line of a text that the file and the method explain after the
+// complete report lines of the instances before it. Every report line must describe a selection
+// of its own instance that fits, the exact methods must agree on its optimum, and the others must
+// not beat it.
 //
-// Size limits keep every case quick: the exhaustive methods run only when every instance has at
-// most kLargestSearch items, and the dynamic programming has a small memory budget, beyond which
-// it ends with the out-of-memory failure.
+// Size limits, taken from each method's needs, keep every case quick: a method that recurses once
+// per item (a search of every subset) runs only when every instance has at most kLargestSearch
+// items, and a method with a memory bound has a small memory budget, beyond which it ends with the
+// out-of-memory failure.
 
 #include <unistd.h>
 
-#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "methods/MethodTable.h"
 #include "model/Instance.h"
 #include "model/ModelErrors.h"
 #include "running/MethodRunner.h"
@@ -43,12 +45,10 @@ using knapsack::Instance;
 
 constexpr size_t kLargestInput = 8192;
 constexpr int32_t kLargestSearch = 12;
-constexpr uint64_t kDynamicProgrammingBudget = uint64_t{1} << 20;
+constexpr uint64_t kMemoryBudget = uint64_t{1} << 20;
 
-constexpr int32_t kExhaustive = 1;
+// The improved greedy never loses to the ratio greedy that it improves.
 constexpr int32_t kRatioGreedy = 2;
-constexpr int32_t kBranchAndBound = 3;
-constexpr int32_t kDynamicProgramming = 4;
 constexpr int32_t kImprovedGreedy = 5;
 
 // What the driver will see in the file: the instances of the lines up to the first that is not
@@ -134,7 +134,7 @@ class SolverRunFuzzer {
         testing_support::writeFile(folder.file("instances"), std::string(contents));
         file = readInstances(contents);
         costs.clear();
-        for (int32_t method = 1; method <= 5; ++method) {
+        for (const knapsack::MethodRow& method : knapsack::MethodTable::rows()) {
             if (fitsLimits(method)) {
                 runMethod(method);
             }
@@ -143,8 +143,8 @@ class SolverRunFuzzer {
     }
 
   private:
-    bool fitsLimits(int32_t method) const {
-        if (method != kExhaustive && method != kBranchAndBound) {
+    bool fitsLimits(const knapsack::MethodRow& method) const {
+        if (method.needs.recursionDepth == nullptr) {
             return true;
         }
         for (const Instance& instance : file.instances) {
@@ -155,17 +155,20 @@ class SolverRunFuzzer {
         return true;
     }
 
-    void runMethod(int32_t method) {
-        const std::string methodNumber = std::to_string(method);
-        const std::array<std::string, 6> arguments{"solver",
-                                                   folder.file("instances"),
-                                                   folder.file("solution"),
-                                                   folder.file("cost"),
-                                                   folder.file("statistics"),
-                                                   methodNumber};
-        std::array<const char*, 6> argv{};
-        for (size_t i = 0; i < arguments.size(); ++i) {
-            argv[i] = arguments[i].c_str();
+    void runMethod(const knapsack::MethodRow& method) {
+        const std::string methodNumber = std::to_string(method.number);
+        std::vector<std::string> arguments{"solver",
+                                           folder.file("instances"),
+                                           folder.file("solution"),
+                                           folder.file("cost"),
+                                           folder.file("statistics"),
+                                           methodNumber};
+        if (method.parameter != nullptr) {
+            arguments.push_back(method.parameter->defaultText());
+        }
+        std::vector<const char*> argv;
+        for (const std::string& argument : arguments) {
+            argv.push_back(argument.c_str());
         }
         char* messageBuffer = nullptr;
         size_t messageLength = 0;
@@ -189,7 +192,7 @@ class SolverRunFuzzer {
                 where + "the report files have different numbers of lines");
         require(reported <= file.instances.size(), where + "more report lines than instances");
         for (size_t i = 0; i < reported; ++i) {
-            costs[i][method] =
+            costs[i][method.number] =
                 checkReportLines(file.instances[i], solutions[i], costLines[i], statistics[i]);
         }
         checkEnding(method, status, message, reported);
@@ -197,8 +200,9 @@ class SolverRunFuzzer {
 
     // The run ends completely, or with one failure that the instance after the last one reported
     // explains.
-    void checkEnding(int32_t method, int status, const std::string& message, size_t reported) {
-        const std::string where = "method " + std::to_string(method) + ": ";
+    void checkEnding(const knapsack::MethodRow& method, int status, const std::string& message,
+                     size_t reported) {
+        const std::string where = "method " + std::to_string(method.number) + ": ";
         if (status == 0) {
             require(message.empty(), where + "a complete run printed " + message);
             require(file.failingLineText.empty() && reported == file.instances.size(),
@@ -219,41 +223,36 @@ class SolverRunFuzzer {
                     where + "the failure of a line before the line that is not an instance");
             return;
         }
-        // The dynamic programming alone may run out of its small budget.
-        require(method == kDynamicProgramming && reported < file.instances.size() &&
+        // Only a method with a memory bound may run out of its small budget.
+        require(method.needs.memoryBound != nullptr && reported < file.instances.size() &&
                     text == knapsack::failure_text::kOutOfMemory,
                 where + "unexpected failure " + text);
     }
 
     void compareMethods() const {
         for (const auto& [index, byMethod] : costs) {
-            const Instance& instance = file.instances[index];
+            const std::string where = "instance " + std::to_string(file.instances[index].id());
             std::optional<int64_t> optimum;
-            for (int32_t method : {kExhaustive, kBranchAndBound, kDynamicProgramming}) {
-                const auto found = byMethod.find(method);
-                if (found == byMethod.end()) {
-                    continue;
+            for (const auto& [number, cost] : byMethod) {
+                if (knapsack::MethodTable::find(number)->exact) {
+                    require(!optimum || *optimum == cost, "the exact methods disagree on " + where);
+                    optimum = cost;
                 }
-                require(!optimum || *optimum == found->second,
-                        "the exact methods disagree on instance " + std::to_string(instance.id()));
-                optimum = found->second;
             }
-            for (int32_t method : {kRatioGreedy, kImprovedGreedy}) {
-                const auto found = byMethod.find(method);
-                require(!optimum || found == byMethod.end() || found->second <= *optimum,
-                        "a greedy method beat the optimum on instance " +
-                            std::to_string(instance.id()));
+            for (const auto& [number, cost] : byMethod) {
+                require(!optimum || cost <= *optimum,
+                        "method " + std::to_string(number) + " beat the optimum on " + where);
             }
             require(byMethod.at(kImprovedGreedy) >= byMethod.at(kRatioGreedy),
-                    "the improved greedy lost to the ratio greedy");
+                    "the improved greedy lost to the ratio greedy on " + where);
         }
     }
 
-    // The methods as the solver runs them, with a small memory budget for the dynamic programming.
+    // The methods as the solver runs them, with a small memory budget for those that charge one.
     static std::unique_ptr<knapsack::MethodRunner> createRunner(
         int32_t method, std::optional<std::string_view> parameter) {
         knapsack::MachineAccess machine = knapsack::MachineAccess::ofThisProcess();
-        machine.headroom = [] { return kDynamicProgrammingBudget; };
+        machine.headroom = [] { return kMemoryBudget; };
         machine.assuredMemory = 0;
         return knapsack::MethodRunner::forMethod(method, parameter, machine);
     }

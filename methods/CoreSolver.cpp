@@ -225,8 +225,9 @@ uint64_t CoreSolver::memoryBound(const Instance& instance) {
     for (int32_t i = 0; i < instance.itemCount(); ++i) {
         weights += static_cast<long double>(instance.weightOf(i));
     }
-    const long double bytes =
-        2 * weights * (2 * sizeof(State) + (instance.itemCount() + 1.0L) * sizeof(uint32_t));
+    // A line may give a negative item count: it has no items.
+    const long double items = std::max(instance.itemCount(), 0);
+    const long double bytes = 2 * weights * (2 * sizeof(State) + (items + 1) * sizeof(uint32_t));
     return bytes >= 1.8e19L ? UINT64_MAX : static_cast<uint64_t>(bytes);
 }
 

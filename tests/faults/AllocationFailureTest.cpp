@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "Leftovers.h"
+#include "methods/MethodTable.h"
 #include "model/CheckedArray.h"
 #include "model/Instance.h"
 #include "model/ModelErrors.h"
@@ -16,6 +17,7 @@
 #include "solver/Failure.h"
 #include "support/AllocationWatch.h"
 #include "support/InProcessSolver.h"
+#include "support/MethodCases.h"
 #include "support/ProgramRun.h"
 #include "support/TextLines.h"
 
@@ -99,38 +101,51 @@ void expectOutOfMemoryAtEveryAllocation(InProcessSolver& solver, Failing mode) {
 #endif
 }
 
-std::string methodAndMode(const testing::TestParamInfo<std::tuple<int, Failing>>& info) {
-    const auto [method, mode] = info.param;
-    return "Method" + std::to_string(method) +
+std::string methodAndMode(
+    const testing::TestParamInfo<std::tuple<knapsack::MethodRow, Failing>>& info) {
+    const auto& [row, mode] = info.param;
+    return testing_support::methodTestName(row) +
            (mode == Failing::kEveryOneAfter ? "_EveryAllocationAfter" : "_OneAllocation");
 }
 
-class AllocationFailure : public testing::TestWithParam<std::tuple<int, Failing>> {};
+void useMethodOfRow(InProcessSolver& solver, const knapsack::MethodRow& row) {
+    solver.useMethod(row.number, testing_support::defaultParameterOf(row));
+}
+
+class AllocationFailure : public testing::TestWithParam<std::tuple<knapsack::MethodRow, Failing>> {
+};
 
 TEST_P(AllocationFailure, EndsWithOutOfMemoryAndKeepsTheEarlierLines) {
-    const auto [method, mode] = GetParam();
+    const auto& [row, mode] = GetParam();
     InProcessSolver solver(kInstances);
-    solver.useMethod(method);
+    useMethodOfRow(solver, row);
     expectOutOfMemoryAtEveryAllocation(solver, mode);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMethod, AllocationFailure,
-                         testing::Combine(testing::Values(1, 2, 3, 4, 5),
+                         testing::Combine(testing::ValuesIn(knapsack::MethodTable::rows()),
                                           testing::Values(Failing::kEveryOneAfter,
                                                           Failing::kOnlyOne)),
                          methodAndMode);
 
-class DeepAllocationFailure : public testing::TestWithParam<int> {};
+class DeepAllocationFailure : public testing::TestWithParam<knapsack::MethodRow> {};
 
-// The dynamic programming is left out: every cell of its table copies the whole deep instance.
+// A method with a memory bound is left out by its row: its tables or lists grow with the items of
+// the deep instance (meet in the middle cannot even hold its lists for them), and a countdown
+// that solves the instance once per allocation would take minutes; the small instances above run
+// it under the same countdown.
 TEST_P(DeepAllocationFailure, EndsWithOutOfMemoryOnTheSearchThreadToo) {
+    if (GetParam().needs.memoryBound != nullptr) {
+        GTEST_SKIP() << "a method with a memory bound allocates with every item of the instance";
+    }
     InProcessSolver solver(deepInstances());
-    solver.useMethod(GetParam());
+    useMethodOfRow(solver, GetParam());
     expectOutOfMemoryAtEveryAllocation(solver, Failing::kEveryOneAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(SearchAndGreedyMethods, DeepAllocationFailure,
-                         testing::Values(1, 2, 3, 5));
+INSTANTIATE_TEST_SUITE_P(EveryMethod, DeepAllocationFailure,
+                         testing::ValuesIn(knapsack::MethodTable::rows()),
+                         testing_support::methodCaseName);
 
 // An allocation refused at any step of opening the files, with the solution and statistics
 // files missing and the cost file holding an earlier run's lines. Until every file is open and

@@ -9,9 +9,11 @@
 
 #include "FileSizeLimit.h"
 #include "Leftovers.h"
+#include "methods/MethodTable.h"
 #include "solver/Failure.h"
 #include "support/AllocationWatch.h"
 #include "support/InProcessSolver.h"
+#include "support/MethodCases.h"
 
 namespace faults {
 namespace {
@@ -27,7 +29,7 @@ std::vector<std::string> firstLines(const std::vector<std::string>& lines, size_
     return {lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(count)};
 }
 
-class FullDevice : public testing::TestWithParam<int> {};
+class FullDevice : public testing::TestWithParam<knapsack::MethodRow> {};
 
 // The first instance's line cannot be written to the full report, so its lines in the other two
 // are taken back: the reports agree in holding no instance.
@@ -35,7 +37,7 @@ TEST_P(FullDevice, EveryReportFileOnAFullDeviceIsAWriteFailure) {
     for (int full : {1, 2, 3}) {
         SCOPED_TRACE("report " + std::to_string(full) + " on /dev/full");
         InProcessSolver failing(kInstances);
-        failing.useMethod(GetParam());
+        failing.useMethod(GetParam().number, testing_support::defaultParameterOf(GetParam()));
         failing.redirectReport(full, "/dev/full");
         Leftovers leftovers;
         const RunOutcome outcome = failing.run(countingLeftovers(leftovers));
@@ -48,7 +50,8 @@ TEST_P(FullDevice, EveryReportFileOnAFullDeviceIsAWriteFailure) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryMethod, FullDevice, testing::Values(1, 2, 3, 4, 5));
+INSTANTIATE_TEST_SUITE_P(EveryMethod, FullDevice, testing::ValuesIn(knapsack::MethodTable::rows()),
+                         testing_support::methodCaseName);
 
 AroundRun fileSizeLimit(rlim_t bytes) {
     return {[bytes] { limitFileSize(bytes); }, [] { liftFileSizeLimit(); }};

@@ -1,6 +1,6 @@
-// Methods 6 to 9 on thousands of random and adversarial small instances, against the brute force
-// (method 1), the dynamic programming over the capacity (method 4), an independent table of the
-// optimum and each other; and the guarantee of method 7 as a property of random instances.
+// Every exact method of the table on thousands of random and adversarial small instances, against
+// the brute force (method 1), an independent table of the optimum and each other; and the
+// guarantee of method 7, made from its row with its accuracy, as a property of random instances.
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,9 @@
 
 #include "RandomInstances.h"
 #include "WorkedExamples.h"
-#include "methods/ApproximationSchemeSolver.h"
 #include "methods/MemoryBudget.h"
+#include "methods/MethodParameter.h"
+#include "methods/MethodTable.h"
 #include "model/Instance.h"
 
 namespace knapsack {
@@ -23,9 +24,18 @@ using testing_methods::chosenItems;
 using testing_methods::RandomShape;
 using testing_methods::solveWith;
 
+constexpr int32_t kExhaustive = 1;
+constexpr int32_t kCostTable = 6;
+constexpr int32_t kApproximationScheme = 7;
+
+// Method 7 made as the programs make it, from its row with the accuracy's text, which its
+// parameter must take as that very number.
 Answer approximate(double epsilon, const Instance& instance) {
     MemoryBudget budget(uint64_t{1} << 30);
-    return ApproximationSchemeSolver(epsilon, budget).solve(instance);
+    const MethodRow* row = MethodTable::find(kApproximationScheme);
+    const std::string accuracy = decimalText(epsilon);
+    EXPECT_EQ(row->parameter->valueOf(accuracy), epsilon) << accuracy;
+    return row->create(MethodSettings{budget, accuracy})->solve(instance);
 }
 
 // The totals of a selection agree with its items, and it fits.
@@ -71,22 +81,20 @@ class LadderCrossCheck : public testing::TestWithParam<Shape> {};
 
 void crossCheck(const Instance& instance) {
     const int64_t optimum = testing_methods::tableOptimum(instance);
-    const Answer exhaustive = solveWith(1, instance);
-    const Answer byCapacity = solveWith(4, instance);
+    const Answer exhaustive = solveWith(kExhaustive, instance);
     ASSERT_EQ(exhaustive.best.cost(), optimum);
-    ASSERT_EQ(byCapacity.best.cost(), optimum);
-    for (const int32_t method : {6, 8, 9}) {
-        SCOPED_TRACE("method " + std::to_string(method));
-        const Answer answer = solveWith(method, instance);
+    const Answer byCost = solveWith(kCostTable, instance);
+    for (const MethodRow& row : MethodTable::rows()) {
+        if (!row.exact) {
+            continue;
+        }
+        SCOPED_TRACE("method " + std::to_string(row.number));
+        const Answer answer = solveWith(row.number, instance);
         expectConsistentAndFitting(answer.best, instance);
         EXPECT_EQ(answer.best.cost(), optimum);
+        // Method 6 reports the lightest of the optima.
+        EXPECT_LE(byCost.best.weight(), answer.best.weight());
     }
-    // Method 6 reports the lightest of the optima.
-    const Answer byCost = solveWith(6, instance);
-    EXPECT_LE(byCost.best.weight(), exhaustive.best.weight());
-    EXPECT_LE(byCost.best.weight(), byCapacity.best.weight());
-    EXPECT_LE(byCost.best.weight(), solveWith(8, instance).best.weight());
-    EXPECT_LE(byCost.best.weight(), solveWith(9, instance).best.weight());
     for (const double epsilon : {0.9, 0.5, 0.1}) {
         SCOPED_TRACE("method 7 with epsilon " + std::to_string(epsilon));
         const Answer answer = approximate(epsilon, instance);

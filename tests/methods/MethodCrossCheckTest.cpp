@@ -1,10 +1,11 @@
-// The five methods on many random instances, against each other and against an independent
-// computation of the optimum.
+// Every method of the table on many random instances, against each other and against an
+// independent computation of the optimum.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -41,35 +42,36 @@ void expectConsistentAndFitting(const Selection& selection, const Instance& inst
     EXPECT_LE(weight, instance.capacity()) << "method " << method;
 }
 
-TEST_P(MethodCrossCheck, ExactMethodsAgreeOnTheOptimumAndGreedyOnesStayBelowIt) {
+TEST_P(MethodCrossCheck, ExactMethodsAgreeOnTheOptimumAndTheOthersStayBelowIt) {
     std::mt19937 random(GetParam().seed);
     for (int32_t id = 1; id <= 400; ++id) {
         const std::string line = testing_methods::randomLine(
             random, id, testing_methods::RandomShape{GetParam().smallestValue, 60, 15, 10});
         SCOPED_TRACE(line);
         const Instance instance(line);
-        std::vector<Answer> byMethod(6);
-        for (int32_t method = 1; method <= 5; ++method) {
-            byMethod[method] = testing_methods::solveWith(method, instance);
-            expectConsistentAndFitting(byMethod[method].best, instance, method);
-        }
-        const Answer& exhaustive = byMethod[1];
-        const Answer& greedy = byMethod[2];
-        const Answer& bounded = byMethod[3];
-        const Answer& dynamic = byMethod[4];
-        const Answer& improved = byMethod[5];
-
         const int64_t optimum = testing_methods::tableOptimum(instance);
-        EXPECT_EQ(exhaustive.best.cost(), optimum);
-        EXPECT_EQ(bounded.best.cost(), optimum);
-        EXPECT_EQ(dynamic.best.cost(), optimum);
+        std::map<int32_t, Answer> byMethod;
+        for (const MethodRow& row : MethodTable::rows()) {
+            const Answer answer = testing_methods::solveWith(row.number, instance);
+            expectConsistentAndFitting(answer.best, instance, row.number);
+            if (row.exact) {
+                EXPECT_EQ(answer.best.cost(), optimum) << "method " << row.number;
+            } else {
+                EXPECT_LE(answer.best.cost(), optimum) << "method " << row.number;
+            }
+            byMethod.emplace(row.number, answer);
+        }
+        const Answer& exhaustive = byMethod.at(1);
+        const Answer& greedy = byMethod.at(2);
+        const Answer& bounded = byMethod.at(3);
+        const Answer& dynamic = byMethod.at(4);
+        const Answer& improved = byMethod.at(5);
+
         EXPECT_EQ(testing_methods::chosenItems(bounded.best),
                   testing_methods::chosenItems(exhaustive.best));
         EXPECT_LE(bounded.steps, exhaustive.steps);
         EXPECT_LE(dynamic.steps, instance.itemCount() * (instance.capacity() + 1));
 
-        EXPECT_LE(greedy.best.cost(), optimum);
-        EXPECT_LE(improved.best.cost(), optimum);
         EXPECT_GE(improved.best.cost(), greedy.best.cost());
         EXPECT_EQ(improved.steps, greedy.steps + instance.itemCount());
     }

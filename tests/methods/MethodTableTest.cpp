@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "WorkedExamples.h"
 #include "model/Instance.h"
@@ -73,6 +76,50 @@ TEST(MethodTable, EachMethodSaysWhatItNeedsFromTheMachine) {
             EXPECT_NO_THROW(row.create(MethodSettings{budget, "0.5"})->solve(instance));
         }
         EXPECT_NE(std::string(row.description), "");
+    }
+}
+
+// A line may give a negative item count: the instance has no items, and each method's memory bound
+// is that of an instance without items.
+TEST(MethodTable, TheMemoryBoundOfANegativeItemCountIsThatOfNoItems) {
+    const Instance withoutItems("1 0 3");
+    const Instance negativeCount("2 -14 3 1");
+    for (const MethodRow& row : MethodTable::rows()) {
+        if (row.needs.memoryBound != nullptr) {
+            EXPECT_EQ(row.needs.memoryBound(negativeCount), row.needs.memoryBound(withoutItems))
+                << "method " << row.number;
+        }
+    }
+}
+
+// The rows come in the order of their numbers, each number once: the order of the usage texts and
+// of the catalogue.
+TEST(MethodTable, RowsAreInTheOrderOfTheirNumbers) {
+    const std::span<const MethodRow> rows = MethodTable::rows();
+    for (size_t i = 1; i < rows.size(); ++i) {
+        EXPECT_LT(rows[i - 1].number, rows[i].number);
+    }
+}
+
+// A method made without a parameter is the method made with its default; its example is a
+// parameter it takes, and one that reaches the method (the approximation scheme's steps change).
+TEST(MethodTable, AMethodWithAParameterIsMadeWithItsDefaultWhenGivenNone) {
+    const Instance instance("1 4 10 5 10 4 40 6 30 3 50");
+    ASSERT_NE(MethodTable::find(7)->parameter, nullptr);
+    for (const MethodRow& row : MethodTable::rows()) {
+        if (row.parameter == nullptr) {
+            continue;
+        }
+        SCOPED_TRACE("method " + std::to_string(row.number));
+        const MethodParameter& parameter = *row.parameter;
+        EXPECT_EQ(parameter.valueOf(parameter.defaultText()), parameter.defaultValue);
+        ASSERT_TRUE(parameter.valueOf(parameter.example).has_value());
+        MemoryBudget budget(uint64_t{1} << 30);
+        const auto solve = [&](std::optional<std::string_view> text) {
+            return row.create(MethodSettings{budget, text})->solve(instance).steps;
+        };
+        EXPECT_EQ(solve(std::nullopt), solve(parameter.defaultText()));
+        EXPECT_NE(solve(std::nullopt), solve(parameter.example));
     }
 }
 

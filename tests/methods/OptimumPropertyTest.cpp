@@ -1,17 +1,20 @@
-// Every method on thousands of small random instances whose weights and costs reach the largest
-// 32-bit number, so that sums pass 2^31, against a brute force that shares no code with them:
-// methods 1, 3 and 4 reach the optimum (1 and 3 with the selection their order meets first), and
-// no method is overweight, above the optimum, or below the empty selection.
+// Every method of the table on thousands of small random instances whose weights and costs reach
+// the largest 32-bit number, so that sums pass 2^31, against a brute force that shares no code
+// with them: the exact methods reach the optimum (the searches 1 and 3 with the selection their
+// order meets first), and no method is overweight, above the optimum, or below the empty
+// selection. A method runs on an instance when its memory bound for the instance lets it.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "WorkedExamples.h"
+#include "methods/MethodTable.h"
 #include "model/Instance.h"
 
 namespace knapsack::testing_methods {
@@ -127,41 +130,69 @@ void expectFittingSelection(const Answer& answer, const RandomInstance& instance
     }
 }
 
-void checkAgainstBruteForce(const RandomInstance& random, const std::vector<int32_t>& methods) {
+constexpr int32_t kExhaustive = 1;
+constexpr int32_t kBranchAndBound = 3;
+// A table or list that the memory bound of its method puts above this is not made.
+constexpr uint64_t kLargestTable = uint64_t{1} << 26;
+
+bool fitsTheTestsMemory(const MethodRow& row, const Instance& instance) {
+    return row.needs.memoryBound == nullptr || row.needs.memoryBound(instance) <= kLargestTable;
+}
+
+// Checks every method whose memory bound lets it solve the instance; the methods that solved it.
+std::vector<int32_t> checkAgainstBruteForce(const RandomInstance& random) {
     SCOPED_TRACE(random.line);
     const Instance instance(random.line);
     const int64_t optimum = optimumOf(random);
-    for (int32_t method : methods) {
+    std::vector<int32_t> solvedBy;
+    for (const MethodRow& row : MethodTable::rows()) {
+        if (!fitsTheTestsMemory(row, instance)) {
+            continue;
+        }
+        const int32_t method = row.number;
+        solvedBy.push_back(method);
         const Answer answer = solveWith(method, instance);
         expectFittingSelection(answer, random, method);
-        if (method == 1 || method == 3) {
+        if (method == kExhaustive || method == kBranchAndBound) {
             EXPECT_EQ(chosenItems(answer.best), firstMetOfCost(random, optimum))
                 << "method " << method;
         }
-        if (method == 1 || method == 3 || method == 4) {
+        if (row.exact) {
             EXPECT_EQ(answer.best.cost(), optimum) << "method " << method;
         } else {
             EXPECT_LE(answer.best.cost(), optimum) << "method " << method;
             EXPECT_GE(answer.best.cost(), 0) << "method " << method;
         }
     }
+    return solvedBy;
 }
 
-// Capacities up to the largest 32-bit number: every method but the dynamic programming, whose
-// table grows with the capacity.
+// The methods that solved at least one of the instances.
+using Solvers = std::set<int32_t>;
+
+// Capacities up to the largest 32-bit number: the tables over the capacity or the costs grow too
+// large for most instances.
 TEST(OptimumProperty, TheSearchesAreExactAndTheGreedyMethodsStayBelowAtAnySize) {
     std::mt19937 random(20261212);
+    Solvers solvers;
     for (int32_t id = 1; id <= 3000 && !HasFailure(); ++id) {
-        checkAgainstBruteForce(randomInstance(random, id, kLargest), {1, 2, 3, 5});
+        for (int32_t method : checkAgainstBruteForce(randomInstance(random, id, kLargest))) {
+            solvers.insert(method);
+        }
     }
+    EXPECT_TRUE(solvers.contains(kExhaustive) && solvers.contains(kBranchAndBound));
 }
 
 // Capacities up to 300, so that the dynamic programming's table stays small.
 TEST(OptimumProperty, EveryMethodOnSmallCapacitiesWithHugeCosts) {
     std::mt19937 random(1212);
+    Solvers solvers;
     for (int32_t id = 1; id <= 2000 && !HasFailure(); ++id) {
-        checkAgainstBruteForce(randomInstance(random, id, 300), {1, 2, 3, 4, 5});
+        for (int32_t method : checkAgainstBruteForce(randomInstance(random, id, 300))) {
+            solvers.insert(method);
+        }
     }
+    EXPECT_TRUE(solvers.contains(4)) << "the dynamic programming over the capacity never ran";
 }
 
 }  // namespace
