@@ -122,7 +122,7 @@ TEST(ReferenceInstanceFiles, HoldEveryPublishedInstance) {
 }
 
 // The instances left out above, which take minutes or most of the machine's memory: they run
-// only when asked for (see the README).
+// only when asked for (see docs/testing.md).
 
 ReferenceInstance referenceInstance(int32_t id) {
     for (const ReferenceInstance& reference : readReferenceInstances()) {
