@@ -86,7 +86,8 @@ TEST_F(DeepInstances, DynamicProgrammingBeyondTheMachineRunsOutOfMemoryCleanly) 
 }
 
 // Every node of the search over 32 items that all fit is a step: 2^32 - 1 of them, one more than
-// 32 bits hold unsigned. A few tens of seconds, so it runs only when asked for (see docs/testing.md).
+// 32 bits hold unsigned. A few tens of seconds, so it runs only when asked for (see
+// docs/testing.md).
 TEST(LongRuns, DISABLED_ExhaustiveSearchOf32ItemsThatAllFitCounts4294967295Steps) {
     std::string line = "1 32 1000000000";
     for (int i = 0; i < 32; ++i) {
