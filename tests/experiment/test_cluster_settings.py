@@ -15,8 +15,8 @@ from pathlib import Path
 
 from support import ENTRY_SCRIPT, FIXTURES, REPOSITORY
 
-from experiment.cli import UsageError, build_parser, make_plan
-from experiment.cluster import ClusterSettings, TlsFiles, parse_address, refusal_hint
+from experiment.cli.command import UsageError, build_parser, make_plan
+from experiment.running.cluster import ClusterSettings, TlsFiles, parse_address, refusal_hint
 
 CLUSTER_CERTS = REPOSITORY / "scripts" / "cluster-certs"
 ONE_ITEM = FIXTURES / "one-item.txt"

@@ -11,9 +11,9 @@ from unittest import mock
 
 from support import FIXTURES
 
-from experiment.cluster import ClusterExecutor, ClusterSettings
-from experiment.execution import Programs, Task
-from experiment.reports import ReportPaths
+from experiment.running.cluster import ClusterExecutor, ClusterSettings
+from experiment.running.execution import Programs, Task
+from experiment.reading.reports import ReportPaths
 
 REPORTS = FIXTURES / "reports"
 

@@ -16,7 +16,8 @@ from unittest import mock
 from support import (ENTRY_SCRIPT, FAKE_PROGRAMS, FAKE_SOLVER, FAKE_TIMING, FIXTURES,
                      assert_refused, run_tool, temporary_folder)
 
-from experiment.cli import UsageError, build_parser, main, make_plan, parse_items, parse_methods
+from experiment.cli.command import (UsageError, build_parser, main, make_plan, parse_items,
+                                    parse_methods)
 
 ONE_ITEM = FIXTURES / "one-item.txt"
 
@@ -257,7 +258,7 @@ class WithoutTimingProgram(unittest.TestCase):
         missing = Path("/nonexistent/timing")
         errors = io.StringIO()
         with tempfile.TemporaryDirectory() as directory, \
-                mock.patch("experiment.cli.default_program", return_value=missing), \
+                mock.patch("experiment.cli.command.default_program", return_value=missing), \
                 mock.patch.dict(os.environ, {"FAKE_SOLVER_MODE": "crash"}), \
                 contextlib.redirect_stderr(errors), contextlib.redirect_stdout(io.StringIO()):
             status = main(["--solver", str(FAKE_SOLVER), "--instances", str(ONE_ITEM),

@@ -13,11 +13,11 @@ from pathlib import Path
 
 from support import FIXTURES, temporary_folder
 
-from experiment import compare
-from experiment.compare import (COMPARISON_MARKDOWN, Run, RunFolderError, compare_runs,
-                                markdown_report, ratio, read_run, setting_differences,
-                                time_difference)
-from experiment.methods import METHODS
+from experiment.cli import compare_command
+from experiment.comparing.compare import (COMPARISON_MARKDOWN, Run, RunFolderError, compare_runs,
+                                          distinct_labels, markdown_report, ratio, read_run,
+                                          setting_differences, time_difference)
+from experiment.core.methods import METHODS
 
 RUNS = FIXTURES / "runs"
 
@@ -32,7 +32,7 @@ def run_compare(*arguments):
     output, errors = io.StringIO(), io.StringIO()
     with contextlib.redirect_stdout(output), contextlib.redirect_stderr(errors):
         try:
-            status = compare.main([str(argument) for argument in arguments])
+            status = compare_command.main([str(argument) for argument in arguments])
         except SystemExit as exit:
             status = exit.code
     return status, output.getvalue(), errors.getvalue()
@@ -199,7 +199,7 @@ class Comparing(unittest.TestCase):
     def test_runs_of_equal_labels_are_told_apart_by_their_folders(self):
         runs = [Run(Path("x/first"), "class strongly", {}), Run(Path("y/second"),
                                                                 "class strongly", {})]
-        compare._distinct_labels(runs)
+        distinct_labels(runs)
         self.assertEqual([run.label for run in runs], ["class strongly (first)",
                                                        "class strongly (second)"])
 

@@ -10,12 +10,12 @@ from pathlib import Path
 
 from support import FIXTURES  # noqa: F401 (puts the tool on the import path)
 
-from experiment.aggregate import Row, Summary
-from experiment.exports import (RESULTS_JSON, RESULTS_LATEX, RESULTS_MARKDOWN, json_text,
-                                latex_escape, latex_text, markdown_text, write_exports)
-from experiment.growth import growth_by_method
-from experiment.methods import METHODS
-from experiment.output import CSV_COLUMNS, format_table, write_csv
+from experiment.summing.aggregate import Row, Summary
+from experiment.writing.exports import (RESULTS_JSON, RESULTS_LATEX, RESULTS_MARKDOWN, json_text,
+                                        latex_escape, latex_text, markdown_text, write_exports)
+from experiment.summing.growth import growth_by_method
+from experiment.core.methods import METHODS
+from experiment.writing.output import CSV_COLUMNS, format_table, write_csv
 
 ROWS = [
     Row(4, METHODS[1], 3, 3, (11,), 15.0, 15, 15, 0.0, 0, 3, 1500.0, 1400.0, 1650.5),

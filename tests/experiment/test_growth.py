@@ -5,9 +5,9 @@ import unittest
 
 from support import FIXTURES  # noqa: F401 (puts the tool on the import path)
 
-from experiment.aggregate import Row
-from experiment.growth import EXPONENTIAL, POWER, fit_growth, growth_by_method
-from experiment.methods import METHODS
+from experiment.summing.aggregate import Row
+from experiment.summing.growth import EXPONENTIAL, POWER, fit_growth, growth_by_method
+from experiment.core.methods import METHODS
 
 
 class Fits(unittest.TestCase):

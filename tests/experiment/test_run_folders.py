@@ -6,7 +6,7 @@ import unittest
 
 from support import temporary_folder
 
-from experiment.files import OutputError, RunLock, new_run_folder, write_atomically
+from experiment.core.files import OutputError, RunLock, new_run_folder, write_atomically
 
 
 class RunFolders(unittest.TestCase):

@@ -5,13 +5,13 @@ import unittest
 
 from support import FIXTURES, assert_refused
 
-from experiment.aggregate import Row
-from experiment.charts import RunDescription, x_axis
-from experiment.cli import DEFAULT_GENERATOR_SETTINGS
-from experiment.methods import METHODS
-from experiment.programs import INSTANCE_CLASSES
-from experiment.seeds import file_seed
-from experiment.sweep import SweepError, Vary, parse_vary, settings_for
+from experiment.summing.aggregate import Row
+from experiment.writing.charts import RunDescription, x_axis
+from experiment.cli.command import DEFAULT_GENERATOR_SETTINGS
+from experiment.core.methods import METHODS
+from experiment.running.generator import INSTANCE_CLASSES
+from experiment.cli.seeds import file_seed
+from experiment.summing.sweep import SweepError, Vary, parse_vary, settings_for
 
 
 class ReadingVary(unittest.TestCase):

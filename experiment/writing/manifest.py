@@ -7,14 +7,14 @@ flags come from `build-info.json`, which the build writes with the programs."""
 import json
 import os
 import platform
-import socket
 import sys
 from datetime import datetime, timezone
 from importlib import metadata
 from pathlib import Path
 from typing import Optional
 
-from .files import write_atomically
+from ..core.files import write_atomically
+from ..core.machine import this_machine
 
 MANIFEST = "run.json"
 BUILD_INFO = "build-info.json"
@@ -25,34 +25,9 @@ def now() -> str:
     return datetime.now(timezone.utc).isoformat(timespec="seconds")
 
 
-def machine() -> dict:
-    """This machine: its name, CPU model, cores, memory and load averages now."""
-    return {"host": socket.gethostname(), "cpu": cpu_model(), "cores": os.cpu_count(),
-            "memory_bytes": _memory_bytes(), "system": platform.platform(),
-            "load_average": list(os.getloadavg())}
-
-
-def cpu_model() -> str:
-    try:
-        with open("/proc/cpuinfo", encoding="utf-8", errors="replace") as cpuinfo:
-            for line in cpuinfo:
-                if line.startswith("model name"):
-                    return line.split(":", 1)[1].strip()
-    except OSError:
-        pass
-    return platform.processor() or UNKNOWN
-
-
-def _memory_bytes() -> Optional[int]:
-    try:
-        return os.sysconf("SC_PAGE_SIZE") * os.sysconf("SC_PHYS_PAGES")
-    except (ValueError, OSError):
-        return None
-
-
 def toolkit(programs: list[Path]) -> dict:
     """The build the programs come from: its commit, compiler and flags, or "unknown"."""
-    here = Path(__file__).resolve().parent.parent
+    here = Path(__file__).resolve().parents[2]
     candidates = [here / BUILD_INFO] + [program.resolve().parent.parent / BUILD_INFO
                                         for program in programs if program is not None]
     for candidate in candidates:
@@ -91,5 +66,5 @@ def start_manifest(run_name: str, settings: dict, arguments: list[str],
     return {"run": run_name, "command": [sys.executable, *sys.argv], "arguments": arguments,
             "directory": os.getcwd(), "settings": settings,
             "started": now(), "ended": None, "exit_status": None, "toolkit": toolkit(programs),
-            "machine": machine(), "load_average_end": None, "software": software(),
-            "hosts": {}}
+            "machine": this_machine().manifest_entry(), "load_average_end": None,
+            "software": software(), "hosts": {}}

@@ -7,10 +7,10 @@ from operator import attrgetter
 from pathlib import Path
 from typing import Callable, Iterable, Optional, TextIO
 
-from .aggregate import CPU, InstanceRecord, Row, Summary
-from .files import OutputError
-from .growth import Growth
-from .reports import Timing
+from ..summing.aggregate import CPU, InstanceRecord, Row, Summary
+from ..core.files import OutputError
+from ..summing.growth import Growth
+from ..reading.reports import Timing
 
 CSV_COLUMNS = ("items", "method", "method_name", "exact", "instances", "total", "mean_steps",
                "max_steps", "timed", "median_ns", "q1_ns", "q3_ns", "ci_low_ns", "ci_high_ns",

@@ -4,10 +4,10 @@ times, and why the rest is missing."""
 from dataclasses import dataclass, field
 from typing import Optional, Sequence
 
-from .execution import ProgramRun, TaskResult
-from .instances import Instance, InstanceTable
-from .reports import (ReportError, Solution, Solutions, Timing, Timings, complete_lines,
-                      first_lines, parse_reports, parse_timings)
+from ..running.execution import ProgramRun, TaskResult
+from ..reading.instances import Instance, InstanceTable
+from ..reading.reports import (ReportError, Solution, Solutions, Timing, Timings, complete_lines,
+                               first_lines, parse_reports, parse_timings)
 
 OK = "ok"
 STOPPED = "stopped"

@@ -7,9 +7,9 @@ import json
 from pathlib import Path
 from typing import Optional
 
-from .aggregate import Summary
-from .files import write_atomically
-from .growth import Growth
+from ..summing.aggregate import Summary
+from ..core.files import write_atomically
+from ..summing.growth import Growth
 from .output import CSV_COLUMNS, TABLE_HEADINGS, row_fields, table_cells, table_headings
 
 RESULTS_JSON = "results.json"

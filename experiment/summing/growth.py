@@ -11,7 +11,7 @@ from dataclasses import dataclass, replace
 from typing import Optional
 
 from .aggregate import Row
-from .methods import sort_key
+from ..core.methods import sort_key
 
 EXPONENTIAL = "exponential"
 POWER = "power"

@@ -17,9 +17,9 @@ from pathlib import Path
 from typing import Optional, Sequence
 
 from .execution import ProgramRun, Task, TaskResult, beside_reports, read_text
-from .files import write_atomically
-from .instances import Instance, InstanceTable
-from .reports import ReportError, complete_lines, first_lines, parse_reports, parse_timings
+from ..core.files import write_atomically
+from ..reading.instances import Instance, InstanceTable
+from ..reading.reports import ReportError, complete_lines, first_lines, parse_reports, parse_timings
 
 RESUME_FOLDER = "resume"
 

@@ -3,32 +3,34 @@ task executed, and writes the table, the CSV files, the charts and the manifest 
 finished."""
 
 import hashlib
+import json
 import signal
 import sys
 from dataclasses import asdict, dataclass, replace
 from pathlib import Path
 from typing import Callable, Optional, Sequence
 
-from .aggregate import CPU, WALL, Batch, Summary, aggregate, batch_records
-from .charts import ChartError, ChartOptions, RunDescription, describe_instances, draw_charts
-from .cluster import ClusterError, ClusterExecutor, ClusterSettings
-from .execution import LocalExecutor, Programs, Task, TaskResult
-from .files import OutputError, RunLock, new_run_folder, write_atomically
-from .instances import Instance, InstanceFileError, InstanceTable, read_instance_file
-from .machine import Machine, observe_machine, write_machine
-from .methods import Method
-from .compare import RunFolderError, recorded_settings
-from .exports import write_exports
-from .growth import growth_by_method
-from .manifest import MANIFEST, machine, now, read_manifest, start_manifest, write_manifest
-from .outcomes import MethodOutcome, outcome_of
-from .output import InstanceJournal, format_table, write_csv
-from .programs import GeneratorError, GeneratorSettings, generate
-from .progress import Estimate, Progress, Running
-from .resume import Kept, earlier_hosts, keep_files, kept_part, merged, rest_task
-from .reports import ReportPaths, count_reported
-from .spread import noisy_rows
-from .sweep import sweep_summary
+from ..summing.aggregate import CPU, WALL, Batch, Summary, aggregate, batch_records
+from ..writing.charts import (ChartError, ChartOptions, RunDescription, describe_instances,
+                              draw_charts)
+from ..running.cluster import ClusterError, ClusterExecutor, ClusterSettings
+from ..running.execution import LocalExecutor, Programs, Task, TaskResult
+from ..core.files import OutputError, RunLock, new_run_folder, write_atomically
+from ..reading.instances import Instance, InstanceFileError, InstanceTable, read_instance_file
+from ..core.machine import Machine, load_now, this_machine
+from ..core.methods import Method
+from ..comparing.compare import RunFolderError, recorded_settings
+from ..writing.exports import write_exports
+from ..summing.growth import growth_by_method
+from ..writing.manifest import MANIFEST, now, read_manifest, start_manifest, write_manifest
+from ..summing.outcomes import MethodOutcome, outcome_of
+from ..writing.output import InstanceJournal, format_table, write_csv
+from ..running.generator import GeneratorError, GeneratorSettings, generate
+from ..running.progress import Estimate, Progress, Running
+from ..running.resume import Kept, earlier_hosts, keep_files, kept_part, merged, rest_task
+from ..reading.reports import ReportPaths, count_reported
+from ..summing.spread import noisy_rows
+from ..summing.sweep import sweep_summary
 
 RESULTS_CSV = "results.csv"
 INSTANCES_CSV = "instances.csv"
@@ -173,7 +175,7 @@ def _run(plan: Plan, folder: Path, executor, progress: Progress, stop: StopReque
         manifest["hosts"] = executor.machines()
     write_manifest(folder, manifest)
     # The times of a cluster run come from its workers; only a local run's machine is this one.
-    timing_machine = observe_machine(plan.programs.timing) if plan.cluster is None else None
+    timing_machine = this_machine(plan.programs.timing) if plan.cluster is None else None
     if plan.seed is not None:
         print(f"Seed {plan.seed} (give --seed {plan.seed} to repeat this run)", flush=True)
     files: dict[Path, InstanceTable] = {}
@@ -231,7 +233,7 @@ def _recorded_arguments(plan: Plan) -> list[str]:
 
 def _finish_manifest(folder: Path, manifest: dict, status: int) -> None:
     write_manifest(folder, {**manifest, "ended": now(), "exit_status": status,
-                            "load_average_end": machine()["load_average"]})
+                            "load_average_end": load_now()})
 
 
 def settings_of(plan: Plan) -> dict:
@@ -384,7 +386,8 @@ def _report(plan: Plan, folder: Path, summary: Summary, description: RunDescript
     exports = write_exports(folder, summary, growth, settings_of(plan), read_manifest(folder))
     written = [results, folder / INSTANCES_CSV, *exports, folder / MANIFEST]
     if machine is not None:
-        write_machine(folder / MACHINE_JSON, machine)
+        text = json.dumps(machine.timing_record(), indent=2) + "\n"
+        write_atomically(folder / MACHINE_JSON, lambda file: file.write(text))
         written.append(folder / MACHINE_JSON)
     print(f"\nResults: {', '.join(str(path) for path in written)}")
     failed = bool(summary.problems)

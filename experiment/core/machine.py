@@ -1,14 +1,19 @@
-"""The machine that a run's times come from: its processor and cores, its load at the start and
-the end of the run, and the cost of the timing program's clock readings. Recorded with the run
-(machine.json) and named in the time chart, since times mean little without them."""
+"""The machine a run's programs run on: its name, processor and cores, memory and system, its load
+at the start and the end of the run, and the cost of the timing program's clock readings.
 
-import json
+One description, read once, written in two shapes: the manifest's entry (run.json's `machine`,
+and each worker's under `hosts`) and machine.json, which the time chart names since times mean
+little without the machine they come from."""
+
 import os
 import platform
+import socket
 import subprocess
-from dataclasses import asdict, dataclass, replace
+from dataclasses import dataclass, replace
 from pathlib import Path
 from typing import Optional
+
+Loads = tuple[float, float, float]  # load averages over 1, 5 and 15 minutes
 
 
 @dataclass(frozen=True)
@@ -20,12 +25,26 @@ class Machine:
     # and the processor clock's; None when it could not be asked.
     timer_wall_ns: Optional[float]
     timer_cpu_ns: Optional[float]
-    load_start: tuple[float, float, float]  # load averages over 1, 5 and 15 minutes
-    load_end: Optional[tuple[float, float, float]] = None
+    load_start: Loads
+    load_end: Optional[Loads] = None
+    memory_bytes: Optional[int] = None
+    system: str = ""
 
     def finished(self) -> "Machine":
         """The machine with its load at the end of the run."""
         return replace(self, load_end=os.getloadavg())
+
+    def manifest_entry(self) -> dict:
+        """The machine as the manifest records it (run.json's `machine`)."""
+        return {"host": self.host, "cpu": self.cpu_model, "cores": self.cores,
+                "memory_bytes": self.memory_bytes, "system": self.system,
+                "load_average": list(self.load_start)}
+
+    def timing_record(self) -> dict:
+        """The machine as machine.json records it, beside the times it gave."""
+        return {"host": self.host, "cpu_model": self.cpu_model, "cores": self.cores,
+                "timer_wall_ns": self.timer_wall_ns, "timer_cpu_ns": self.timer_cpu_ns,
+                "load_start": self.load_start, "load_end": self.load_end}
 
     def busy_warning(self, processor_time: bool = False) -> Optional[str]:
         """A warning when the load exceeded the cores at the start or at the end; the advice
@@ -52,18 +71,19 @@ class Machine:
         return f"{start} at the start, {self.load_end[0]:.1f} at the end"
 
 
-def observe_machine(timing: Optional[Path]) -> Machine:
-    """The machine now, with the timer's cost from the timing program when there is one here."""
+def this_machine(timing: Optional[Path] = None) -> Machine:
+    """This machine now; with a timing program, the cost of its clock readings too."""
     timer = _timer_cost(timing) if timing is not None else None
-    return Machine(platform.node(), _cpu_model(), os.cpu_count() or 1,
-                   *(timer or (None, None)), os.getloadavg())
+    return Machine(socket.gethostname(), cpu_model(), os.cpu_count() or 1,
+                   *(timer or (None, None)), os.getloadavg(),
+                   memory_bytes=_memory_bytes(), system=platform.platform())
 
 
-def write_machine(path: Path, machine: Machine) -> None:
-    Path(path).write_text(json.dumps(asdict(machine), indent=2) + "\n", encoding="utf-8")
+def load_now() -> list[float]:
+    return list(os.getloadavg())
 
 
-def _cpu_model(cpuinfo: Path = Path("/proc/cpuinfo")) -> str:
+def cpu_model(cpuinfo: Path = Path("/proc/cpuinfo")) -> str:
     try:
         for line in cpuinfo.read_text(encoding="utf-8", errors="replace").splitlines():
             name, _, value = line.partition(":")
@@ -72,6 +92,13 @@ def _cpu_model(cpuinfo: Path = Path("/proc/cpuinfo")) -> str:
     except OSError:
         pass
     return platform.processor() or platform.machine() or "unknown processor"
+
+
+def _memory_bytes() -> Optional[int]:
+    try:
+        return os.sysconf("SC_PAGE_SIZE") * os.sysconf("SC_PHYS_PAGES")
+    except (ValueError, OSError):
+        return None
 
 
 def _timer_cost(timing: Path) -> Optional[tuple[float, float]]:

@@ -14,7 +14,7 @@ from typing import Iterator, Optional, Sequence, Union
 
 import numpy
 
-from .integers import integer_table
+from ..core.integers import integer_table
 
 # White space as the C library's isspace, an optional sign, digits.
 _NUMBER = re.compile(rb"[ \t\n\v\f\r]*([+-]?[0-9]+)")

@@ -13,8 +13,8 @@ from typing import Optional
 from distributed import Event
 
 from .execution import Cancelled, ProcessWatch, ProgramRun, Programs, Task, run_task
-from .manifest import machine
-from .reports import ReportPaths
+from ..core.machine import this_machine
+from ..reading.reports import ReportPaths
 
 # How often a running task asks the scheduler whether the campaign was stopped.
 STOP_CHECK_SECONDS = 1.0
@@ -57,7 +57,7 @@ def solve_pieces(pieces: list[bytes], method: str, solver: str, timing: Optional
 
 def machine_of_worker() -> dict:
     """The worker's machine, for the run's manifest."""
-    return machine()
+    return this_machine().manifest_entry()
 
 
 def _plain(run: Optional[ProgramRun]) -> Optional[tuple]:

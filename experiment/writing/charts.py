@@ -19,12 +19,12 @@ from typing import Callable, Optional
 
 import numpy
 
-from .aggregate import Row, Summary
-from .instances import InstanceTable
-from .methods import Method, sort_key
-from .files import write_atomically
-from .growth import EXPONENTIAL, Growth
-from .programs import GeneratorSettings
+from ..summing.aggregate import Row, Summary
+from ..reading.instances import InstanceTable
+from ..core.methods import Method, sort_key
+from ..core.files import write_atomically
+from ..summing.growth import EXPONENTIAL, Growth
+from ..running.generator import GeneratorSettings
 
 STEPS_CHART = "steps.png"
 TIME_CHART = "time.png"

@@ -8,24 +8,24 @@ from dataclasses import replace
 from pathlib import Path
 from typing import Optional
 
-from .charts import CHART_FORMATS, ChartOptions
-from .chunks import TASKS_PER_THREAD
-from .cluster import (ClusterSettings, SchedulerAddress, TlsFiles, check_tls_files,
-                      parse_address)
-from .execution import Programs
-from .instances import InstanceFileError, read_instance_file
-from .manifest import read_manifest
-from .methods import METHODS, Method, default_methods, sort_key
-from .programs import INSTANCE_CLASSES, LARGEST_DATA_RANGE, GeneratorSettings
-from .progress import DEFAULT_LOG_SECONDS, Progress
-from .resume import setting_differences
-from .run import INTERRUPTED, Plan, Source, run, settings_of
+from ..writing.charts import CHART_FORMATS, ChartOptions
+from ..running.chunks import TASKS_PER_THREAD
+from ..running.cluster import (ClusterSettings, SchedulerAddress, TlsFiles, check_tls_files,
+                               parse_address)
+from ..running.execution import Programs
+from ..reading.instances import InstanceFileError, read_instance_file
+from ..writing.manifest import read_manifest
+from ..core.methods import METHODS, Method, default_methods, sort_key
+from ..running.generator import INSTANCE_CLASSES, LARGEST_DATA_RANGE, GeneratorSettings
+from ..running.progress import DEFAULT_LOG_SECONDS, Progress
+from ..running.resume import setting_differences
+from ..campaign.run import INTERRUPTED, Plan, Source, run, settings_of
 from .seeds import LARGEST_SEED, file_seed, fresh_seed
-from .sweep import SETTINGS, SweepError, Vary, parse_vary, settings_for, value_text
+from ..summing.sweep import SETTINGS, SweepError, Vary, parse_vary, settings_for, value_text
 from .validation import (INT32_MAX, UsageError, check_count, folder_argument, local_program,
                          make_output_folder, note_values_not_drawn, program_argument)
 
-REPOSITORY = Path(__file__).resolve().parent.parent
+REPOSITORY = Path(__file__).resolve().parents[2]
 
 
 def default_program(name: str) -> Path:
@@ -250,7 +250,7 @@ def chart_options(options: argparse.Namespace) -> ChartOptions:
 def main(argv: Optional[list[str]] = None) -> int:
     argv = sys.argv[1:] if argv is None else argv
     if argv[:1] == ["compare"]:
-        from .compare import main as compare
+        from .compare_command import main as compare
         return compare(argv[1:])
     parser = build_parser()
     arguments = sys.argv[1:] if argv is None else list(argv)

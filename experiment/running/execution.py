@@ -20,8 +20,8 @@ from dataclasses import dataclass
 from pathlib import Path
 from typing import Callable, Iterator, Optional
 
-from .methods import solver_arguments
-from .reports import ReportPaths, complete_lines, count_reported, first_lines
+from ..core.methods import solver_arguments
+from ..reading.reports import ReportPaths, complete_lines, count_reported, first_lines
 
 
 @dataclass(frozen=True)

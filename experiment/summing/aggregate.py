@@ -16,10 +16,10 @@ from typing import Iterable, Iterator, Optional, Sequence
 
 import numpy
 
-from .instances import Instance, InstanceTable
-from .methods import Method
+from ..reading.instances import Instance, InstanceTable
+from ..core.methods import Method
 from .outcomes import FAILED, OK, STOPPED, MethodOutcome, not_run
-from .reports import Timing
+from ..reading.reports import Timing
 from .spread import coefficient_of_variation, median_interval, typical_variation
 
 WALL = "wall"

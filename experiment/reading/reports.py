@@ -14,7 +14,7 @@ from typing import Iterable, Iterator, Optional, Sequence
 import numpy
 
 from .instances import Instance, InstanceTable
-from .integers import integer_table
+from ..core.integers import integer_table
 
 
 class ReportError(Exception):

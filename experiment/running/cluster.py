@@ -25,7 +25,7 @@ from typing import Callable, Iterator, Optional
 
 from .chunks import Piece, PieceResult, assemble, chunk_size, instance_lines, plan_chunks
 from .execution import ProgramRun, Programs, Task, TaskResult
-from .files import write_atomically
+from ..core.files import write_atomically
 
 # Seconds to wait for the scheduler before giving up.
 CONNECT_SECONDS = 5
@@ -139,7 +139,7 @@ class ClusterExecutor:
         # The workers get this tool's code with each task instead of importing it. Dask sends a
         # function by value when its own module is registered, and cloudpickle then sends
         # whatever it uses from the package by value too.
-        cloudpickle.register_pickle_by_value(sys.modules[__package__])
+        cloudpickle.register_pickle_by_value(sys.modules[__package__.partition(".")[0]])
         cloudpickle.register_pickle_by_value(remote)
         self._client = client
         self._settings = settings

@@ -7,7 +7,7 @@ from pathlib import Path
 from typing import Optional
 
 from .execution import describe_status
-from .reports import count_reported
+from ..reading.reports import count_reported
 
 
 # The generator's instance classes (-t): how each item's weight and cost are drawn and tied.

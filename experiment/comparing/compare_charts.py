@@ -7,10 +7,10 @@ from pathlib import Path
 from statistics import fmean, median
 from typing import Callable
 
-from .charts import (ITEMS_LABEL, ChartOptions, Positions, XAxis, chart_figure,
-                     figure_legend, save_chart, style_of, tick_label)
+from ..writing.charts import (ITEMS_LABEL, ChartOptions, Positions, XAxis, chart_figure,
+                              figure_legend, save_chart, style_of, tick_label)
 from .compare import Run
-from .methods import Method, sort_key
+from ..core.methods import Method, sort_key
 
 # Line style and marker fill of the first, second, … run.
 RUN_STYLES = (("-", "full"), ("--", "none"), (":", "left"), ("-.", "bottom"),

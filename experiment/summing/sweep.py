@@ -7,8 +7,8 @@ from dataclasses import dataclass, replace
 from typing import Callable, Optional
 
 from .aggregate import WALL, Batch, Summary, aggregate
-from .methods import Method
-from .programs import INSTANCE_CLASSES, LARGEST_DATA_RANGE, GeneratorSettings
+from ..core.methods import Method
+from ..running.generator import INSTANCE_CLASSES, LARGEST_DATA_RANGE, GeneratorSettings
 
 INT32_MAX = 2**31 - 1
 
