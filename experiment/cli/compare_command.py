@@ -4,10 +4,11 @@ import argparse
 import sys
 from pathlib import Path
 
-from ..comparing.compare import (COMPARISON_MARKDOWN, DEFAULT_OUT, USAGE_ERROR, RunFolderError,
+from ..comparing.compare import (COMPARISON_MARKDOWN, DEFAULT_OUT, USAGE_ERROR,
                                  common_largest_count, compare_runs, distinct_labels,
                                  markdown_report, read_run, setting_differences)
 from ..comparing.compare_charts import draw_overlays
+from ..core.run_folder import RunFolderError
 from ..summing.growth import StatisticsMissing
 from ..writing.charts import ChartError, ChartOptions
 

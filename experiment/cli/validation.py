@@ -2,10 +2,8 @@
 programs to run and the output folder. Each bad argument is a UsageError that names it, raised
 before the run starts anything."""
 
-import argparse
 import os
 import shutil
-import sys
 from pathlib import Path
 
 
@@ -34,27 +32,13 @@ def check_count(option: str, value: int) -> None:
         raise UsageError(f"{option} must be at most {largest}")
 
 
-def note_values_not_drawn(option: str, value: int, largest_drawn: int) -> None:
-    """Says on standard error that the generator draws no value above `largest_drawn`, when the
-    option asks for more: the run goes on with what is drawn."""
-    if value > largest_drawn:
-        print(f"experiment: {option} {value} is above {largest_drawn}, the largest value the "
-              f"generator draws: the values go up to {largest_drawn}", file=sys.stderr)
-
-
-def program_argument(text: str) -> Path:
-    """A program named on the command line, as a shell takes it: a name with a slash is a path
-    (made absolute, so that it means the same file wherever it is started from), a bare name is
-    looked up on PATH where the program runs."""
-    if not text:
-        raise argparse.ArgumentTypeError("an empty name names no program")
-    return Path(text).absolute() if "/" in text else Path(text)
-
-
-def folder_argument(text: str) -> Path:
-    if not text:
-        raise argparse.ArgumentTypeError("an empty path names no folder")
-    return Path(text)
+def values_not_drawn(option: str, value: int, largest_drawn: int) -> list[str]:
+    """The note that the generator draws no value above `largest_drawn`, when the option asks for
+    more: the run goes on with what is drawn."""
+    if value <= largest_drawn:
+        return []
+    return [f"experiment: {option} {value} is above {largest_drawn}, the largest value the "
+            f"generator draws: the values go up to {largest_drawn}"]
 
 
 def local_program(program: Path, name: str, option: str) -> Path:

@@ -9,7 +9,6 @@ ratio 1 exactly. Runs of different instance settings are compared only when aske
 says how they differ."""
 
 import csv
-import json
 import math
 from collections import defaultdict
 from dataclasses import dataclass, field
@@ -17,8 +16,9 @@ from pathlib import Path
 from statistics import fmean
 from typing import Callable, Optional
 
-from ..summing.growth import scipy_stats
 from ..core.methods import Method, method_of_key, sort_key
+from ..core.run_folder import INSTANCES_CSV, RESULTS_CSV, RunFolder, RunFolderError
+from ..summing.growth import scipy_stats
 
 COMPARISON_MARKDOWN = "comparison.md"
 DEFAULT_OUT = Path("out/compare")
@@ -28,10 +28,6 @@ RESAMPLES = 4000
 INSTANCE_SETTINGS = ("items", "per_count", "class", "seed", "generator_settings", "varied",
                      "values", "instances_sha256")
 USAGE_ERROR = 2
-
-
-class RunFolderError(Exception):
-    """A folder that does not hold a finished run."""
 
 
 @dataclass
@@ -50,57 +46,46 @@ class Run:
 def read_run(folder: Path) -> Run:
     """Reads a run folder (or the latest run of an output folder that keeps several)."""
     given = str(folder)
-    folder = Path(folder)
-    if not (folder / "instances.csv").is_file() and (folder / "latest").exists():
-        folder = (folder / "latest").resolve()
-    path = folder / "instances.csv"
+    run_folder = RunFolder.named(folder)
+    path = run_folder.file(INSTANCES_CSV)
     if not path.is_file():
-        raise RunFolderError(f"{folder} holds no run: instances.csv is missing")
-    settings = recorded_settings(folder)
-    run = Run(folder, "", settings, given=given)
-    steps, times, errors = (defaultdict(dict) for _ in range(3))
+        raise RunFolderError(f"{run_folder.path} holds no run: instances.csv is missing")
+    settings = run_folder.recorded_settings()
+    run = Run(run_folder.path, _label(settings, run_folder.path), settings, given=given)
     try:
-        with open(path, newline="", encoding="utf-8") as file:
-            for record in csv.DictReader(file):
-                if not record["steps"]:
-                    continue  # stopped at the limit per instance: no figures
-                key = (int(record["items"]), method_of_key(record["method"]))
-                instance = (Path(record["file"]).name, int(record["id"]))
-                steps[key][instance] = int(record["steps"])
-                if record["time_ns"]:
-                    times[key][instance] = float(record["time_ns"])
-                if not key[1].exact and record["optimum"] and int(record["optimum"]) > 0:
-                    optimum = int(record["optimum"])
-                    errors[key][instance] = (optimum - int(record["cost"])) / optimum
+        _read_figures(run, path, recorded_methods(run_folder))
     except (KeyError, ValueError) as error:
         raise RunFolderError(f"{path} is not an instances.csv of the experiment: {error}") from None
-    run.steps, run.times, run.errors = dict(steps), dict(times), dict(errors)
-    run.label = _label(settings, folder)
     return run
 
 
-def recorded_settings(folder: Path) -> dict:
-    """The settings of the run's manifest (with the machine's name as `host`), else of its
-    results.json, else the class and seed of its results.csv."""
-    for name in ("run.json", "results.json"):
-        path = folder / name
-        if path.is_file():
-            try:
-                document = json.loads(path.read_text(encoding="utf-8"))
-            except (OSError, ValueError) as error:
-                raise RunFolderError(f"cannot read {path}: {error}") from None
-            settings = document.get("settings")
-            if isinstance(settings, dict):
-                host = (document.get("machine") or {}).get("host")
-                return {**settings, "host": host} if host else settings
-    settings = {}
-    results = folder / "results.csv"
-    if results.is_file():
-        with open(results, newline="", encoding="utf-8") as file:
-            first = next(csv.DictReader(file), None) or {}
-        settings = {"class": first.get("class") or None,
-                    "seed": int(first["seed"]) if first.get("seed") else None}
-    return settings
+def _read_figures(run: Run, path: Path, names: dict[int, tuple[str, bool]]) -> None:
+    """The steps, times and errors of every record of the run's instances.csv."""
+    steps, times, errors = (defaultdict(dict) for _ in range(3))
+    with open(path, newline="", encoding="utf-8") as file:
+        for record in csv.DictReader(file):
+            if not record["steps"]:
+                continue  # stopped at the limit per instance: no figures
+            key = (int(record["items"]), method_of_key(record["method"], names))
+            instance = (Path(record["file"]).name, int(record["id"]))
+            steps[key][instance] = int(record["steps"])
+            if record["time_ns"]:
+                times[key][instance] = float(record["time_ns"])
+            if not key[1].exact and record["optimum"] and int(record["optimum"]) > 0:
+                optimum = int(record["optimum"])
+                errors[key][instance] = (optimum - int(record["cost"])) / optimum
+    run.steps, run.times, run.errors = dict(steps), dict(times), dict(errors)
+
+
+def recorded_methods(folder: RunFolder) -> dict[int, tuple[str, bool]]:
+    """The name and exactness of each method as the run recorded them in its results.csv (its
+    solver's catalogue then); none when it has none."""
+    try:
+        with open(folder.file(RESULTS_CSV), newline="", encoding="utf-8") as file:
+            return {int(row["method"].partition(":")[0]):
+                    (row["method_name"], row["exact"] == "yes") for row in csv.DictReader(file)}
+    except (OSError, KeyError, ValueError):
+        return {}
 
 
 def _label(settings: dict, folder: Path) -> str:

@@ -26,6 +26,8 @@ from typing import Callable, Iterator, Optional
 from .chunks import Piece, PieceResult, assemble, chunk_size, instance_lines, plan_chunks
 from .execution import ProgramRun, Programs, Task, TaskResult
 from ..core.files import write_atomically
+from ..core.methods import MethodCatalogue
+from .executor import EstimateLine, Executor
 
 # Seconds to wait for the scheduler before giving up.
 CONNECT_SECONDS = 5
@@ -126,7 +128,7 @@ def check_tls_files(tls: TlsFiles) -> None:
                          f"certificate and its key ({error.reason or error})") from None
 
 
-class ClusterExecutor:
+class ClusterExecutor(Executor):
     """The executor of a run on a cluster: `submit` the tasks, then take their results from
     `completed`."""
 
@@ -159,8 +161,10 @@ class ClusterExecutor:
         self._asked = 0.0
 
     @classmethod
-    def connect(cls, settings: ClusterSettings, programs: Programs,
-                timeout: Optional[float]) -> "ClusterExecutor":
+    def connect(cls, settings: ClusterSettings, programs: Programs, timeout: Optional[float],
+                methods: MethodCatalogue) -> "ClusterExecutor":
+        """The executor of a cluster whose workers' solvers list the same `methods` as the one
+        the run was planned with."""
         try:
             from distributed import Client
         except ImportError:
@@ -177,7 +181,26 @@ class ClusterExecutor:
         except (OSError, ValueError, TypeError) as error:
             raise ClusterError(f"cannot reach the Dask scheduler at {settings.address}: "
                                f"{error}{refusal_hint(settings, error)}") from None
-        return cls(client, settings, programs, timeout)
+        executor = cls(client, settings, programs, timeout)
+        try:
+            executor._check_methods(methods)
+        except ClusterError:
+            executor.close()
+            raise
+        return executor
+
+    def _check_methods(self, methods: MethodCatalogue) -> None:
+        """Refuses workers whose solver lists other methods: the same key would name another
+        method there."""
+        from .remote import listing_of_worker
+
+        solver = str(self._programs.solver)
+        listings = self._ask(self._client.run, listing_of_worker, solver, default={})
+        for worker, listing in sorted(listings.items()):
+            if listing is not None and listing != methods.listing:
+                raise ClusterError(f"the solver {solver} of the worker {worker} lists other "
+                                   f"methods than this machine's (--list-methods); give the "
+                                   f"workers the same solver")
 
     def submit(self, task: Task) -> None:
         """Takes a task; the tasks are sent to the cluster, cut into chunks, once the results
@@ -210,8 +233,9 @@ class ClusterExecutor:
         except Exception as error:  # a detail of the manifest: the run goes on without it
             return {"unknown": f"the workers could not be asked: {_error_text(error)}"}
 
-    def status(self) -> str:
-        """The progress of the campaign in tasks done, running and failed."""
+    def status(self, estimate: EstimateLine) -> str:
+        """The progress of the campaign in tasks done, running and failed: the chunks mix the
+        tasks, so `estimate` has nothing to go by."""
         if time.monotonic() - self._asked >= STATUS_SECONDS:
             self._asked = time.monotonic()
             keys = {future.key for future in self._chunks if not future.done()}

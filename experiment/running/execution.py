@@ -3,13 +3,12 @@
 A task is one method over one instance file: the solver writes its three reports, and the timing
 program then measures the solves of the instances the solver finished. `run_task` does that on
 whatever machine calls it and returns the report texts, so an executor only decides where and
-when tasks run. `LocalExecutor` runs them as child processes of this machine, `jobs` at a time; an
-executor for other machines implements the same three operations (`submit`, `completed`,
-`cancel`) and leaves the report files of each result where `Task.reports` names them.
+when tasks run. `local.LocalExecutor` runs them as child processes of this machine, `jobs` at a
+time; every executor offers the operations of `executor.Executor` and leaves the report files of
+each result where `Task.reports` names them.
 """
 
 import os
-import queue
 import shutil
 import signal
 import socket
@@ -18,7 +17,7 @@ import threading
 import time
 from dataclasses import dataclass
 from pathlib import Path
-from typing import Callable, Iterator, Optional
+from typing import Callable, Optional
 
 from ..core.methods import solver_arguments
 from ..reading.reports import ReportPaths, complete_lines, count_reported, first_lines
@@ -307,99 +306,3 @@ def read_text(path: Path) -> str:
 
 def describe_status(status: int) -> str:
     return f"killed by signal {-status}" if status < 0 else f"exit status {status}"
-
-
-class LocalExecutor:
-    """Runs tasks on this machine, up to `jobs` at once, each on a thread of its own that waits
-    for the programs' processes."""
-
-    def __init__(self, programs: Programs, timeout: Optional[float], jobs: int = 1):
-        self._programs = programs
-        self._timeout = timeout
-        self._watch = ProcessWatch()
-        self._pending: "queue.Queue[Optional[Task]]" = queue.Queue()
-        self._results: "queue.Queue[TaskResult]" = queue.Queue()
-        self._running: dict[int, tuple[Task, str]] = {}  # each with its phase
-        self._submitted = 0
-        self._delivered = 0
-        self._lock = threading.Lock()
-        self._threads = [threading.Thread(target=self._work, daemon=True) for _ in range(jobs)]
-        for thread in self._threads:
-            thread.start()
-
-    def submit(self, task: Task) -> None:
-        self._submitted += 1
-        self._pending.put(task)
-
-    def running(self) -> list[tuple[Task, str]]:
-        """The tasks that run, each with its phase (SOLVING or TIMING)."""
-        with self._lock:
-            return list(self._running.values())
-
-    def waiting(self) -> list[Task]:
-        """The tasks not started yet."""
-        with self._pending.mutex:
-            return [task for task in self._pending.queue if task is not None]
-
-    def completed(self, on_wait: Callable[[], None] = lambda: None,
-                  stop=False) -> Iterator[TaskResult]:
-        """The results of every submitted task as they complete, until `stop` turns true;
-        `on_wait` is called while none is ready."""
-        while self._delivered < self._submitted and not stop:
-            try:
-                result = self._results.get(timeout=0.2)
-            except queue.Empty:
-                on_wait()
-                continue
-            self._delivered += 1
-            yield result
-
-    def cancel(self) -> list[TaskResult]:
-        """Stops every running program and returns what the tasks that were running had
-        finished; tasks not yet started are dropped."""
-        self._watch.cancel()
-        self._drop_pending()
-        for _ in self._threads:
-            self._pending.put(None)
-        for thread in self._threads:
-            thread.join()
-        stopped = []
-        while True:
-            try:
-                stopped.append(self._results.get_nowait())
-            except queue.Empty:
-                return stopped
-
-    def close(self) -> None:
-        """Ends the worker threads once the running tasks end; tasks not started are dropped."""
-        self._drop_pending()
-        for _ in self._threads:
-            self._pending.put(None)
-        for thread in self._threads:
-            thread.join()
-
-    def _drop_pending(self) -> None:
-        while True:
-            try:
-                self._pending.get_nowait()
-            except queue.Empty:
-                return
-
-    def _work(self) -> None:
-        while (task := self._pending.get()) is not None:
-            def phase(name: str, task: Task = task) -> None:
-                with self._lock:
-                    self._running[id(task)] = (task, name)
-
-            try:
-                result = run_task(task, self._programs, self._timeout, self._watch, phase)
-            except Cancelled:
-                result = None
-            except Exception as error:  # noqa: B902 - any fault of a task is that task's failure
-                result = TaskResult(task, "", "", "", ProgramRun(
-                    None, errors=f"the task failed in the tool: {type(error).__name__}: {error}"),
-                    host=socket.gethostname())
-            with self._lock:
-                self._running.pop(id(task), None)
-            if result is not None:
-                self._results.put(result)

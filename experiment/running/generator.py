@@ -2,64 +2,15 @@
 
 import os
 import subprocess
-from dataclasses import dataclass
 from pathlib import Path
-from typing import Optional
 
-from .execution import describe_status
+from ..core.classes import GeneratorSettings
 from ..reading.reports import count_reported
-
-
-# The generator's instance classes (-t): how each item's weight and cost are drawn and tied.
-INSTANCE_CLASSES = {"uncorrelated": 0, "weakly": 1, "strongly": 2, "almost-strongly": 3,
-                    "subset-sum": 4, "inverse-strongly": 5, "similar-weights": 6, "spanner": 7,
-                    "multiple-strongly": 8, "profit-ceiling": 9, "circle": 10}
-# The classes whose weights repeat within an instance, and the generator's largest data range.
-REPEATING_WEIGHTS = {INSTANCE_CLASSES["similar-weights"], INSTANCE_CLASSES["spanner"]}
-LARGEST_DATA_RANGE = 10_000_000
-# Weights within an instance are distinct, and without -R the generator draws them from
-# 1..32768 at most.
-LARGEST_DRAWN_WEIGHT = 32768
+from .execution import describe_status
 
 
 class GeneratorError(Exception):
     """The generator did not write the instances it was asked for."""
-
-
-@dataclass(frozen=True)
-class GeneratorSettings:
-    max_weight: int
-    max_cost: int
-    capacity_ratio: float
-    bias: int  # -1 favours light weights, 0 none, 1 heavy weights
-    exponent: float
-    instance_class: int = 0  # how weights and costs are drawn, the generator's -t
-    data_range: Optional[int] = None  # the generator's -R; None: min(max_weight, 32768)
-
-    @property
-    def reach(self) -> int:
-        """The data range R of the instance classes."""
-        if self.data_range is not None:
-            return self.data_range
-        return min(self.max_weight, LARGEST_DRAWN_WEIGHT)
-
-    @property
-    def distinct_items(self) -> Optional[int]:
-        """How many items an instance can hold at most: the distinct weights there are; None
-        in the classes whose weights repeat."""
-        return None if self.instance_class in REPEATING_WEIGHTS else self.reach
-
-    @property
-    def largest_item_weight(self) -> int:
-        """The largest weight an item of the class can have."""
-        reach = self.reach
-        if self.instance_class == INSTANCE_CLASSES["similar-weights"]:
-            return 100100
-        if self.instance_class == INSTANCE_CLASSES["spanner"]:
-            return 10 * -(-2 * reach // 10)
-        if self.instance_class == INSTANCE_CLASSES["inverse-strongly"]:
-            return reach + reach // 10
-        return reach
 
 
 def generate(generator: Path, destination: Path, item_count: int, instance_count: int,

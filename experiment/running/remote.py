@@ -13,7 +13,9 @@ from typing import Optional
 from distributed import Event
 
 from .execution import Cancelled, ProcessWatch, ProgramRun, Programs, Task, run_task
+from ..core.listing import CatalogueError
 from ..core.machine import this_machine
+from .catalogues import listing_of
 from ..reading.reports import ReportPaths
 
 # How often a running task asks the scheduler whether the campaign was stopped.
@@ -53,6 +55,15 @@ def solve_pieces(pieces: list[bytes], method: str, solver: str, timing: Optional
             if watch.cancelled:
                 break
     return results
+
+
+def listing_of_worker(solver: str) -> Optional[str]:
+    """What the worker's solver lists of its methods; None when it cannot be asked (its tasks
+    then fail as the solver does)."""
+    try:
+        return listing_of(Path(solver), "--list-methods", "methods")
+    except CatalogueError:
+        return None
 
 
 def machine_of_worker() -> dict:

@@ -21,8 +21,6 @@ from ..core.files import write_atomically
 from ..reading.instances import Instance, InstanceTable
 from ..reading.reports import ReportError, complete_lines, first_lines, parse_reports, parse_timings
 
-RESUME_FOLDER = "resume"
-
 # The settings a resumed run must share with the run it continues: those that decide its
 # instances, steps, costs and times. Where and how many tasks run at once may differ.
 SHARED_SETTINGS = ("items", "instance_files", "per_count", "methods", "class", "seed",
@@ -144,9 +142,9 @@ def _covered(solved: int, timed_out: list[int], total: int) -> int:
     return position
 
 
-def rest_task(task: Task, kept: Kept, folder: Path) -> Task:
-    """The task over the instances after the kept ones, in a file of their own."""
-    rest = folder / RESUME_FOLDER
+def rest_task(task: Task, kept: Kept, rest: Path) -> Task:
+    """The task over the instances after the kept ones, in a file of their own in the folder
+    `rest` (made if missing)."""
     rest.mkdir(exist_ok=True)
     stem = task.reports.solution.name[:-len(".solution")]
     instance_file = rest / f"{stem}.txt"

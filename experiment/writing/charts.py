@@ -19,12 +19,12 @@ from typing import Callable, Optional
 
 import numpy
 
-from ..summing.aggregate import Row, Summary
-from ..reading.instances import InstanceTable
-from ..core.methods import Method, sort_key
+from ..core.classes import GeneratorSettings
 from ..core.files import write_atomically
+from ..core.methods import Method, sort_key
+from ..reading.instances import InstanceTable
+from ..summing.aggregate import Row, Summary
 from ..summing.growth import EXPONENTIAL, Growth
-from ..running.generator import GeneratorSettings
 
 STEPS_CHART = "steps.png"
 TIME_CHART = "time.png"

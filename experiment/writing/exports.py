@@ -7,33 +7,26 @@ import json
 from pathlib import Path
 from typing import Optional
 
+from ..core.run_folder import RESULTS_JSON, RESULTS_LATEX, RESULTS_MARKDOWN, RunFolder
 from ..summing.aggregate import Summary
-from ..core.files import write_atomically
 from ..summing.growth import Growth
 from .output import CSV_COLUMNS, TABLE_HEADINGS, row_fields, table_cells, table_headings
 
-RESULTS_JSON = "results.json"
-RESULTS_MARKDOWN = "results.md"
-RESULTS_LATEX = "results.tex"
-EXPORTS = (RESULTS_JSON, RESULTS_MARKDOWN, RESULTS_LATEX)
 
 # Columns of the table that hold words; the others hold figures and are aligned right.
 _WORD_COLUMNS = (1, len(TABLE_HEADINGS) - 1)
 _GROWTH_HEADINGS = ("method", "model", "rate", "95 % interval", "counts", "note")
 
 
-def write_exports(directory: Path, summary: Summary, growth: dict[str, Growth],
+def write_exports(folder: RunFolder, summary: Summary, growth: dict[str, Growth],
                   settings: dict, manifest: Optional[dict] = None) -> list[Path]:
-    """Writes the three exports into the folder and returns their paths."""
-    directory = Path(directory)
+    """Writes the three exports into the run's folder and returns their paths."""
     contents = {
         RESULTS_JSON: json_text(summary, growth, settings, manifest),
         RESULTS_MARKDOWN: markdown_text(summary, growth),
         RESULTS_LATEX: latex_text(summary, growth),
     }
-    for name, text in contents.items():
-        write_atomically(directory / name, lambda file, text=text: file.write(text))
-    return [directory / name for name in contents]
+    return [folder.write_text(name, text) for name, text in contents.items()]
 
 
 def json_text(summary: Summary, growth: dict[str, Growth], settings: dict,

@@ -1,4 +1,5 @@
-"""The manifest of a run, `run.json`: what was run, with which settings, on what, and when.
+"""The manifest of a run, `run.json` (its RunFolder writes and reads it): what was run, with which
+settings, on what, and when.
 
 It is written when the run starts (without an end) and again when it ends, so that a stopped run
 has one too; a resumed run reads its settings back from it. The toolkit's version, compiler and
@@ -13,10 +14,8 @@ from importlib import metadata
 from pathlib import Path
 from typing import Optional
 
-from ..core.files import write_atomically
 from ..core.machine import this_machine
 
-MANIFEST = "run.json"
 BUILD_INFO = "build-info.json"
 UNKNOWN = "unknown"
 
@@ -49,15 +48,6 @@ def _version(distribution: str) -> Optional[str]:
         return metadata.version(distribution)
     except metadata.PackageNotFoundError:
         return None
-
-
-def write_manifest(folder: Path, manifest: dict) -> None:
-    text = json.dumps(manifest, indent=2, default=str) + "\n"  # paths as text
-    write_atomically(folder / MANIFEST, lambda file: file.write(text))
-
-
-def read_manifest(folder: Path) -> dict:
-    return json.loads((folder / MANIFEST).read_text(encoding="utf-8"))
 
 
 def start_manifest(run_name: str, settings: dict, arguments: list[str],

@@ -5,7 +5,7 @@ import os
 from dataclasses import fields
 from operator import attrgetter
 from pathlib import Path
-from typing import Callable, Iterable, Optional, TextIO
+from typing import Callable, Iterable, Optional, Sequence, TextIO
 
 from ..summing.aggregate import CPU, InstanceRecord, Row, Summary
 from ..core.files import OutputError
@@ -30,13 +30,21 @@ TABLE_HEADINGS = ("items", "method", "solved", "mean steps", "max steps", "media
 _UNTIMED = Timing(None)
 _TIMING_FIGURES = tuple(figure.name for figure in fields(Timing))
 
-NO_EXACT_METHOD = ("No exact method (1, 3, 4, 6, 8 or 9) was run, so the errors of the greedy "
-                   "methods are not available (n/a).")
+
+def no_exact_method(exact_numbers: Sequence[int]) -> str:
+    """The note under a table without an exact method, naming the exact methods there are."""
+    numbers = [str(number) for number in exact_numbers]
+    listed = ", ".join(numbers[:-1]) + " or " + numbers[-1] if len(numbers) > 1 else \
+        "".join(numbers)
+    return (f"No exact method ({listed}) was run, so the errors of the greedy methods are not "
+            f"available (n/a).")
 
 
-def format_table(summary: Summary, growth: Optional[dict[str, Growth]] = None) -> str:
+def format_table(summary: Summary, growth: Optional[dict[str, Growth]] = None,
+                 exact_numbers: Sequence[int] = ()) -> str:
     """The table: one line per item count and method, a blank line between item counts; then,
-    with `growth`, each method's growth rate."""
+    with `growth`, each method's growth rate. `exact_numbers` are the solver's exact methods,
+    which the note under a table without any names."""
     lines = [table_headings(summary)]
     previous_count = None
     for row in summary.rows:
@@ -57,7 +65,7 @@ def format_table(summary: Summary, growth: Optional[dict[str, Growth]] = None) -
                               for column, (cell, width) in enumerate(zip(cells, widths)))
                     .rstrip())
     if not summary.has_exact_method:
-        text += ["", NO_EXACT_METHOD]
+        text += ["", no_exact_method(exact_numbers)]
     if growth:
         text += ["", "Growth of the mean steps with the item count:"]
         labels = {row.method.key: row.method.label for row in summary.rows}

@@ -8,11 +8,10 @@ import unittest
 from dataclasses import replace
 from pathlib import Path
 
-from support import FIXTURES
+from support import FIXTURES, METHODS
 
 from experiment.summing.aggregate import CPU, WALL, Batch, aggregate
 from experiment.reading.instances import read_instance_file
-from experiment.core.methods import METHODS
 from experiment.summing.outcomes import FAILED, OK, STOPPED, MethodOutcome
 from experiment.writing.output import format_table, write_csv, write_instance_csv
 from experiment.running.execution import read_text

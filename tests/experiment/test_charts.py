@@ -10,7 +10,7 @@ import unittest
 from dataclasses import replace
 from pathlib import Path
 
-from support import FIXTURES
+from support import FIXTURES, METHODS
 
 from experiment.summing.aggregate import InstanceRecord, Row, Summary
 from experiment.writing.charts import (APPROXIMATION_STYLES, EPSILON_CHART, ERROR_CHART,
@@ -19,9 +19,10 @@ from experiment.writing.charts import (APPROXIMATION_STYLES, EPSILON_CHART, ERRO
                                        describe_instances, draw, draw_charts, style_of)
 from experiment.summing.growth import fit_growth
 from experiment.reading.instances import read_instance_file
-from experiment.core.methods import METHODS, Method
-from experiment.running.generator import GeneratorSettings
-from experiment.campaign.run import Source, origin_of_given_files
+from experiment.core.methods import Method
+from experiment.campaign.plan import Source
+from experiment.campaign.results import origin_of_given_files
+from experiment.core.classes import GeneratorSettings
 
 DESCRIPTION = RunDescription(per_count=(20, 20), settings=GeneratorSettings(
     max_weight=1000, max_cost=1000, capacity_ratio=0.5, bias=0, exponent=3.0, instance_class=2),

@@ -6,10 +6,11 @@ import unittest
 
 from test_aggregation import INSTANCE_FILE, fixture_solutions
 
+from support import METHODS
+
 from experiment.summing.aggregate import Batch, aggregate
 from experiment.writing.charts import TIME_CHART, charts_of
 from experiment.reading.instances import read_instance_file
-from experiment.core.methods import METHODS
 from experiment.summing.outcomes import MethodOutcome
 from experiment.reading.reports import Timing
 

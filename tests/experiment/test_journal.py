@@ -7,11 +7,10 @@ import unittest
 from pathlib import Path
 from unittest import mock
 
-from support import temporary_folder
+from support import METHODS, temporary_folder
 
 from experiment.summing.aggregate import InstanceRecord
 from experiment.core.files import OutputError
-from experiment.core.methods import METHODS
 from experiment.writing.output import INSTANCE_CSV_COLUMNS, InstanceJournal
 from experiment.reading.reports import Timing
 from experiment.running.resume import earlier_hosts

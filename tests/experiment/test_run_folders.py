@@ -6,7 +6,8 @@ import unittest
 
 from support import temporary_folder
 
-from experiment.core.files import OutputError, RunLock, new_run_folder, write_atomically
+from experiment.core.files import OutputError, RunLock, write_atomically
+from experiment.core.run_folder import RunFolder
 
 
 class RunFolders(unittest.TestCase):
@@ -17,8 +18,8 @@ class RunFolders(unittest.TestCase):
     def test_each_run_takes_the_next_number_and_latest_follows(self):
         (self.out / "run-0007").mkdir(parents=True)
         (self.out / "run-0007" / "results.csv").write_text("kept\n")
-        self.assertEqual(new_run_folder(self.out).name, "run-0008")
-        self.assertEqual(new_run_folder(self.out).name, "run-0009")
+        self.assertEqual(RunFolder.new(self.out).path.name, "run-0008")
+        self.assertEqual(RunFolder.new(self.out).path.name, "run-0009")
         self.assertEqual(os.readlink(self.out / "latest"), "run-0009")
         self.assertEqual((self.out / "run-0007" / "results.csv").read_text(), "kept\n")
 
@@ -28,7 +29,7 @@ class RunFolders(unittest.TestCase):
 
         def make():
             start.wait()
-            folders.append(new_run_folder(self.out))
+            folders.append(RunFolder.new(self.out).path)
 
         threads = [threading.Thread(target=make) for _ in range(8)]
         for thread in threads:
@@ -42,10 +43,10 @@ class RunFolders(unittest.TestCase):
         self.out.parent.mkdir(exist_ok=True)
         self.out.write_text("a regular file\n")
         with self.assertRaisesRegex(OutputError, "cannot make a run folder in .*out: "):
-            new_run_folder(self.out)
+            RunFolder.new(self.out).path
 
     def test_a_locked_run_cannot_be_locked_again(self):
-        folder = new_run_folder(self.out)
+        folder = RunFolder.new(self.out).path
         lock = RunLock(folder)
         with self.assertRaisesRegex(OutputError, "being written by another experiment"):
             RunLock(folder)
