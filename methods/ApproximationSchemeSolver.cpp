@@ -1,7 +1,6 @@
 #include "methods/ApproximationSchemeSolver.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -13,20 +12,6 @@ namespace knapsack {
 
 ApproximationSchemeSolver::ApproximationSchemeSolver(double epsilon, MemoryBudget& memoryBudget)
     : accuracy(epsilon), budget(memoryBudget) {}
-
-std::optional<double> ApproximationSchemeSolver::epsilonOf(
-    std::optional<std::string_view> parameter) {
-    if (!parameter) {
-        return std::nullopt;
-    }
-    double epsilon = 0;
-    const char* end = parameter->data() + parameter->size();
-    const auto [stop, error] = std::from_chars(parameter->data(), end, epsilon);
-    if (error != std::errc() || stop != end || !(epsilon > 0.0 && epsilon < 1.0)) {
-        return std::nullopt;
-    }
-    return epsilon;
-}
 
 Answer ApproximationSchemeSolver::solve(const Instance& instance) {
     budget.startSolve();

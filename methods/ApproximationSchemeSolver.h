@@ -1,8 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string_view>
 
 #include "methods/MemoryBudget.h"
 #include "methods/Method.h"
@@ -28,10 +26,6 @@ class ApproximationSchemeSolver : public Method {
     ApproximationSchemeSolver(double epsilon, MemoryBudget& memoryBudget);
 
     Answer solve(const Instance& instance) override;
-
-    // The accuracy that a parameter gives: a decimal number, the whole parameter, between 0 and
-    // 1 exclusive; nothing for any other parameter or none.
-    static std::optional<double> epsilonOf(std::optional<std::string_view> parameter);
 
   private:
     double accuracy;

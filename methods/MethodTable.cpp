@@ -27,16 +27,24 @@ std::unique_ptr<Method> createBudgeted(const MethodSettings& settings) {
     return std::make_unique<BudgetedMethod>(settings.budget);
 }
 
+constexpr MethodParameter kAccuracy{
+    .name = "EPSILON",
+    .meaning = "accuracy",
+    .lowest = 0,
+    .lowestIncluded = false,
+    .highest = 1,
+    .highestIncluded = false,
+    .defaultValue = 0.5,
+    .example = "0.1",
+    .description = "a decimal number between 0 and 1 such as 0.1",
+};
+
 // The approximation scheme with its accuracy. The programs refuse a parameter that is not one
 // before the method is made; made without one (as the tables of tests over every method make
-// it), it takes 0.5.
+// it), it takes the default.
 std::unique_ptr<Method> createApproximationScheme(const MethodSettings& settings) {
     return std::make_unique<ApproximationSchemeSolver>(
-        ApproximationSchemeSolver::epsilonOf(settings.parameter).value_or(0.5), settings.budget);
-}
-
-bool acceptsEpsilon(std::optional<std::string_view> parameter) {
-    return ApproximationSchemeSolver::epsilonOf(parameter).has_value();
+        kAccuracy.valueOf(settings.parameter).value_or(kAccuracy.defaultValue), settings.budget);
 }
 
 // The depth-first walk of methods 1 and 3 nests one call per item, and one more that ends.
@@ -52,22 +60,31 @@ constexpr MethodNeeds kTableOverCosts{.memoryBound = &CostDynamicProgrammingSolv
 constexpr MethodNeeds kHalfLists{.memoryBound = &MeetInTheMiddleSolver::memoryBound};
 constexpr MethodNeeds kCoreStates{.memoryBound = &CoreSolver::memoryBound};
 
+constexpr bool kExact = true;
+constexpr bool kInexact = false;
+
 // One row per method, in the order of their numbers; a new method is a new row.
 // clang-format off
 constexpr std::array kMethods{
-    MethodRow{1, "exhaustive search", &create<ExhaustiveSolver>, kItemDeepRecursion},
-    MethodRow{2, "greedy by cost/weight ratio", &create<RatioGreedySolver>, kArithmeticOnly},
-    MethodRow{3, "branch and bound", &create<BranchAndBoundSolver>, kItemDeepRecursion},
-    MethodRow{4, "dynamic programming over the capacity", &createBudgeted<DynamicProgrammingSolver>,
-              kBudgetedMemory},
-    MethodRow{5, "ratio greedy improved by the best single item", &create<ImprovedGreedySolver>,
-              kArithmeticOnly},
-    MethodRow{6, "dynamic programming over the costs", &createBudgeted<CostDynamicProgrammingSolver>,
-              kTableOverCosts},
-    MethodRow{7, "approximation scheme: a cost of at least (1 - EPSILON) times the optimum",
-              &createApproximationScheme, kTableOverCosts, &acceptsEpsilon},
-    MethodRow{8, "meet in the middle", &createBudgeted<MeetInTheMiddleSolver>, kHalfLists},
-    MethodRow{9, "core method: dynamic programming over a core around the break item",
+    MethodRow{1, "exhaustive", kExact, "exhaustive search",
+              &create<ExhaustiveSolver>, kItemDeepRecursion},
+    MethodRow{2, "ratio greedy", kInexact, "greedy by cost/weight ratio",
+              &create<RatioGreedySolver>, kArithmeticOnly},
+    MethodRow{3, "branch and bound", kExact, "branch and bound",
+              &create<BranchAndBoundSolver>, kItemDeepRecursion},
+    MethodRow{4, "dynamic programming", kExact, "dynamic programming over the capacity",
+              &createBudgeted<DynamicProgrammingSolver>, kBudgetedMemory},
+    MethodRow{5, "improved greedy", kInexact, "ratio greedy improved by the best single item",
+              &create<ImprovedGreedySolver>, kArithmeticOnly},
+    MethodRow{6, "dynamic programming by cost", kExact, "dynamic programming over the costs",
+              &createBudgeted<CostDynamicProgrammingSolver>, kTableOverCosts},
+    MethodRow{7, "approximation scheme", kInexact,
+              "approximation scheme: a cost of at least (1 - EPSILON) times the optimum",
+              &createApproximationScheme, kTableOverCosts, &kAccuracy},
+    MethodRow{8, "meet in the middle", kExact, "meet in the middle",
+              &createBudgeted<MeetInTheMiddleSolver>, kHalfLists},
+    MethodRow{9, "core method", kExact,
+              "core method: dynamic programming over a core around the break item",
               &createBudgeted<CoreSolver>, kCoreStates},
 };
 // clang-format on

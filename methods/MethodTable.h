@@ -9,6 +9,7 @@
 
 #include "methods/MemoryBudget.h"
 #include "methods/Method.h"
+#include "methods/MethodParameter.h"
 #include "model/Instance.h"
 
 namespace knapsack {
@@ -31,15 +32,18 @@ struct MethodNeeds {
     uint64_t (*memoryBound)(const Instance& instance) = nullptr;
 };
 
-// One method of the table.
+// One method of the table: everything the programs, the tests and the experiment tool (through
+// `solver --list-methods`) know of a method.
 struct MethodRow {
     int32_t number;
+    const char* name;         // short, for labels, tables and charts: "branch and bound"
+    bool exact;               // whether every answer is an optimum
     const char* description;  // for the programs' usage texts
     std::unique_ptr<Method> (*create)(const MethodSettings& settings);
     MethodNeeds needs;
-    // Whether a parameter is one that the method takes; nullptr for a method that takes none and
-    // ignores whatever is given. A program checks the parameter before the method is made.
-    bool (*acceptsParameter)(std::optional<std::string_view> parameter) = nullptr;
+    // The method's own parameter; nullptr for a method that takes none and ignores whatever is
+    // given. A program checks the parameter (see MethodKey.h) before the method is made.
+    const MethodParameter* parameter = nullptr;
 };
 
 // The methods by their numbers, in one table: a new method is a new row.

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "methods/MethodKey.h"
 #include "running/MethodRunner.h"
 
 namespace knapsack {
@@ -15,11 +16,11 @@ namespace knapsack {
 using RunnerFactory = std::function<std::unique_ptr<MethodRunner>(
     int32_t number, std::optional<std::string_view> parameter)>;
 
-// The method chosen on the command line. The number is read as "%d" reads it (leading white
-// space, an optional sign, digits up to the first other character), but it is looked up only
-// when a method is wanted, so that an empty instance file never meets a wrong number. The
-// parameter of a method that takes one (the approximation scheme's accuracy) is checked at once:
-// "Spatna presnost" when it is missing or not one the method takes.
+// The method chosen on the command line, read as the method table's separate key (the number as
+// "%d" reads it, then the parameter). A wrong number is reported only when a method is wanted,
+// so that an empty instance file never meets it. The parameter of a method that takes one (the
+// approximation scheme's accuracy) is checked at once: "Spatna presnost" when it is missing or
+// not one the method takes; a method that takes none ignores it.
 class MethodChoice {
   public:
     MethodChoice(std::string_view argument, std::optional<std::string_view> parameter,
@@ -30,8 +31,7 @@ class MethodChoice {
     std::unique_ptr<MethodRunner> createRunner() const;
 
   private:
-    std::optional<int32_t> number;
-    std::optional<std::string_view> methodParameter;
+    MethodKeyReading key;
     RunnerFactory factory;
 };
 

@@ -65,6 +65,9 @@ int runSolver(int argc, const char* const argv[], std::FILE* messages,
     if (argc == 2 && std::string_view(argv[1]) == "--help") {
         return writeUsage(messages);
     }
+    if (argc == 2 && std::string_view(argv[1]) == "--list-methods") {
+        return writeMethodCatalogue(messages);
+    }
     try {
         if (argc - 1 < kArgumentCount) {
             throw Failure(failure_text::kTooFewArguments);

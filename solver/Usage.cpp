@@ -8,10 +8,12 @@ namespace knapsack {
 
 namespace {
 
-// The usage text is these two parts with the list of the methods between them.
+// The usage text is these parts with the lines made from the method table between them.
+constexpr const char* kUsageLine = "usage: solver INSTANCES SOLUTIONS COSTS STATISTICS METHOD";
+
 constexpr const char* kBeforeMethods =
-    "usage: solver INSTANCES SOLUTIONS COSTS STATISTICS METHOD [EPSILON]\n"
     "       solver --help\n"
+    "       solver --list-methods\n"
     "Solves every instance line of INSTANCES with one method and writes one line per instance\n"
     "to each of the three report files, which are created or emptied first:\n"
     "  SOLUTIONS   id, item count, best cost, then 1 (chosen) or 0 for each item\n"
@@ -19,9 +21,9 @@ constexpr const char* kBeforeMethods =
     "  STATISTICS  id, item count, best cost, elapsed milliseconds, steps\n"
     "METHOD is the number of the method:\n";
 
+constexpr const char* kArgumentsIgnored = "Arguments after the fifth are ignored";
+
 constexpr const char* kAfterMethods =
-    "EPSILON, needed by method 7 only, is a decimal number between 0 and 1 such as 0.1.\n"
-    "Arguments after the fifth are ignored, except EPSILON for method 7.\n"
     "\n"
     "A failure ends the run with the line \"Exception : TEXT \" on standard output and exit\n"
     "status 1; the reports keep the complete lines of every instance solved before it:\n"
@@ -44,12 +46,41 @@ constexpr const char* kAfterMethods =
     "The three reports always hold the same instances, as complete lines, also when the run\n"
     "is ended by Ctrl-C, kill or a hang-up. Exit status 0 after a complete run.\n";
 
+// Writes the text and flushes it: 0, or 1 when it could not be written.
+int writeText(std::FILE* out, const std::string& text) {
+    std::fputs(text.c_str(), out);
+    return std::fflush(out) == 0 && std::ferror(out) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
+std::string usageText(std::span<const MethodRow> rows) {
+    std::string optionalArguments;
+    std::string parameterLines;
+    std::string exceptions;
+    for (const MethodRow& row : rows) {
+        if (row.parameter == nullptr) {
+            continue;
+        }
+        const std::string name = row.parameter->name;
+        const std::string number = std::to_string(row.number);
+        if (optionalArguments.find("[" + name + "]") == std::string::npos) {
+            optionalArguments += " [" + name + "]";
+        }
+        parameterLines += name + ", needed by method " + number + " only, is " +
+                          row.parameter->description + ".\n";
+        exceptions += ", except " + name + " for method " + number;
+    }
+    return kUsageLine + optionalArguments + "\n" + kBeforeMethods + methodUsageLines(rows) +
+           parameterLines + kArgumentsIgnored + exceptions + ".\n" + kAfterMethods;
+}
+
 int writeUsage(std::FILE* out) {
-    const std::string usage = kBeforeMethods + methodUsageLines() + kAfterMethods;
-    std::fputs(usage.c_str(), out);
-    return std::fflush(out) == 0 && std::ferror(out) == 0 ? 0 : 1;
+    return writeText(out, usageText(MethodTable::rows()));
+}
+
+int writeMethodCatalogue(std::FILE* out) {
+    return writeText(out, methodCatalogue());
 }
 
 }  // namespace knapsack

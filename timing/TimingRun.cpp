@@ -12,8 +12,11 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
+#include "methods/MethodKey.h"
+#include "methods/MethodParameter.h"
 #include "methods/MethodTable.h"
 #include "methods/MethodUsage.h"
 #include "model/Instance.h"
@@ -38,6 +41,19 @@ std::string methodNumbers() {
         numbers += (numbers.empty() ? "" : ", ") + std::to_string(row.number);
     }
     return numbers;
+}
+
+// How METHOD names a method that takes a parameter: "; 7 with its accuracy 0 < EPSILON < 1 as
+// 7:EPSILON" for each.
+std::string methodKeyUsage() {
+    std::string usage;
+    for (const MethodRow& row : MethodTable::rows()) {
+        if (row.parameter != nullptr) {
+            usage += "; " + std::to_string(row.number) + " with its " + row.parameter->meaning +
+                     " " + row.parameter->boundsText() + " as " + methodKeyText(row);
+        }
+    }
+    return usage;
 }
 
 void writeUsage(std::FILE* stream) {
@@ -68,9 +84,9 @@ void writeUsage(std::FILE* stream) {
         "                      busy machine)\n"
         "  --timer-cost        write the nanoseconds of reading the wall clock twice and of\n"
         "                      reading the processor clock twice, and nothing else\n"
-        "METHOD is the number of the method; 7 with its accuracy 0 < EPSILON < 1 as 7:EPSILON:\n",
+        "METHOD is the number of the method",
         stream);
-    std::fputs(methodUsageLines().c_str(), stream);
+    std::fputs((methodKeyUsage() + ":\n" + methodUsageLines()).c_str(), stream);
     std::fputs(
         "Exit status 0 after a complete run, 1 after a failure (one line on standard\n"
         "error, the lines before it kept), 2 for bad arguments.\n",
@@ -112,6 +128,21 @@ std::optional<Number> numberArgument(std::string_view text, Number least, Number
 
 const std::string kRepetitionRange =
     "a whole number from 1 to " + std::to_string(kLargestRepetitions);
+
+// What METHOD may be, for a key that names no method to run.
+std::string whatAMethodKeyIs(const MethodKeyError& refusal) {
+    if (refusal.reason == MethodKeyError::kNoSuchMethod) {
+        return "a method number (" + methodNumbers() + ")";
+    }
+    const std::string number = std::to_string(refusal.row->number);
+    if (refusal.reason == MethodKeyError::kParameterNotTaken) {
+        return "a method number alone: method " + number + " takes no parameter";
+    }
+    const MethodParameter& parameter = *refusal.row->parameter;
+    return "method " + number + " with its " + parameter.meaning + " between " +
+           decimalText(parameter.lowest) + " and " + decimalText(parameter.highest) + ", such as " +
+           number + ":" + parameter.example;
+}
 
 std::chrono::nanoseconds minTimeArgument(std::string_view text) {
     double seconds = 0;
@@ -175,27 +206,14 @@ Arguments readArguments(int argc, const char* const argv[]) {
         throw BadArgument("expected 3 or 4 arguments, got " + std::to_string(positional.size()));
     }
     arguments.instanceFile = positional[0];
-    const std::string_view methodText = positional[1];
-    const size_t colon = methodText.find(':');
-    const auto method =
-        numberArgument<int32_t>(methodText.substr(0, colon), std::numeric_limits<int32_t>::min(),
-                                std::numeric_limits<int32_t>::max());
-    const MethodRow* row = method ? MethodTable::find(*method) : nullptr;
-    if (row == nullptr) {
-        refuse("METHOD", methodText, "a method number (" + methodNumbers() + ")");
+    const MethodKeyReading key = readJoinedKey(positional[1]);
+    if (const auto* refusal = std::get_if<MethodKeyError>(&key)) {
+        refuse("METHOD", positional[1], whatAMethodKeyIs(*refusal));
     }
-    if (colon != std::string_view::npos) {
-        arguments.parameter = std::string(methodText.substr(colon + 1));
-    }
-    if (row->acceptsParameter == nullptr ? arguments.parameter.has_value()
-                                         : !row->acceptsParameter(arguments.parameter)) {
-        refuse(
-            "METHOD", methodText,
-            row->acceptsParameter == nullptr
-                ? "a method number alone: method " + std::to_string(*method) + " takes no parameter"
-                : "method " + std::to_string(*method) +
-                      " with its accuracy between 0 and 1, such as " + std::to_string(*method) +
-                      ":0.1");
+    const MethodKey& method = std::get<MethodKey>(key);
+    arguments.method = method.row->number;
+    if (method.parameter) {
+        arguments.parameter = std::string(*method.parameter);
     }
     const auto repetitions = numberArgument<int32_t>(positional[2], 1, kLargestRepetitions);
     if (!repetitions) {
@@ -208,7 +226,6 @@ Arguments readArguments(int argc, const char* const argv[]) {
         }
         arguments.count = *count;
     }
-    arguments.method = *method;
     arguments.settings.minBatches = *repetitions;
     return arguments;
 }

@@ -1,5 +1,5 @@
-// `solver --help`: the word alone prints the usage and touches no file; with anything else it is
-// an ordinary argument.
+// `solver --help` and `solver --list-methods`: the word alone prints the usage or the catalogue of
+// the methods and touches no file; with anything else it is an ordinary argument.
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "methods/MethodParameter.h"
 #include "methods/MethodTable.h"
+#include "solver/Usage.h"
 
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
@@ -65,6 +67,58 @@ TEST(SolverHelp, ListsEveryMethodOfTheTableInOrderOfTheirNumbers) {
     EXPECT_EQ(usage.substr(first + heading.size(), end - first - heading.size()), expected);
 }
 
+// The whole text, byte for byte as recorded: the lines made from the method table included.
+TEST(SolverHelp, IsTheRecordedText) {
+    const ProgramResult result = runProgram(SOLVER_PROGRAM, {"--help"});
+    EXPECT_EQ(result.standardOutput,
+              testing_support::readFile(KNAPSACK_TEST_DATA "/usage/solver-help.txt"));
+}
+
+// The catalogue that the experiment tool reads, as the recorded file has it: the fields of every
+// row, TAB-separated, on standard output.
+TEST(SolverListMethods, TheWordAlonePrintsTheCatalogueOfTheMethods) {
+    const ProgramResult result = runProgram(SOLVER_PROGRAM, {"--list-methods"});
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.standardError, "");
+    EXPECT_EQ(result.standardOutput,
+              testing_support::readFile(KNAPSACK_TEST_DATA "/usage/solver-list-methods.txt"));
+}
+
+TEST(SolverListMethods, AFullStandardOutputIsExitStatusOne) {
+    for (const char* word : {"--list-methods", "--help"}) {
+        const ProgramResult result =
+            runProgram("/bin/sh", {"-c", "exec \"$0\" \"$1\" >/dev/full", SOLVER_PROGRAM, word});
+        EXPECT_EQ(result.exitStatus, 1) << word;
+    }
+}
+
+// A method with a parameter of its own, added to the table, is in every line that names the
+// methods' parameters.
+TEST(SolverHelp, AMethodWithAParameterIsPickedUpFromItsRow) {
+    static constexpr knapsack::MethodParameter kRounds{
+        "ROUNDS", "rounds", 1, true, 100, false, 3, "10", "a whole number from 1 below 100"};
+    std::vector<knapsack::MethodRow> rows(knapsack::MethodTable::rows().begin(),
+                                          knapsack::MethodTable::rows().end());
+    knapsack::MethodRow extra = rows.front();
+    extra.number = 10;
+    extra.description = "random restarts";
+    extra.parameter = &kRounds;
+    rows.push_back(extra);
+    const std::string usage = knapsack::usageText(rows);
+    for (const char* expected :
+         {"usage: solver INSTANCES SOLUTIONS COSTS STATISTICS METHOD [EPSILON] [ROUNDS]\n",
+          "  9  core method: dynamic programming over a core around the break item\n"
+          "  10  random restarts\n"
+          "EPSILON, needed by method 7 only, is a decimal number between 0 and 1 such as 0.1.\n"
+          "ROUNDS, needed by method 10 only, is a whole number from 1 below 100.\n"
+          "Arguments after the fifth are ignored, except EPSILON for method 7, except ROUNDS for "
+          "method 10.\n"}) {
+        EXPECT_NE(usage.find(expected), std::string::npos) << expected;
+    }
+    EXPECT_EQ(knapsack::usageText(knapsack::MethodTable::rows()),
+              testing_support::readFile(KNAPSACK_TEST_DATA "/usage/solver-help.txt"));
+}
+
 TEST(SolverHelp, WithOtherArgumentsItIsAnOrdinaryArgument) {
     testing_support::TempDir directory;
     const struct {
@@ -77,6 +131,9 @@ TEST(SolverHelp, WithOtherArgumentsItIsAnOrdinaryArgument) {
          "Exception : Nelze otevrit soubor --help \n"},
         {{"-h"}, "Exception : Malo parametru \n"},
         {{"--HELP"}, "Exception : Malo parametru \n"},
+        {{"--list-methods", "x"}, "Exception : Malo parametru \n"},
+        {{"--list-methods", directory.file("s"), directory.file("c"), directory.file("t"), "1"},
+         "Exception : Nelze otevrit soubor --list-methods \n"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.arguments[0] + " and " + std::to_string(row.arguments.size() - 1) +

@@ -144,7 +144,7 @@ TEST(SolverRun, TheElapsedTimeCoversTheWholeSolveAndNothingElse) {
                     row->needs, machine);
             }};
         // Method 7 needs its accuracy on the command line.
-        solver.useMethod(number, MethodTable::find(number)->acceptsParameter ? "0.5" : "");
+        solver.useMethod(number, MethodTable::find(number)->parameter ? "0.5" : "");
         const RunOutcome outcome = solver.run({}, settings);
         ASSERT_EQ(outcome.exitStatus, 0) << outcome.messages;
         EXPECT_EQ(elapsedTimesOf(readFile(solver.reportPath(3))),
@@ -154,10 +154,21 @@ TEST(SolverRun, TheElapsedTimeCoversTheWholeSolveAndNothingElse) {
     }
 }
 
-// The argument after the method number is the method's own, given or not to a method that takes
-// none (method 7's is checked before, in the bad-arguments tests); the method is made once per run.
-TEST(SolverRun, TheArgumentAfterTheMethodNumberGoesToTheMethod) {
-    for (const bool given : {true, false}) {
+// The argument after the method number goes to a method that takes a parameter, checked (the
+// refusals are in the bad-arguments tests); a method that takes none is made without it. The
+// method is made once per run.
+TEST(SolverRun, TheArgumentAfterTheMethodNumberGoesToAMethodThatTakesOne) {
+    const struct {
+        const char* method;
+        std::optional<const char*> sixth;
+        std::optional<std::string> expected;
+    } cases[] = {
+        {"7", "0.1", "0.1"},
+        {"2", "0.1", std::nullopt},
+        {"2", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("method ") + c.method + " " + c.sixth.value_or("(none)"));
         InProcessSolver solver("1 1 5 1 1\n2 1 5 1 1\n");
         const std::string instances = solver.reportPath(1) + ".in";
         testing_support::writeFile(instances, "1 1 5 1 1\n2 1 5 1 1\n");
@@ -166,23 +177,20 @@ TEST(SolverRun, TheArgumentAfterTheMethodNumberGoesToTheMethod) {
                                       solver.reportPath(1).c_str(),
                                       solver.reportPath(2).c_str(),
                                       solver.reportPath(3).c_str(),
-                                      "2"};
-        if (given) {
-            argv.push_back("0.1");
+                                      c.method};
+        if (c.sixth) {
+            argv.push_back(*c.sixth);
         }
         std::vector<std::optional<std::string>> parameters;
         const SolverSettings settings{
             .runners = [&](int32_t number, std::optional<std::string_view> parameter) {
-                EXPECT_EQ(number, 2);
                 parameters.emplace_back(parameter);
-                return MethodRunner::ofThisProcess(2);
+                return MethodRunner::ofThisProcess(number, parameter);
             }};
         std::FILE* messages = std::tmpfile();
         EXPECT_EQ(runSolver(static_cast<int>(argv.size()), argv.data(), messages, settings), 0);
         std::fclose(messages);
-        const std::optional<std::string> expected =
-            given ? std::optional<std::string>("0.1") : std::nullopt;
-        EXPECT_EQ(parameters, std::vector<std::optional<std::string>>{expected});
+        EXPECT_EQ(parameters, std::vector<std::optional<std::string>>{c.expected});
     }
 }
 
