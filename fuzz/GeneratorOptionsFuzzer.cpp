@@ -69,7 +69,7 @@ class ReferenceOptions {
             if (value < 0 || value > 10) {
                 return "-t option value should be 0 .. 10";
             }
-            options.instanceClass = static_cast<generator::InstanceClass>(value);
+            options.instanceClass = value;
         }
         if (hasMark('R')) {
             if (!integer('R', value, message)) {
@@ -174,30 +174,30 @@ bool itemFollowsClass(int64_t weight, int64_t cost, const GeneratorOptions& opti
     const int64_t reach = reachOf(options);
     const bool drawnWeight = weight >= 1 && weight <= reach;
     switch (options.instanceClass) {
-        case generator::InstanceClass::kUncorrelated:
+        case 0:  // uncorrelated
             return drawnWeight && cost >= 1 &&
                    cost <= (options.dataRange
                                 ? reach
                                 : std::min<int64_t>(magnitude(options.largestCost), 32768));
-        case generator::InstanceClass::kWeaklyCorrelated:
+        case 1:  // weakly
             return drawnWeight && cost >= 1 && std::abs(cost - weight) <= reach / 10;
-        case generator::InstanceClass::kStronglyCorrelated:
+        case 2:  // strongly
             return drawnWeight && cost - weight == reach / 10;
-        case generator::InstanceClass::kAlmostStronglyCorrelated:
+        case 3:  // almost-strongly
             return drawnWeight && std::abs(cost - weight - reach / 10) <= reach / 500;
-        case generator::InstanceClass::kSubsetSum:
+        case 4:  // subset-sum
             return drawnWeight && cost == weight;
-        case generator::InstanceClass::kInverseStronglyCorrelated:
+        case 5:  // inverse-strongly
             return cost >= 1 && cost <= reach && weight == cost + reach / 10;
-        case generator::InstanceClass::kSimilarWeights:
+        case 6:  // similar-weights
             return weight >= 100000 && weight <= 100100 && cost >= 1 && cost <= 1000;
-        case generator::InstanceClass::kSpanner:
+        case 7:  // spanner
             return weight >= 1 && cost >= weight && weight <= 10 * ((2 * reach + 9) / 10);
-        case generator::InstanceClass::kMultipleStronglyCorrelated:
+        case 8:  // multiple-strongly
             return drawnWeight && cost == weight + (weight % 6 == 0 ? 3 * reach : 2 * reach) / 10;
-        case generator::InstanceClass::kProfitCeiling:
+        case 9:  // profit-ceiling
             return drawnWeight && cost == (weight + 2) / 3 * 3;
-        case generator::InstanceClass::kCircle: {
+        case 10: {  // circle
             const int64_t square = 4 * reach * reach - (weight - 2 * reach) * (weight - 2 * reach);
             return drawnWeight && 9 * cost * cost <= 4 * square &&
                    4 * square < 9 * (cost + 1) * (cost + 1);
@@ -218,7 +218,8 @@ int64_t checkInstanceLine(const std::string& line, const GeneratorOptions& optio
                                        static_cast<uint32_t>(index)),
             "instance id");
     require(itemCount == options.itemCount, "item count");
-    const bool distinct = generator::keepsWeightsDistinct(options.instanceClass);
+    const bool distinct =
+        options.instanceClass != 6 && options.instanceClass != 7;  // not similar-weights, spanner
     std::set<int64_t> weights;
     int64_t total = 0;
     std::string rebuilt =

@@ -8,6 +8,8 @@
 #include <ostream>
 #include <vector>
 
+#include "generator/InstanceClassTable.h"
+#include "generator/InstanceClassTexts.h"
 #include "generator/InstanceGeneration.h"
 #include "platform/CompleteLineFileBuffer.h"
 
@@ -20,8 +22,9 @@ ItemShape itemShapeOf(const GeneratorOptions& options) {
             options.biasDirection, options.instanceClass, options.dataRange};
 }
 
-bool isHelpRequest(int argc, const char* const argv[]) {
-    return argc == 2 && std::strcmp(argv[1], "--help") == 0;
+// Whether the word is the only argument: --help and --list-classes are asked for only so.
+bool isLoneWord(int argc, const char* const argv[], const char* word) {
+    return argc == 2 && std::strcmp(argv[1], word) == 0;
 }
 
 void writeInstanceLine(std::ostream& out, std::int32_t id, std::int32_t capacity,
@@ -34,9 +37,9 @@ void writeInstanceLine(std::ostream& out, std::int32_t id, std::int32_t capacity
     out << '\n';
 }
 
-// Writes the usage text; the exit status.
-int writeUsage(std::ostream& out, std::ostream& err) {
-    out << usageText();
+// Writes a text that answers a request (the usage, the list of classes); the exit status.
+int writeText(const std::string& text, std::ostream& out, std::ostream& err) {
+    out << text;
     if (!out.flush()) {
         err << "write error\n";
         return 1;
@@ -47,8 +50,11 @@ int writeUsage(std::ostream& out, std::ostream& err) {
 // The program's work; throws OptionError and std::bad_alloc. Returns the exit status.
 int generate(int argc, const char* const argv[], std::ostream& out, std::ostream& err,
              const std::function<std::uint32_t()>& seedSource) {
-    if (isHelpRequest(argc, argv)) {
-        return writeUsage(out, err);
+    if (isLoneWord(argc, argv, "--help")) {
+        return writeText(usageText(), out, err);
+    }
+    if (isLoneWord(argc, argv, "--list-classes")) {
+        return writeText(classListing(InstanceClassTable::rows()), out, err);
     }
     const GeneratorOptions options = readOptions(argc, argv);
     if (const auto fault = unusableValues(options.itemCount, itemShapeOf(options))) {
@@ -116,43 +122,35 @@ std::string summaryLine(std::int64_t totalWeightSum, std::int32_t instanceCount,
 }
 
 std::string usageText() {
-    return "usage: generator -I ID -n ITEMS -N INSTANCES -m RATIO -k EXPONENT -W WEIGHT -C COST\n"
-           "                 -d DIRECTION [-s SEED] [-t CLASS] [-R RANGE]\n"
-           "       generator --help\n"
-           "Writes N random 0/1 knapsack instances to standard output, one per line:\n"
-           "id, item count, capacity, then the weight and cost of each item.\n"
-           "\n"
-           "  -I ID         id of the first instance; the others follow it (integer)\n"
-           "  -n ITEMS      items in every instance (integer; 0 or less: no items)\n"
-           "  -N INSTANCES  instances to write (integer; 0 or less: none)\n"
-           "  -m RATIO      capacity as a fraction of the instance's total weight (number)\n"
-           "  -k EXPONENT   strength of the weight bias (number; 0 or less: no bias)\n"
-           "  -W WEIGHT     largest weight: weights are distinct, from 1..min(W, 32768) (integer)\n"
-           "  -C COST       largest cost of class 0: costs from 1..min(|C|, 32768) (integer)\n"
-           "  -d DIRECTION  weight bias: -1 light weights, 0 none, 1 heavy weights\n"
-           "  -s SEED       seed of the random sequence (integer; default: the clock in seconds);\n"
-           "                the same seed and options write the same instances\n"
-           "  -t CLASS      how weights and costs are drawn, with R the data range (default 0):\n"
-           "                0 uncorrelated: cost drawn from 1..min(|C|, 32768) (1..R with -R)\n"
-           "                1 weakly correlated: weight + a draw from -R/10..R/10, at least 1\n"
-           "                2 strongly correlated: weight + R/10\n"
-           "                3 almost strongly correlated: weight + R/10 + a draw from "
-           "-R/500..R/500\n"
-           "                4 subset sum: the weight itself\n"
-           "                5 inverse strongly correlated: cost from 1..R, weight = cost + R/10\n"
-           "                6 similar weights: weight from 100000..100100, cost from 1..1000\n"
-           "                7 spanner: each item a multiple 1..10 of one of two strongly\n"
-           "                  correlated items scaled down to 2/10\n"
-           "                8 multiple strongly correlated: weight + 3R/10 when 6 divides it,\n"
-           "                  else weight + 2R/10\n"
-           "                9 profit ceiling: the weight rounded up to a multiple of 3\n"
-           "                10 circle: (2/3) sqrt(4R^2 - (weight - 2R)^2)\n"
-           "                weights are distinct in every class but 6 and 7\n"
-           "  -R RANGE      data range R, 1..10000000: weights from 1..R (and class 0's costs),\n"
-           "                drawn from a wider random sequence; default R = min(W, 32768)\n"
-           "Integers are decimal; numbers may have a fraction and an exponent (0.5, 1e-3).\n"
-           "Standard error gets each instance's total weight and a closing summary.\n"
-           "Exit status 0 when everything was written, 1 after a failure.\n";
+    // The usage text around -t's list of classes, which comes from the class table.
+    static constexpr const char* kBeforeClasses =
+        "usage: generator -I ID -n ITEMS -N INSTANCES -m RATIO -k EXPONENT -W WEIGHT -C COST\n"
+        "                 -d DIRECTION [-s SEED] [-t CLASS] [-R RANGE]\n"
+        "       generator --help\n"
+        "       generator --list-classes\n"
+        "Writes N random 0/1 knapsack instances to standard output, one per line:\n"
+        "id, item count, capacity, then the weight and cost of each item.\n"
+        "\n"
+        "  -I ID         id of the first instance; the others follow it (integer)\n"
+        "  -n ITEMS      items in every instance (integer; 0 or less: no items)\n"
+        "  -N INSTANCES  instances to write (integer; 0 or less: none)\n"
+        "  -m RATIO      capacity as a fraction of the instance's total weight (number)\n"
+        "  -k EXPONENT   strength of the weight bias (number; 0 or less: no bias)\n"
+        "  -W WEIGHT     largest weight: weights are distinct, from 1..min(W, 32768) (integer)\n"
+        "  -C COST       largest cost of class 0: costs from 1..min(|C|, 32768) (integer)\n"
+        "  -d DIRECTION  weight bias: -1 light weights, 0 none, 1 heavy weights\n"
+        "  -s SEED       seed of the random sequence (integer; default: the clock in seconds);\n"
+        "                the same seed and options write the same instances\n"
+        "  -t CLASS      how weights and costs are drawn, with R the data range (default 0):\n";
+    static constexpr const char* kAfterClasses =
+        "  -R RANGE      data range R, 1..10000000: weights from 1..R (and class 0's costs),\n"
+        "                drawn from a wider random sequence; default R = min(W, 32768)\n"
+        "Integers are decimal; numbers may have a fraction and an exponent (0.5, 1e-3).\n"
+        "Standard error gets each instance's total weight and a closing summary.\n"
+        "--list-classes writes the table of classes, one tab-separated line each.\n"
+        "Exit status 0 when everything was written, 1 after a failure.\n";
+    return kBeforeClasses + classUsageLines(InstanceClassTable::rows(), std::string(16, ' ')) +
+           kAfterClasses;
 }
 
 bool writeInstances(const GeneratorOptions& options, RandomSequence& random, std::ostream& out,

@@ -38,7 +38,8 @@ bool writeInstances(const GeneratorOptions& options, RandomSequence& random, std
 // The whole program: reads the options, checks that the generation can use them, takes the seed
 // from -s or, without it, from seedSource (asked only then), and writes the instances, drawn from
 // the 15-bit sequence, or from the wide one when -R is given. The single
-// argument --help writes the usage text instead. Every failure is one line on err. Returns the
+// argument --help writes the usage text instead, and the single argument --list-classes the
+// table of instance classes (classListing). Every failure is one line on err. Returns the
 // exit status: 0 on success, 1 after any failure.
 int runGenerator(int argc, const char* const argv[], std::ostream& out, std::ostream& err,
                  const std::function<std::uint32_t()>& seedSource);

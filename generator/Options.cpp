@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+#include "generator/InstanceClassTable.h"
+
 namespace generator {
 
 namespace {
@@ -111,8 +113,8 @@ GeneratorOptions readOptions(int argc, const char* const argv[]) {
     options.largestCost = intOption('C', argc, argv);
     options.biasDirection = directionOption('d', argc, argv);
     options.seed = optionalIntOption('s', argc, argv);
-    const auto instanceClass = optionalRangedOption('t', 0, kLastInstanceClass, argc, argv);
-    options.instanceClass = static_cast<InstanceClass>(instanceClass.value_or(0));
+    options.instanceClass =
+        optionalRangedOption('t', 0, InstanceClassTable::lastNumber(), argc, argv).value_or(0);
     options.dataRange = optionalRangedOption('R', 1, kLargestDataRange, argc, argv);
     return options;
 }

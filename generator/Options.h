@@ -26,24 +26,6 @@ std::optional<std::int32_t> optionalIntOption(char letter, int argc, const char*
 std::optional<std::int32_t> optionalRangedOption(char letter, std::int32_t low, std::int32_t high,
                                                  int argc, const char* const argv[]);
 
-// The instance classes of -t: how an item's weight and cost are drawn and tied together.
-enum class InstanceClass : std::int32_t {
-    kUncorrelated = 0,                // cost drawn from 1..C whatever the weight
-    kWeaklyCorrelated = 1,            // weight plus a small random offset
-    kStronglyCorrelated = 2,          // weight plus a fixed offset
-    kAlmostStronglyCorrelated = 3,    // weight plus a fixed and a very small random offset
-    kSubsetSum = 4,                   // cost equal to the weight
-    kInverseStronglyCorrelated = 5,   // weight equal to the cost plus a fixed offset
-    kSimilarWeights = 6,              // weights from a narrow band far from 0
-    kSpanner = 7,                     // multiples of two strongly correlated items
-    kMultipleStronglyCorrelated = 8,  // weight plus one of two offsets
-    kProfitCeiling = 9,               // the weight rounded up to a multiple of 3
-    kCircle = 10,                     // costs on an ellipse over the weights
-};
-
-// The last class number of -t.
-inline constexpr std::int32_t kLastInstanceClass = 10;
-
 // The widest data range -R accepts.
 inline constexpr std::int32_t kLargestDataRange = 10'000'000;
 
@@ -60,7 +42,7 @@ struct GeneratorOptions {
     // -s: the seed of the pseudo-random sequence; nothing means the clock's. A negative seed
     // stands for its two's-complement low 32 bits, so every state 0..2^32-1 can be given.
     std::optional<std::int32_t> seed;
-    InstanceClass instanceClass = InstanceClass::kUncorrelated;  // -t
+    std::int32_t instanceClass = 0;  // -t: the number of a row of the class table
     // -R: the data range, 1..kLargestDataRange; nothing keeps the range min(W, 32768) and the
     // draws of the 15-bit sequence.
     std::optional<std::int32_t> dataRange;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <numeric>
 #include <sstream>
 #include <string>
@@ -190,6 +191,17 @@ TEST(GeneratorProgram, HelpPrintsTheUsageToStandardOutput) {
         << result.standardOutput;
     EXPECT_NE(result.standardOutput.find("-t CLASS"), std::string::npos);
     EXPECT_NE(result.standardOutput.find("-R RANGE"), std::string::npos);
+}
+
+TEST(GeneratorProgram, ListClassesPrintsTheCatalogueToStandardOutput) {
+    const ProgramResult result = runProgram(GENERATOR_PROGRAM, {"--list-classes"});
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.standardError, "");
+    std::ifstream fixture(KNAPSACK_TEST_DATA "/generator/classes.tsv", std::ios::binary);
+    ASSERT_TRUE(fixture) << "missing fixture";
+    std::ostringstream expected;
+    expected << fixture.rdbuf();
+    EXPECT_EQ(result.standardOutput, expected.str());
 }
 
 }  // namespace

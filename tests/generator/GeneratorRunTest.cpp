@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <limits>
 #include <ostream>
 #include <sstream>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "GeneratorArguments.h"
+#include "generator/InstanceClassTable.h"
+#include "generator/InstanceClassTexts.h"
 
 namespace generator {
 namespace {
@@ -124,19 +127,45 @@ TEST(GeneratorRun, HelpAloneWritesTheUsageAndSucceeds) {
     }
 }
 
-TEST(GeneratorRun, HelpIsAskedForOnlyByTheWordAlone) {
+// The usage text byte for byte, its list of classes included (made from the class table).
+TEST(GeneratorRun, TheUsageTextIsPinned) {
+    std::ifstream fixture(KNAPSACK_TEST_DATA "/generator/usage.txt", std::ios::binary);
+    ASSERT_TRUE(fixture) << "missing fixture";
+    std::ostringstream expected;
+    expected << fixture.rdbuf();
+    EXPECT_EQ(usageText(), expected.str());
+}
+
+TEST(GeneratorRun, ListClassesAloneWritesTheClassListingAndSucceeds) {
+    const RunResult result = run({"--list-classes"});
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.out, classListing(InstanceClassTable::rows()));
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.seedRequests, 0);
+}
+
+TEST(GeneratorRun, RequestsAreAskedForOnlyByTheWordAlone) {
     const auto arguments = optionArguments("7", "3", "2", "0.5", "0", "10", "100", "0");
     const RunResult plain = run(arguments);
-    const RunResult withHelp = run(withArguments(arguments, {"--help"}));
-    EXPECT_EQ(withHelp.exitStatus, 0);
-    EXPECT_EQ(withHelp.out, plain.out);
-    EXPECT_EQ(withHelp.err, plain.err);
+    for (const std::string word : {"--help", "--list-classes"}) {
+        const RunResult withWord = run(withArguments(arguments, {word}));
+        EXPECT_EQ(withWord.exitStatus, 0);
+        EXPECT_EQ(withWord.out, plain.out) << word;
+        EXPECT_EQ(withWord.err, plain.err) << word;
+        for (const std::vector<std::string>& other :
+             {std::vector<std::string>{word, word}, {word + " "}, {word.substr(1)}}) {
+            const RunResult result = run(other);
+            EXPECT_EQ(result.exitStatus, 1);
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(result.err, "-I option missing\n") << other.front();
+        }
+    }
     for (const std::vector<std::string>& other :
-         {std::vector<std::string>{"--help", "--help"}, {"-h"}, {"help"}, {"--help "}}) {
+         {std::vector<std::string>{"--help", "--list-classes"}, {"-h"}, {"help"}}) {
         const RunResult result = run(other);
         EXPECT_EQ(result.exitStatus, 1);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, "-I option missing\n");
+        EXPECT_EQ(result.err, "-I option missing\n") << other.front();
     }
 }
 

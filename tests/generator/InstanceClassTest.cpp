@@ -1,6 +1,7 @@
 // The instance classes of -t and the data range -R: pinned against instance lines computed by an
 // independent script (tests/data/generator/cost_classes.py), and each class's rule checked over
-// many instances.
+// many instances. The suites go over the rows of the class table, so that a new class is checked
+// at once (and fails until its rule is written here).
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 
 #include "GeneratorArguments.h"
 #include "generator/GeneratorRun.h"
+#include "generator/InstanceClassTable.h"
 #include "generator/InstanceGeneration.h"
 
 namespace generator {
@@ -60,9 +62,10 @@ TEST(InstanceClasses, RunsWriteTheLinesOfTheIndependentScript) {
         EXPECT_EQ(status, 0) << fields[0] << ": " << err.str();
         EXPECT_EQ(out.str(), expected) << fields[0];
     }
-    for (std::int32_t number = 0; number <= kLastInstanceClass; ++number) {
-        EXPECT_TRUE(classesSeen.contains({std::to_string(number), false})) << number;
-        EXPECT_TRUE(classesSeen.contains({std::to_string(number), true})) << number << " -R";
+    for (const InstanceClassRow& row : InstanceClassTable::rows()) {
+        const std::string number = std::to_string(row.number);
+        EXPECT_TRUE(classesSeen.contains({number, false})) << number;
+        EXPECT_TRUE(classesSeen.contains({number, true})) << number << " -R";
     }
 }
 
@@ -98,57 +101,60 @@ bool onTheCircle(std::int64_t w, std::int64_t c, std::int64_t r) {
 using ItemRule = std::function<bool(std::int64_t weight, std::int64_t cost, std::int64_t reach)>;
 
 struct ClassRule {
-    InstanceClass instanceClass;
+    std::int32_t instanceClass;
     const char* rule;
     ItemRule holds;
 };
 
-// Every class whose items each follow a rule of their own (the spanner's follow its spanner
-// items: below). The uncorrelated costs are drawn with -C 0 turned into 1..R by -R only, so the
-// shapes give class 0 a largest cost of 77.
+// The rule of every class's items (the spanner's follow its spanner items, checked in full below).
+// The uncorrelated costs are drawn with -C 0 turned into 1..R by -R only, so the shapes give class
+// 0 a largest cost of 77.
 const ClassRule kRules[] = {
-    {InstanceClass::kUncorrelated, "1 <= weight <= R, 1 <= cost <= 77 (R with -R)",
+    {0, "1 <= weight <= R, 1 <= cost <= 77 (R with -R)",
      [](std::int64_t w, std::int64_t c, std::int64_t r) {
          return w >= 1 && w <= r && c >= 1 && c <= std::max<std::int64_t>(77, r);
      }},
-    {InstanceClass::kWeaklyCorrelated, "|cost - weight| <= R/10 and cost >= 1",
+    {1, "|cost - weight| <= R/10 and cost >= 1",
      [](std::int64_t w, std::int64_t c, std::int64_t r) {
          return w >= 1 && w <= r && std::abs(c - w) <= r / 10 && c >= 1;
      }},
-    {InstanceClass::kStronglyCorrelated, "cost - weight = R/10",
+    {2, "cost - weight = R/10",
      [](std::int64_t w, std::int64_t c, std::int64_t r) {
          return w >= 1 && w <= r && c - w == r / 10;
      }},
-    {InstanceClass::kAlmostStronglyCorrelated, "|cost - weight - R/10| <= R/500",
+    {3, "|cost - weight - R/10| <= R/500",
      [](std::int64_t w, std::int64_t c, std::int64_t r) {
          return w >= 1 && w <= r && std::abs(c - w - r / 10) <= r / 500;
      }},
-    {InstanceClass::kSubsetSum, "cost = weight",
+    {4, "cost = weight",
      [](std::int64_t w, std::int64_t c, std::int64_t r) { return w >= 1 && w <= r && c == w; }},
-    {InstanceClass::kInverseStronglyCorrelated, "1 <= cost <= R, weight = cost + R/10",
+    {5, "1 <= cost <= R, weight = cost + R/10",
      [](std::int64_t w, std::int64_t c, std::int64_t r) {
          return c >= 1 && c <= r && w == c + r / 10;
      }},
-    {InstanceClass::kSimilarWeights, "100000 <= weight <= 100100, 1 <= cost <= 1000",
+    {6, "100000 <= weight <= 100100, 1 <= cost <= 1000",
      [](std::int64_t w, std::int64_t c, std::int64_t) {
          return w >= 100000 && w <= 100100 && c >= 1 && c <= 1000;
      }},
-    {InstanceClass::kMultipleStronglyCorrelated,
-     "cost = weight + 3R/10 when 6 divides the weight, else weight + 2R/10",
+    {7, "a multiple 1..10 of a spanner item: weight <= 10 ceil(2R/10), cost >= weight",
+     [](std::int64_t w, std::int64_t c, std::int64_t r) {
+         return w >= 1 && w <= 10 * ((2 * r + 9) / 10) && c >= w;
+     }},
+    {8, "cost = weight + 3R/10 when 6 divides the weight, else weight + 2R/10",
      [](std::int64_t w, std::int64_t c, std::int64_t r) {
          return w >= 1 && w <= r && c == w + (w % 6 == 0 ? 3 * r / 10 : 2 * r / 10);
      }},
-    {InstanceClass::kProfitCeiling, "cost = 3 ceil(weight / 3)",
+    {9, "cost = 3 ceil(weight / 3)",
      [](std::int64_t w, std::int64_t c, std::int64_t r) {
          return w >= 1 && w <= r && c % 3 == 0 && c >= w && c - w < 3;
      }},
-    {InstanceClass::kCircle, "cost = floor((2/3) sqrt(4R^2 - (weight - 2R)^2))",
+    {10, "cost = floor((2/3) sqrt(4R^2 - (weight - 2R)^2))",
      [](std::int64_t w, std::int64_t c, std::int64_t r) {
          return w >= 1 && w <= r && onTheCircle(w, c, r);
      }},
 };
 
-ItemShape itemShapeOf(const Shape& shape, InstanceClass instanceClass) {
+ItemShape itemShapeOf(const Shape& shape, std::int32_t instanceClass) {
     return {shape.largestWeight, 77, shape.exponent, shape.direction, instanceClass,
             shape.dataRange};
 }
@@ -161,8 +167,22 @@ std::unique_ptr<RandomSequence> sequenceFor(const Shape& shape, std::uint32_t se
     return std::make_unique<RandomSource>(seed);
 }
 
-TEST(InstanceClasses, EveryItemFollowsItsClassRule) {
+const ClassRule* ruleOf(std::int32_t instanceClass) {
     for (const ClassRule& rule : kRules) {
+        if (rule.instanceClass == instanceClass) {
+            return &rule;
+        }
+    }
+    return nullptr;
+}
+
+// Every item follows its class's rule and stays within the class's largest weight, and the weights
+// of an instance are distinct where the class says so.
+TEST(InstanceClasses, EveryItemFollowsItsClassRule) {
+    for (const InstanceClassRow& row : InstanceClassTable::rows()) {
+        const ClassRule* found = ruleOf(row.number);
+        ASSERT_NE(found, nullptr) << "class " << row.number << " has no rule in kRules";
+        const ClassRule& rule = *found;
         for (const Shape& shape : kShapes) {
             const std::int64_t reach = reachOf(shape);
             const auto random =
@@ -173,7 +193,7 @@ TEST(InstanceClasses, EveryItemFollowsItsClassRule) {
                 const std::int64_t total = generateInstance(*random, weights, costs,
                                                             itemShapeOf(shape, rule.instanceClass));
                 ASSERT_EQ(total, std::accumulate(weights.begin(), weights.end(), std::int64_t{0}));
-                if (keepsWeightsDistinct(rule.instanceClass)) {
+                if (row.distinctWeights) {
                     const std::set<std::int32_t> distinct(weights.begin(), weights.end());
                     ASSERT_EQ(distinct.size(), weights.size()) << rule.rule << ": repeated weight";
                 }
@@ -181,8 +201,30 @@ TEST(InstanceClasses, EveryItemFollowsItsClassRule) {
                     ASSERT_TRUE(rule.holds(weights[item], costs[item], reach))
                         << rule.rule << ": weight " << weights[item] << ", cost " << costs[item]
                         << ", R " << reach;
+                    ASSERT_LE(weights[item], row.largestWeight.of(static_cast<std::int32_t>(reach)))
+                        << rule.rule << ", R " << reach;
                 }
             }
+        }
+    }
+}
+
+// A class's largest weight is the top its items reach, not a bound above it: small data ranges
+// reach it (the classes of distinct weights with every first draw taken).
+TEST(InstanceClasses, SmallRangesReachTheLargestWeight) {
+    for (const InstanceClassRow& row : InstanceClassTable::rows()) {
+        for (const std::int32_t range : {1, 10}) {
+            const Shape shape{row.distinctWeights ? range : 2000, 100, 0.0, 0, range};
+            const auto random = sequenceFor(shape, 17);
+            std::vector<std::int32_t> weights(static_cast<std::size_t>(shape.itemCount));
+            std::vector<std::int32_t> costs(weights.size());
+            std::int32_t largest = 0;
+            for (int instance = 0; instance < 20; ++instance) {
+                generateInstance(*random, weights, costs, itemShapeOf(shape, row.number));
+                largest = std::max(largest, *std::max_element(weights.begin(), weights.end()));
+            }
+            EXPECT_EQ(largest, row.largestWeight.of(range))
+                << "class " << row.number << ", R " << range;
         }
     }
 }
@@ -249,7 +291,7 @@ TEST(InstanceClasses, SpannerItemsAreMultiplesOfTwoScaledDownStronglyCorrelatedI
         std::vector<std::int32_t> weights(static_cast<std::size_t>(shape.itemCount));
         std::vector<std::int32_t> costs(weights.size());
         for (int instance = 0; instance < 30; ++instance) {
-            generateInstance(*random, weights, costs, itemShapeOf(shape, InstanceClass::kSpanner));
+            generateInstance(*random, weights, costs, itemShapeOf(shape, 7));
             ASSERT_TRUE(madeOfTwoSpanners(weights, costs, reach))
                 << "R " << reach << ", instance " << instance;
         }
@@ -261,7 +303,7 @@ struct Drawn {
     std::vector<std::int32_t> costs;
 };
 
-Drawn drawTwoInstances(const Shape& shape, InstanceClass instanceClass) {
+Drawn drawTwoInstances(const Shape& shape, std::int32_t instanceClass) {
     const auto random = sequenceFor(shape, 2026);
     Drawn drawn{std::vector<std::int32_t>(60), std::vector<std::int32_t>(60)};
     for (int instance = 0; instance < 2; ++instance) {
@@ -270,42 +312,41 @@ Drawn drawTwoInstances(const Shape& shape, InstanceClass instanceClass) {
     return drawn;
 }
 
-// Every accepted item uses one draw after its first in every class but the spanner, so for the
-// same seed the classes share their weights and differ in the costs only; the inverse strongly
-// correlated items are the strongly correlated ones with weight and cost swapped.
+// Every accepted item uses one draw after its first in every class of candidates, so for the same
+// seed the classes whose first draws come from 1..R share them: their weights (or, in the inverse
+// strongly correlated class, their costs) are class 0's weights. The inverse strongly correlated
+// items are the strongly correlated ones with weight and cost swapped.
 TEST(InstanceClasses, TheSameSeedGivesTheSameFirstDrawsInEveryClass) {
     for (const Shape& shape : {Shape{60, 5000, 1.5, -1, {}}, Shape{60, 5000, 1.0, 1, 90000}}) {
-        const Drawn uncorrelated = drawTwoInstances(shape, InstanceClass::kUncorrelated);
-        for (const ClassRule& rule : kRules) {
-            if (rule.instanceClass == InstanceClass::kInverseStronglyCorrelated ||
-                rule.instanceClass == InstanceClass::kSimilarWeights) {
+        const Drawn uncorrelated = drawTwoInstances(shape, 0);
+        for (const InstanceClassRow& row : InstanceClassTable::rows()) {
+            if (row.draw.wholeInstance != nullptr || row.draw.firstDraws != &dataRangeFirstDraws) {
                 continue;
             }
-            EXPECT_EQ(drawTwoInstances(shape, rule.instanceClass).weights, uncorrelated.weights)
-                << rule.rule;
+            const Drawn drawn = drawTwoInstances(shape, row.number);
+            EXPECT_TRUE(drawn.weights == uncorrelated.weights ||
+                        drawn.costs == uncorrelated.weights)
+                << "class " << row.number;
         }
-        const Drawn strongly = drawTwoInstances(shape, InstanceClass::kStronglyCorrelated);
-        const Drawn inverse = drawTwoInstances(shape, InstanceClass::kInverseStronglyCorrelated);
+        const Drawn strongly = drawTwoInstances(shape, 2);
+        const Drawn inverse = drawTwoInstances(shape, 5);
         EXPECT_EQ(inverse.weights, strongly.costs);
         EXPECT_EQ(inverse.costs, strongly.weights);
     }
 }
 
 TEST(InstanceClasses, OnlyUncorrelatedCostsNeedALargestCost) {
-    EXPECT_EQ(unusableValues(5, {10, 0, 0.0, 0, InstanceClass::kUncorrelated}),
-              "-C option value should not be 0");
-    EXPECT_EQ(unusableValues(5, {10, 0, 0.0, 0, InstanceClass::kUncorrelated, 100}),
-              "-C option value should not be 0");
-    for (std::int32_t number = 1; number <= kLastInstanceClass; ++number) {
-        const auto instanceClass = static_cast<InstanceClass>(number);
-        EXPECT_EQ(unusableValues(5, {10, 0, 0.0, 0, instanceClass}), std::nullopt) << number;
+    EXPECT_EQ(unusableValues(5, {10, 0, 0.0, 0, 0}), "-C option value should not be 0");
+    EXPECT_EQ(unusableValues(5, {10, 0, 0.0, 0, 0, 100}), "-C option value should not be 0");
+    for (const InstanceClassRow& row : InstanceClassTable::rows().subspan(1)) {
+        EXPECT_EQ(unusableValues(5, {10, 0, 0.0, 0, row.number}), std::nullopt) << row.number;
     }
 }
 
 TEST(InstanceClasses, ItemCountsAreLimitedByTheDistinctWeightsOrElseByTenMillion) {
-    for (std::int32_t number = 0; number <= kLastInstanceClass; ++number) {
-        const auto instanceClass = static_cast<InstanceClass>(number);
-        if (keepsWeightsDistinct(instanceClass)) {
+    for (const InstanceClassRow& row : InstanceClassTable::rows()) {
+        const std::int32_t instanceClass = row.number;
+        if (row.distinctWeights) {
             EXPECT_EQ(unusableValues(11, {10, 5, 0.0, 0, instanceClass}),
                       "-n option value should be at most 10");
             EXPECT_EQ(unusableValues(40000, {100000, 5, 0.0, 0, instanceClass}),
@@ -324,8 +365,7 @@ TEST(InstanceClasses, ItemCountsAreLimitedByTheDistinctWeightsOrElseByTenMillion
 }
 
 TEST(InstanceClasses, ClassesSixAndSevenRepeatWeightsBeyondTheirFewValues) {
-    for (const InstanceClass instanceClass :
-         {InstanceClass::kSimilarWeights, InstanceClass::kSpanner}) {
+    for (const std::int32_t instanceClass : {6, 7}) {
         RandomSource random(3);
         std::vector<std::int32_t> weights(500);
         std::vector<std::int32_t> costs(500);

@@ -1,4 +1,5 @@
 #include "GeneratorArguments.h"
+#include "generator/InstanceClassTable.h"
 #include "generator/Options.h"
 
 #include <gtest/gtest.h>
@@ -182,7 +183,7 @@ TEST(ReadOptions, SeedClassAndRangeAreOptional) {
     arguments.insert(arguments.end(), {"-r", "5"});  // no mark: the letters are case-sensitive
     const GeneratorOptions options = readAll(arguments);
     EXPECT_EQ(options.seed, std::nullopt);
-    EXPECT_EQ(options.instanceClass, InstanceClass::kUncorrelated);
+    EXPECT_EQ(options.instanceClass, 0);
     EXPECT_EQ(options.dataRange, std::nullopt);
 }
 
@@ -229,7 +230,7 @@ TEST_P(ClassOptionCases, AcceptOnlyZeroToTen) {
     std::vector<std::string> arguments = allOptions();
     arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
     if (const auto* value = std::get_if<std::int32_t>(&GetParam().expected)) {
-        EXPECT_EQ(static_cast<std::int32_t>(readAll(arguments).instanceClass), *value);
+        EXPECT_EQ(readAll(arguments).instanceClass, *value);
     } else {
         EXPECT_EQ(failureOfReadAll(arguments), std::get<std::string>(GetParam().expected));
     }
@@ -257,6 +258,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<OptionalCase>& testInfo) {
         return std::string(testInfo.param.name);
     });
+
+// -t follows the class table: every row's number is taken, the one after the last is refused with
+// the table's range.
+TEST(ReadOptions, TheClassOptionTakesTheNumbersOfTheClassTable) {
+    for (const InstanceClassRow& row : InstanceClassTable::rows()) {
+        std::vector<std::string> arguments = allOptions();
+        arguments.insert(arguments.end(), {"-t", std::to_string(row.number)});
+        EXPECT_EQ(readAll(arguments).instanceClass, row.number);
+    }
+    const std::int32_t last = InstanceClassTable::lastNumber();
+    std::vector<std::string> arguments = allOptions();
+    arguments.insert(arguments.end(), {"-t", std::to_string(last + 1)});
+    EXPECT_EQ(failureOfReadAll(arguments),
+              "-t option value should be 0 .. " + std::to_string(last));
+}
 
 class RangeOptionCases : public ::testing::TestWithParam<OptionalCase> {};
 
