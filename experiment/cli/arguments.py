@@ -2,7 +2,6 @@
 of their values. The methods and classes the help names come from the programs' catalogues."""
 
 import argparse
-import math
 import os
 import sys
 from dataclasses import dataclass
@@ -15,6 +14,7 @@ from ..core.methods import MethodCatalogue, default_methods
 from ..running.chunks import TASKS_PER_THREAD
 from ..running.progress import DEFAULT_LOG_SECONDS
 from ..writing.charts import CHART_FORMATS, ChartOptions
+from .validation import finite_number
 from .vary import SETTING_NAMES
 
 REPOSITORY = Path(__file__).resolve().parents[2]
@@ -299,11 +299,8 @@ def integer_argument(text: str) -> int:
 
 
 def float_argument(text: str) -> float:
-    try:
-        value = float(text)
-    except ValueError:
-        value = math.nan
-    if not math.isfinite(value):
+    value = finite_number(text)
+    if value is None:
         raise argparse.ArgumentTypeError(f"'{text}' is not a finite number")
     return value
 

@@ -2,9 +2,11 @@
 programs to run and the output folder. Each bad argument is a UsageError that names it, raised
 before the run starts anything."""
 
+import math
 import os
 import shutil
 from pathlib import Path
+from typing import Optional
 
 
 class UsageError(Exception):
@@ -12,6 +14,16 @@ class UsageError(Exception):
 
 
 INT32_MAX = 2**31 - 1
+
+
+def finite_number(text: str) -> Optional[float]:
+    """The number a text writes, None unless it is a finite one."""
+    try:
+        value = float(text)
+    except ValueError:
+        return None
+    return value if math.isfinite(value) else None
+
 
 # The smallest and largest value of each counting option. Instance ids and counts are 32-bit
 # numbers in the programs; the timing program repeats a solve at most a million times; more jobs

@@ -6,8 +6,7 @@ from dataclasses import dataclass, replace
 from typing import Callable, Sequence
 
 from ..core.classes import LARGEST_DATA_RANGE, ClassCatalogue, GeneratorSettings
-
-INT32_MAX = 2**31 - 1
+from .validation import INT32_MAX, finite_number
 
 
 class SweepError(Exception):
@@ -36,11 +35,8 @@ def _integer_in(low: int, high: int, name: str) -> Callable[[str], int]:
 
 def _number(name: str, smallest: float = -math.inf) -> Callable[[str], float]:
     def parse(text: str) -> float:
-        try:
-            value = float(text)
-        except ValueError:
-            value = math.nan
-        if not math.isfinite(value):
+        value = finite_number(text)
+        if value is None:
             raise SweepError(f"--vary {name}: '{text}' is not a finite number")
         if value < smallest:
             raise SweepError(f"--vary {name}: {text} must not be below {smallest:g}")

@@ -67,17 +67,11 @@ class ClassCatalogue:
 
     def named(self, name: str) -> InstanceClass:
         """KeyError for a name of no class."""
-        for instance_class in self.classes:
-            if instance_class.name == name:
-                return instance_class
-        raise KeyError(name)
+        return {instance_class.name: instance_class for instance_class in self.classes}[name]
 
     def numbered(self, number: int) -> InstanceClass:
         """KeyError for a number of no class."""
-        for instance_class in self.classes:
-            if instance_class.number == number:
-                return instance_class
-        raise KeyError(number)
+        return {instance_class.number: instance_class for instance_class in self.classes}[number]
 
 
 def _instance_class(row: dict[str, str]) -> InstanceClass:

@@ -2,11 +2,13 @@
 
 import subprocess
 from pathlib import Path
+from typing import Callable, TypeVar
 
 from ..core.classes import ClassCatalogue
 from ..core.listing import CatalogueError
 from ..core.methods import MethodCatalogue
 
+Catalogue = TypeVar("Catalogue")
 # Seconds a program may take to print its listing.
 LISTING_SECONDS = 30
 
@@ -26,16 +28,17 @@ def listing_of(program: Path, option: str, what: str) -> str:
 
 
 def methods_of(solver: Path) -> MethodCatalogue:
-    text = listing_of(solver, "--list-methods", "methods")
-    try:
-        return MethodCatalogue.parse(text)
-    except CatalogueError as error:
-        raise CatalogueError(f"{solver} --list-methods: {error}") from None
+    return _catalogue(solver, "--list-methods", "methods", MethodCatalogue.parse)
 
 
 def classes_of(generator: Path) -> ClassCatalogue:
-    text = listing_of(generator, "--list-classes", "classes")
+    return _catalogue(generator, "--list-classes", "classes", ClassCatalogue.parse)
+
+
+def _catalogue(program: Path, option: str, what: str,
+               parse: Callable[[str], Catalogue]) -> Catalogue:
+    text = listing_of(program, option, what)
     try:
-        return ClassCatalogue.parse(text)
+        return parse(text)
     except CatalogueError as error:
-        raise CatalogueError(f"{generator} --list-classes: {error}") from None
+        raise CatalogueError(f"{program} {option}: {error}") from None

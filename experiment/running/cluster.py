@@ -183,13 +183,13 @@ class ClusterExecutor(Executor):
                                f"{error}{refusal_hint(settings, error)}") from None
         executor = cls(client, settings, programs, timeout)
         try:
-            executor._check_methods(methods)
+            executor.check_methods(methods)
         except ClusterError:
             executor.close()
             raise
         return executor
 
-    def _check_methods(self, methods: MethodCatalogue) -> None:
+    def check_methods(self, methods: MethodCatalogue) -> None:
         """Refuses workers whose solver lists other methods: the same key would name another
         method there."""
         from .remote import listing_of_worker

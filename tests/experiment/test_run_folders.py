@@ -1,12 +1,15 @@
 """The run folders inside --out, their lock, and files that are written whole or not at all."""
 
+import json
 import os
 import threading
 import unittest
+from unittest import mock
 
 from support import temporary_folder
 
 from experiment.core.files import OutputError, RunLock, write_atomically
+from experiment.core.machine import Machine
 from experiment.core.run_folder import RunFolder
 
 
@@ -52,6 +55,42 @@ class RunFolders(unittest.TestCase):
             RunLock(folder)
         lock.release()
         RunLock(folder).release()
+
+
+class RunFiles(unittest.TestCase):
+    """What a RunFolder writes and reads of a run."""
+
+    def setUp(self):
+        self.folder = RunFolder(temporary_folder(self))
+
+    def test_the_machine_is_written_whole_with_the_fields_it_always_had(self):
+        machine = Machine("node7", "Some CPU", 8, 40.0, 90.0, (1.0, 2.0, 3.0), (4.0, 5.0, 6.0),
+                          memory_bytes=2**34, system="Linux")
+        (self.folder.path / "machine.json").write_text("an older machine\n")
+        with mock.patch("os.replace", side_effect=OSError(28, "No space left on device")):
+            with self.assertRaises(OutputError):
+                self.folder.write_machine(machine)
+        self.assertEqual((self.folder.path / "machine.json").read_text(), "an older machine\n")
+        self.folder.write_machine(machine)
+        self.assertEqual(json.loads((self.folder.path / "machine.json").read_text()), {
+            "host": "node7", "cpu_model": "Some CPU", "cores": 8, "timer_wall_ns": 40.0,
+            "timer_cpu_ns": 90.0, "load_start": [1.0, 2.0, 3.0], "load_end": [4.0, 5.0, 6.0]})
+        self.assertEqual(sorted(os.listdir(self.folder.path)), ["machine.json"])
+        self.assertEqual(list(machine.manifest_entry()), ["host", "cpu", "cores", "memory_bytes",
+                                                          "system", "load_average"])
+
+    def test_the_settings_come_from_the_manifest_else_the_results(self):
+        self.assertEqual(self.folder.recorded_settings(), {})
+        (self.folder.path / "results.csv").write_text("items,class,seed\n4,strongly,7\n")
+        self.assertEqual(self.folder.recorded_settings(), {"class": "strongly", "seed": 7})
+        self.folder.write_manifest({"settings": {"seed": 8}, "machine": {"host": "node7"}})
+        self.assertEqual(self.folder.recorded_settings(), {"seed": 8, "host": "node7"})
+        self.assertEqual(self.folder.read_manifest()["settings"], {"seed": 8})
+
+    def test_an_output_folder_stands_for_its_latest_run(self):
+        run = RunFolder.new(self.folder.path / "out")
+        self.assertEqual(RunFolder.named(self.folder.path / "out").path, run.path.resolve())
+        self.assertEqual(RunFolder.named(run.path).path, run.path)
 
 
 class WholeFiles(unittest.TestCase):
