@@ -46,7 +46,7 @@ class Solution:
     weight: int  # of the chosen items
 
 
-class _Columns:
+class _ColumnarRecords:
     """Figures per instance as the columns of one integer array, read as a sequence of objects
     (`_made` from a row) made when they are asked for, None where `_present` is false: a
     campaign of a million instances then holds a few arrays instead of a million objects."""
@@ -66,7 +66,7 @@ class _Columns:
     def present(self) -> numpy.ndarray:
         return self._present
 
-    def with_gaps(self, gaps: Iterable[int]) -> "_Columns":
+    def with_gaps(self, gaps: Iterable[int]) -> "_ColumnarRecords":
         """The same figures with an absent one at each position of `gaps`, where the figures
         fill the positions between the gaps in order; the result ends where a position that is
         no gap finds no figure left."""
@@ -84,7 +84,7 @@ class _Columns:
         length = int(filled[figures]) if len(filled) > figures else total
         return ~is_gap[:length]
 
-    def _joined(self, table: numpy.ndarray, present: numpy.ndarray) -> "_Columns":
+    def _joined(self, table: numpy.ndarray, present: numpy.ndarray) -> "_ColumnarRecords":
         return type(self)(table, present)
 
     def _make(self, index: int):
@@ -110,7 +110,7 @@ class _Columns:
         raise NotImplementedError
 
     def __eq__(self, other: object) -> bool:
-        if not isinstance(other, (_Columns, list, tuple)):
+        if not isinstance(other, (_ColumnarRecords, list, tuple)):
             return NotImplemented
         return list(self) == list(other)
 
@@ -125,7 +125,7 @@ def _spread(values: numpy.ndarray, placed: numpy.ndarray) -> numpy.ndarray:
     return spread
 
 
-class Solutions(_Columns):
+class Solutions(_ColumnarRecords):
     """What one method reported for the instances of a file, in their order; None for an
     instance stopped at the limit per instance."""
     __slots__ = ()
@@ -220,7 +220,7 @@ class Timing:
     solves: Optional[int] = None  # how many were timed
 
 
-class Timings(_Columns):
+class Timings(_ColumnarRecords):
     """The timing program's figures for the instances of a file, in their order; None for an
     instance not timed (stopped at the limit per instance). A figure may be unknown: a timing
     program that writes the median alone gives nothing else."""

@@ -115,7 +115,7 @@ def aggregate(batches: list[Batch], methods: list[Method],
     of a solve they summarise."""
     problems: list[str] = []
     records = Records()
-    columns: dict[tuple[int, str], _Columns] = defaultdict(_Columns)
+    columns: dict[tuple[int, str], _RowFigures] = defaultdict(_RowFigures)
     failures: dict[tuple[int, str], list[str]] = defaultdict(list)
     statuses: dict[tuple[int, str], str] = defaultdict(lambda: OK)
     totals: dict[int, int] = defaultdict(int)
@@ -209,7 +209,7 @@ class _Solved:
         self.known = known[self.positions]
 
 
-class _Columns:
+class _RowFigures:
     """The figures of the solved instances of one item count and method, as the arrays of each
     batch: no object is made per instance."""
     __slots__ = ("steps", "milliseconds", "figures", "known", "errors")
@@ -377,7 +377,7 @@ def _errors(batch: Batch, table: InstanceTable, method: Method, solved: _Solved,
     return errors
 
 
-def _row(row: Row, columns: _Columns, time_figure: str) -> Row:
+def _row(row: Row, columns: _RowFigures, time_figure: str) -> Row:
     steps, milliseconds = columns.joined("steps").tolist(), columns.joined("milliseconds").tolist()
     if not steps:
         return row

@@ -157,11 +157,13 @@ class BadArguments(unittest.TestCase):
             (["--solver", FAKE_SOLVER, "--timing", missing, "--instances", ONE_ITEM],
              "the timing program"),
         ]
+        out = temporary_folder(self) / "out"
         for arguments, message in cases:
             with self.subTest(arguments=arguments):
-                status, _, errors = in_process(arguments)
+                status, _, errors = in_process([*arguments, "--out", out])
                 self.assertEqual(status, 2)
                 self.assertIn(message, errors)
+                self.assertFalse(out.exists())
 
     def test_help_shows_the_defaults(self):
         status, output, _ = in_process([*FAKE_PROGRAMS, "--help"])
