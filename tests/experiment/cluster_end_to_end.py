@@ -18,8 +18,8 @@ import time
 import unittest
 from pathlib import Path
 
-from end_to_end import (EXACT_COLUMNS, INSTANCE_COLUMNS, columns, hours_among_quick_ones,
-                        read_csv, tool_command)
+from end_to_end import (EXACT_COLUMNS, INSTANCE_COLUMNS, columns, hours_among_quick_ones, read_csv,
+                        tool_command)
 from support import dask_module
 
 Client = dask_module("distributed").Client

@@ -19,8 +19,9 @@ from pathlib import Path
 
 from support import ENTRY_SCRIPT, program, temporary_folder
 
-from experiment.output import CSV_COLUMNS, INSTANCE_CSV_COLUMNS
-from experiment.programs import GeneratorError, GeneratorSettings, generate
+from experiment.writing.output import CSV_COLUMNS, INSTANCE_CSV_COLUMNS
+from experiment.core.classes import GeneratorSettings
+from experiment.running.generator import GeneratorError, generate
 
 GENERATOR = program("GENERATOR_PROGRAM")
 SOLVER = program("SOLVER_PROGRAM")

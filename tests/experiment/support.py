@@ -1,7 +1,9 @@
 """Shared helpers of the experiment tool's tests: where the tool, its fixtures and the real
 programs are, and running the tool."""
 
+import contextlib
 import importlib
+import io
 import os
 import subprocess
 import sys
@@ -19,6 +21,20 @@ FAKE_PROGRAMS = ["--solver", FAKE_SOLVER, "--generator", FAKE_SOLVER, "--timing"
 
 if str(REPOSITORY) not in sys.path:
     sys.path.insert(0, str(REPOSITORY))
+
+from experiment.core.classes import ClassCatalogue  # noqa: E402 (the tool is on the path now)
+from experiment.core.methods import MethodCatalogue  # noqa: E402
+
+
+def _listing(option: str) -> str:
+    return subprocess.run([FAKE_SOLVER, option], capture_output=True, text=True,
+                          check=True).stdout
+
+
+# The catalogues the stand-in programs list, as the real ones do.
+METHOD_CATALOGUE = MethodCatalogue.parse(_listing("--list-methods"))
+CLASS_CATALOGUE = ClassCatalogue.parse(_listing("--list-classes"))
+METHODS = {method.number: method for method in METHOD_CATALOGUE.methods}
 
 
 def program(variable: str):
@@ -60,18 +76,32 @@ def run_tool(*arguments, environment=None):
                           env={**os.environ, **(environment or {})})
 
 
+def in_process(arguments) -> tuple[int, str, str]:
+    """The exit status, standard output and standard error of the tool's command line run in
+    this process: one that is refused, or --help, before anything runs."""
+    from experiment.cli.command import main
+
+    output, errors = io.StringIO(), io.StringIO()
+    with contextlib.redirect_stdout(output), contextlib.redirect_stderr(errors):
+        try:
+            status = main([str(argument) for argument in arguments])
+        except SystemExit as exit:
+            status = exit.code
+    return status, output.getvalue(), errors.getvalue()
+
+
 def assert_refused(test: unittest.TestCase, cases: list, with_usage: bool = False) -> None:
-    """Runs the tool with the arguments of each case (arguments, message): each must end with
-    status 2 and the message on standard error, and make no output folder; `with_usage`: after
-    the usage and with nothing on standard output."""
+    """Checks the tool's command line of each case (arguments, message) in this process: each
+    must end with status 2 and the message on standard error, and make no output folder;
+    `with_usage`: after the usage and with nothing on standard output."""
     with tempfile.TemporaryDirectory() as directory:
         out = Path(directory) / "out"
         for arguments, message in cases:
             with test.subTest(arguments=arguments):
-                finished = run_tool(*FAKE_PROGRAMS, "--out", out, *arguments)
-                test.assertEqual(finished.returncode, 2)
-                test.assertIn(message, finished.stderr)
+                status, output, errors = in_process([*FAKE_PROGRAMS, "--out", out, *arguments])
+                test.assertEqual(status, 2)
+                test.assertIn(message, errors)
                 if with_usage:
-                    test.assertIn("usage: experiment", finished.stderr)
-                    test.assertEqual(finished.stdout, "")
+                    test.assertIn("usage: experiment", errors)
+                    test.assertEqual(output, "")
                 test.assertFalse(out.exists())

@@ -8,16 +8,15 @@ import unittest
 from dataclasses import replace
 from pathlib import Path
 
-from support import FIXTURES
+from support import FIXTURES, METHODS
 
-from experiment.aggregate import CPU, WALL, Batch, aggregate
-from experiment.instances import read_instance_file
-from experiment.methods import METHODS
-from experiment.outcomes import FAILED, OK, STOPPED, MethodOutcome
-from experiment.output import format_table, write_csv, write_instance_csv
-from experiment.execution import read_text
-from experiment.reports import ReportPaths, Solution, Timing, parse_reports
-from experiment.spread import noisy_rows
+from experiment.summing.aggregate import CPU, WALL, Batch, aggregate
+from experiment.reading.instances import read_instance_file
+from experiment.summing.outcomes import FAILED, OK, STOPPED, MethodOutcome
+from experiment.writing.output import format_table, write_csv, write_instance_csv
+from experiment.running.execution import read_text
+from experiment.reading.reports import ReportPaths, Solution, Timing, parse_reports
+from experiment.summing.spread import noisy_rows
 
 REPORTS = FIXTURES / "reports"
 INSTANCE_FILE = REPORTS / "instances.txt"

@@ -10,18 +10,19 @@ import unittest
 from dataclasses import replace
 from pathlib import Path
 
-from support import FIXTURES
+from support import FIXTURES, METHODS
 
-from experiment.aggregate import InstanceRecord, Row, Summary
-from experiment.charts import (APPROXIMATION_STYLES, EPSILON_CHART, ERROR_CHART, METHOD_STYLES,
-                               STEPS_CHART, SUBTITLE_SIZE, TIME_CHART, ChartOptions,
-                               RunDescription, charts_of, coinciding, describe_instances, draw,
-                               draw_charts, style_of)
-from experiment.growth import fit_growth
-from experiment.instances import read_instance_file
-from experiment.methods import METHODS, Method
-from experiment.programs import GeneratorSettings
-from experiment.run import Source, origin_of_given_files
+from experiment.summing.aggregate import InstanceRecord, Row, Summary
+from experiment.writing.charts import (APPROXIMATION_STYLES, EPSILON_CHART, ERROR_CHART,
+                                       METHOD_STYLES, STEPS_CHART, SUBTITLE_SIZE, TIME_CHART,
+                                       ChartOptions, RunDescription, charts_of, coinciding,
+                                       describe_instances, draw, draw_charts, style_of)
+from experiment.summing.growth import fit_growth
+from experiment.reading.instances import read_instance_file
+from experiment.core.methods import Method
+from experiment.campaign.plan import Source
+from experiment.campaign.results import origin_of_given_files
+from experiment.core.classes import GeneratorSettings
 
 DESCRIPTION = RunDescription(per_count=(20, 20), settings=GeneratorSettings(
     max_weight=1000, max_cost=1000, capacity_ratio=0.5, bias=0, exponent=3.0, instance_class=2),

@@ -9,11 +9,11 @@ from pathlib import Path
 
 from support import FIXTURES
 
-from experiment.chunks import Piece, PieceResult, assemble, chunk_size, plan_chunks
-from experiment.execution import ProgramRun, Task, TaskResult
-from experiment.instances import read_instance_file
-from experiment.outcomes import FAILED, OK, STOPPED, outcome_of
-from experiment.reports import ReportPaths
+from experiment.running.chunks import Piece, PieceResult, assemble, chunk_size, plan_chunks
+from experiment.running.execution import ProgramRun, Task, TaskResult
+from experiment.reading.instances import read_instance_file
+from experiment.summing.outcomes import FAILED, OK, STOPPED, outcome_of
+from experiment.reading.reports import ReportPaths
 
 REPORTS = FIXTURES / "reports"
 INSTANCES = REPORTS / "instances.txt"

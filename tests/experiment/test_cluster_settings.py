@@ -8,15 +8,15 @@ import os
 import shutil
 import stat
 import subprocess
-import sys
 import tempfile
 import unittest
 from pathlib import Path
 
-from support import ENTRY_SCRIPT, FIXTURES, REPOSITORY
+from support import FAKE_SOLVER, FIXTURES, REPOSITORY, in_process
 
-from experiment.cli import UsageError, build_parser, make_plan
-from experiment.cluster import ClusterSettings, TlsFiles, parse_address, refusal_hint
+from experiment.cli.command import CommandLine
+from experiment.cli.validation import UsageError
+from experiment.running.cluster import ClusterSettings, TlsFiles, parse_address, refusal_hint
 
 CLUSTER_CERTS = REPOSITORY / "scripts" / "cluster-certs"
 ONE_ITEM = FIXTURES / "one-item.txt"
@@ -26,11 +26,11 @@ FAKE_TIMING = FIXTURES / "fake-timing"
 def plan_with(*arguments):
     """The plan of a run of ONE_ITEM with these arguments, and what it printed on standard
     error."""
-    options = build_parser().parse_args(["--instances", str(ONE_ITEM), "--timing",
-                                         str(FAKE_TIMING), *map(str, arguments)])
     errors = io.StringIO()
-    with contextlib.redirect_stderr(errors):
-        plan = make_plan(options)
+    with contextlib.redirect_stderr(errors), tempfile.TemporaryDirectory() as directory:
+        plan = CommandLine().prepared([str(argument) for argument in (
+            "--instances", ONE_ITEM, "--timing", FAKE_TIMING, "--solver", FAKE_SOLVER, "--out",
+            Path(directory) / "out", *arguments)])[0]
     return plan, errors.getvalue()
 
 
@@ -117,16 +117,14 @@ class MalformedAddressesOnTheCommandLine(unittest.TestCase):
             out = Path(directory) / "out"
             for address, message in cases.items():
                 with self.subTest(address=address):
-                    finished = subprocess.run(
-                        [sys.executable, str(ENTRY_SCRIPT), "--instances", str(ONE_ITEM),
-                         "--timing", str(FAKE_TIMING), "--out", str(out), "--cluster", address],
-                        capture_output=True, text=True, timeout=120)
-                    self.assertEqual(finished.returncode, 2)
-                    errors = [line for line in finished.stderr.splitlines()
-                              if line.startswith("experiment:")]
-                    self.assertEqual(errors, [f"experiment: error: --cluster: {message}"])
-                    self.assertNotIn("Traceback", finished.stderr)
-                    self.assertNotIn("Exception ignored", finished.stderr)
+                    status, _, errors = in_process([
+                        "--instances", ONE_ITEM, "--timing", FAKE_TIMING, "--solver",
+                        FAKE_SOLVER, "--out", out, "--cluster", address])
+                    self.assertEqual(status, 2)
+                    told = [line for line in errors.splitlines()
+                            if line.startswith("experiment:")]
+                    self.assertEqual(told, [f"experiment: error: --cluster: {message}"])
+                    self.assertNotIn("Traceback", errors)
                     self.assertFalse(out.exists())
 
 

@@ -9,11 +9,11 @@ from pathlib import Path
 from types import SimpleNamespace
 from unittest import mock
 
-from support import FIXTURES
+from support import FIXTURES, METHOD_CATALOGUE
 
-from experiment.cluster import ClusterExecutor, ClusterSettings
-from experiment.execution import Programs, Task
-from experiment.reports import ReportPaths
+from experiment.running.cluster import ClusterError, ClusterExecutor, ClusterSettings
+from experiment.running.execution import Programs, Task
+from experiment.reading.reports import ReportPaths
 
 REPORTS = FIXTURES / "reports"
 
@@ -124,6 +124,31 @@ class StoppingACampaign(unittest.TestCase):
                 result, cancelled_chunks = self.stop(states)
                 self.assertEqual(result.solution, "".join(kept))
                 self.assertEqual(cancelled_chunks, cancelled)
+
+
+@unittest.skipUnless(importlib.util.find_spec("distributed"), "Dask's distributed is missing")
+class WorkersMethods(unittest.TestCase):
+    """The workers' solvers must list the methods the run was planned with."""
+
+    def check(self, listings: dict):
+        client = FakeClient([], [])
+        client.run = lambda function, solver: listings
+        executor = ClusterExecutor(client, ClusterSettings("tcp://127.0.0.1:8786"),
+                                   Programs(Path("solver"), None, 1), timeout=None)
+        executor.check_methods(METHOD_CATALOGUE)
+
+    def test_a_worker_whose_solver_lists_other_methods_is_refused_in_one_line(self):
+        other = METHOD_CATALOGUE.listing.replace("core method", "kernel method")
+        with self.assertRaises(ClusterError) as raised:
+            self.check({"tcp://a:1": METHOD_CATALOGUE.listing, "tcp://b:1": other})
+        self.assertEqual(str(raised.exception),
+                         "the solver solver of the worker tcp://b:1 lists other methods than "
+                         "this machine's (--list-methods); give the workers the same solver")
+
+    def test_workers_of_the_same_methods_or_of_no_solver_pass(self):
+        # A worker without the solver is not refused here: its tasks fail as the solver does.
+        self.check({"tcp://a:1": METHOD_CATALOGUE.listing, "tcp://b:1": None})
+        self.check({})
 
 
 if __name__ == "__main__":

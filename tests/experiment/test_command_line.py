@@ -14,9 +14,17 @@ from pathlib import Path
 from unittest import mock
 
 from support import (ENTRY_SCRIPT, FAKE_PROGRAMS, FAKE_SOLVER, FAKE_TIMING, FIXTURES,
-                     assert_refused, run_tool, temporary_folder)
+                     METHOD_CATALOGUE, assert_refused, in_process, run_tool, temporary_folder)
 
-from experiment.cli import UsageError, build_parser, main, make_plan, parse_items, parse_methods
+from experiment.cli.command import CommandLine, main
+from experiment.cli.planning import parse_items, parse_methods
+from experiment.cli.validation import UsageError
+
+
+def plan_of(arguments):
+    """The plan of a command line, made in this process."""
+    return CommandLine().prepared([str(argument) for argument in arguments])[0]
+
 
 ONE_ITEM = FIXTURES / "one-item.txt"
 
@@ -46,7 +54,7 @@ class ItemCounts(unittest.TestCase):
 
 class MethodLists(unittest.TestCase):
     def test_the_approximation_scheme_once_per_accuracy_with_it_in_key_and_label(self):
-        methods = parse_methods("9,7:0.01,1,7:0.1,8,7:0.1,6,3,4")
+        methods = parse_methods("9,7:0.01,1,7:0.1,8,7:0.1,6,3,4", METHOD_CATALOGUE)
         self.assertEqual([method.key for method in methods],
                          ["1", "3", "4", "6", "7:0.01", "7:0.1", "8", "9"])
         self.assertEqual([method.label for method in methods if method.number == 7],
@@ -113,6 +121,14 @@ class BadArguments(unittest.TestCase):
         ]
         assert_refused(self, cases, with_usage=True)
 
+    def test_a_refusal_of_the_tool_itself_ends_it_with_status_2(self):
+        finished = run_tool(*FAKE_PROGRAMS, "--methods", "10")
+        self.assertEqual(finished.returncode, 2)
+        self.assertEqual(finished.stdout, "")
+        self.assertTrue(finished.stderr.startswith("usage: experiment"))
+        self.assertTrue(finished.stderr.endswith(
+            "experiment: error: --methods: '10' is not a method number 1 to 9\n"))
+
     def test_an_output_folder_that_cannot_be_made_is_refused(self):
         with tempfile.TemporaryDirectory() as directory:
             file = Path(directory) / "results.csv"
@@ -124,12 +140,11 @@ class BadArguments(unittest.TestCase):
             ]
             for out, message in cases:
                 with self.subTest(out=out):
-                    finished = run_tool(*FAKE_PROGRAMS, "--out", out)
-                    self.assertEqual(finished.returncode, 2)
-                    self.assertIn(message, finished.stderr)
-                    self.assertEqual(len(finished.stderr.splitlines()[-1:]), 1)
-                    self.assertNotIn("Traceback", finished.stderr)
-                    self.assertEqual(finished.stdout, "")
+                    status, output, errors = in_process([*FAKE_PROGRAMS, "--out", out])
+                    self.assertEqual(status, 2)
+                    self.assertIn(message, errors.splitlines()[-1])
+                    self.assertNotIn("Traceback", errors)
+                    self.assertEqual(output, "")
             self.assertEqual(file.read_text(), "an earlier run's results\n")
             self.assertEqual(os.listdir(directory), ["results.csv"])
 
@@ -142,16 +157,18 @@ class BadArguments(unittest.TestCase):
             (["--solver", FAKE_SOLVER, "--timing", missing, "--instances", ONE_ITEM],
              "the timing program"),
         ]
+        out = temporary_folder(self) / "out"
         for arguments, message in cases:
             with self.subTest(arguments=arguments):
-                finished = run_tool(*arguments)
-                self.assertEqual(finished.returncode, 2)
-                self.assertIn(message, finished.stderr)
+                status, _, errors = in_process([*arguments, "--out", out])
+                self.assertEqual(status, 2)
+                self.assertIn(message, errors)
+                self.assertFalse(out.exists())
 
     def test_help_shows_the_defaults(self):
-        finished = run_tool("--help")
-        self.assertEqual(finished.returncode, 0)
-        text = " ".join(finished.stdout.split())
+        status, output, _ = in_process([*FAKE_PROGRAMS, "--help"])
+        self.assertEqual(status, 0)
+        text = " ".join(output.split())
         for default in ("(default 4:24:4)", "(default 20)", "(default 1,2,3,4,5)",
                         "largest weight, at most 32768 drawn (default 1000)",
                         "largest cost of uncorrelated instances, at most 32768 drawn "
@@ -182,8 +199,7 @@ class ProgramNames(unittest.TestCase):
         self.addCleanup(os.chdir, previous)
 
     def plan(self, *arguments):
-        return make_plan(build_parser().parse_args(["--out", str(self.here / "out"),
-                                                    *arguments]))
+        return plan_of(["--out", self.here / "out", *arguments])
 
     def test_a_path_with_a_slash_is_that_file(self):
         for where in ([], ["--cluster", "tcp://127.0.0.1:1"]):
@@ -222,8 +238,7 @@ class ValuesNotDrawn(unittest.TestCase):
             with self.subTest(arguments=arguments), tempfile.TemporaryDirectory() as directory:
                 errors = io.StringIO()
                 with contextlib.redirect_stderr(errors):
-                    make_plan(build_parser().parse_args(
-                        [*map(str, programs), "--out", directory, *arguments]))
+                    plan_of([*programs, "--out", directory, *arguments])
                 self.assertEqual(errors.getvalue(), note)
 
 
@@ -257,7 +272,7 @@ class WithoutTimingProgram(unittest.TestCase):
         missing = Path("/nonexistent/timing")
         errors = io.StringIO()
         with tempfile.TemporaryDirectory() as directory, \
-                mock.patch("experiment.cli.default_program", return_value=missing), \
+                mock.patch("experiment.cli.gathering.default_program", return_value=missing), \
                 mock.patch.dict(os.environ, {"FAKE_SOLVER_MODE": "crash"}), \
                 contextlib.redirect_stderr(errors), contextlib.redirect_stdout(io.StringIO()):
             status = main(["--solver", str(FAKE_SOLVER), "--instances", str(ONE_ITEM),
@@ -272,12 +287,10 @@ class GivenFiles(unittest.TestCase):
         with tempfile.TemporaryDirectory() as directory:
             link = Path(directory) / "same.txt"
             link.symlink_to(ONE_ITEM.resolve())
-            options = build_parser().parse_args(["--instances", str(ONE_ITEM), str(link),
-                                                 str(ONE_ITEM), "--solver", str(FAKE_SOLVER),
-                                                 "--timing", str(FAKE_TIMING)])
             errors = io.StringIO()
             with contextlib.redirect_stderr(errors):
-                plan = make_plan(options)
+                plan = plan_of(["--instances", ONE_ITEM, link, ONE_ITEM, "--solver", FAKE_SOLVER,
+                                "--timing", FAKE_TIMING, "--out", Path(directory) / "out"])
         self.assertEqual([source.path for source in plan.sources], [ONE_ITEM])
         self.assertIn(f"{link} is {ONE_ITEM} given again; its instances are solved once",
                       errors.getvalue())

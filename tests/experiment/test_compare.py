@@ -11,13 +11,12 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from support import FIXTURES, temporary_folder
+from support import FIXTURES, METHODS, temporary_folder
 
-from experiment import compare
-from experiment.compare import (COMPARISON_MARKDOWN, Run, RunFolderError, compare_runs,
-                                markdown_report, ratio, read_run, setting_differences,
-                                time_difference)
-from experiment.methods import METHODS
+from experiment.cli import compare_command
+from experiment.comparing.compare import (COMPARISON_MARKDOWN, Run, RunFolderError, compare_runs,
+                                          distinct_labels, markdown_report, ratio, read_run,
+                                          setting_differences, time_difference)
 
 RUNS = FIXTURES / "runs"
 
@@ -32,7 +31,7 @@ def run_compare(*arguments):
     output, errors = io.StringIO(), io.StringIO()
     with contextlib.redirect_stdout(output), contextlib.redirect_stderr(errors):
         try:
-            status = compare.main([str(argument) for argument in arguments])
+            status = compare_command.main([str(argument) for argument in arguments])
         except SystemExit as exit:
             status = exit.code
     return status, output.getvalue(), errors.getvalue()
@@ -165,6 +164,10 @@ class Comparing(unittest.TestCase):
         with tempfile.TemporaryDirectory() as directory:
             folder = Path(directory)
             (folder / "instances.csv").write_text("\n".join(lines) + "\n")
+            # The methods' names are those the run recorded with its results.
+            (folder / "results.csv").write_text(
+                "items,method,method_name,exact\n4,4,dynamic programming,yes\n"
+                "4,7:0.1,approximation scheme,no\n4,7:0.01,approximation scheme,no\n")
             run = read_run(folder)
             self.assertEqual(keys(run.steps), [(4, "4"), (4, "7:0.01"), (4, "7:0.1")])
             self.assertEqual(run.steps[4, METHODS[7].with_epsilon(0.1)],
@@ -199,7 +202,7 @@ class Comparing(unittest.TestCase):
     def test_runs_of_equal_labels_are_told_apart_by_their_folders(self):
         runs = [Run(Path("x/first"), "class strongly", {}), Run(Path("y/second"),
                                                                 "class strongly", {})]
-        compare._distinct_labels(runs)
+        distinct_labels(runs)
         self.assertEqual([run.label for run in runs], ["class strongly (first)",
                                                        "class strongly (second)"])
 

@@ -8,14 +8,14 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from support import FIXTURES  # noqa: F401 (puts the tool on the import path)
+from support import METHODS
 
-from experiment.aggregate import Row, Summary
-from experiment.exports import (RESULTS_JSON, RESULTS_LATEX, RESULTS_MARKDOWN, json_text,
-                                latex_escape, latex_text, markdown_text, write_exports)
-from experiment.growth import growth_by_method
-from experiment.methods import METHODS
-from experiment.output import CSV_COLUMNS, format_table, write_csv
+from experiment.summing.aggregate import Row, Summary
+from experiment.core.run_folder import RESULTS_JSON, RESULTS_LATEX, RESULTS_MARKDOWN, RunFolder
+from experiment.writing.exports import (json_text, latex_escape, latex_text, markdown_text,
+                                        write_exports)
+from experiment.summing.growth import growth_by_method
+from experiment.writing.output import CSV_COLUMNS, format_table, write_csv
 
 ROWS = [
     Row(4, METHODS[1], 3, 3, (11,), 15.0, 15, 15, 0.0, 0, 3, 1500.0, 1400.0, 1650.5),
@@ -122,7 +122,7 @@ class Json(unittest.TestCase):
 
     def test_the_three_files_are_written(self):
         with tempfile.TemporaryDirectory() as directory:
-            written = write_exports(Path(directory), SUMMARY, GROWTH, SETTINGS)
+            written = write_exports(RunFolder(Path(directory)), SUMMARY, GROWTH, SETTINGS)
             self.assertEqual([path.name for path in written],
                              [RESULTS_JSON, RESULTS_MARKDOWN, RESULTS_LATEX])
             self.assertEqual(written[1].read_text(), markdown_text(SUMMARY, GROWTH))

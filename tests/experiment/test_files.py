@@ -8,10 +8,10 @@ from pathlib import Path
 from support import FIXTURES, REPOSITORY
 from test_aggregation import fixture_solutions
 
-from experiment.instances import (InstanceFileError, MalformedLine, NegativeWeightOrCost,
-                                  parse_instance_line, read_instance_file)
-from experiment.reports import ReportError, ReportPaths, Solution, parse_reports
-from experiment.seeds import file_seed
+from experiment.reading.instances import (InstanceFileError, MalformedLine, NegativeWeightOrCost,
+                                          parse_instance_line, read_instance_file)
+from experiment.reading.reports import ReportError, ReportPaths, Solution, parse_reports
+from experiment.cli.seeds import file_seed
 
 REPORTS = FIXTURES / "reports"
 

@@ -3,11 +3,10 @@ right, and too few counts give a note instead of a fit."""
 
 import unittest
 
-from support import FIXTURES  # noqa: F401 (puts the tool on the import path)
+from support import METHODS
 
-from experiment.aggregate import Row
-from experiment.growth import EXPONENTIAL, POWER, fit_growth, growth_by_method
-from experiment.methods import METHODS
+from experiment.summing.aggregate import Row
+from experiment.summing.growth import EXPONENTIAL, POWER, fit_growth, growth_by_method
 
 
 class Fits(unittest.TestCase):

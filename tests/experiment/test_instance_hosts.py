@@ -6,12 +6,13 @@ import unittest
 
 from test_aggregation import INSTANCE_FILE, fixture_solutions
 
-from experiment.aggregate import Batch, aggregate
-from experiment.charts import TIME_CHART, charts_of
-from experiment.instances import read_instance_file
-from experiment.methods import METHODS
-from experiment.outcomes import MethodOutcome
-from experiment.reports import Timing
+from support import METHODS
+
+from experiment.summing.aggregate import Batch, aggregate
+from experiment.writing.charts import TIME_CHART, charts_of
+from experiment.reading.instances import read_instance_file
+from experiment.summing.outcomes import MethodOutcome
+from experiment.reading.reports import Timing
 
 
 class InstanceHosts(unittest.TestCase):

@@ -7,14 +7,13 @@ import unittest
 from pathlib import Path
 from unittest import mock
 
-from support import temporary_folder
+from support import METHODS, temporary_folder
 
-from experiment.aggregate import InstanceRecord
-from experiment.files import OutputError
-from experiment.methods import METHODS
-from experiment.output import INSTANCE_CSV_COLUMNS, InstanceJournal
-from experiment.reports import Timing
-from experiment.resume import earlier_hosts
+from experiment.summing.aggregate import InstanceRecord
+from experiment.core.files import OutputError
+from experiment.writing.output import INSTANCE_CSV_COLUMNS, InstanceJournal
+from experiment.reading.reports import Timing
+from experiment.running.resume import earlier_hosts
 
 
 def records(instance_file: str, count: int, host: str = "here") -> list[InstanceRecord]:
@@ -54,7 +53,7 @@ class Journal(unittest.TestCase):
     def test_a_failure_to_write_is_told_at_the_end_and_leaves_the_earlier_file(self):
         self.path.write_text("an earlier session's records\n")
         journal = self.journal()
-        with mock.patch("experiment.output._write_records",
+        with mock.patch("experiment.writing.output._write_records",
                         side_effect=OSError(28, "No space left on device")):
             journal.finished(Path("a"), records("a", 1))
         journal.finished(Path("b"), records("b", 1))

@@ -6,11 +6,11 @@ import unittest
 
 from support import FIXTURES, temporary_folder
 
-from experiment.execution import Task
-from experiment.instances import read_instance_file
-from experiment.outcomes import outcome_of
-from experiment.reports import ReportPaths
-from experiment.resume import NOTHING_KEPT, kept_part, merged, timed_out_path
+from experiment.running.execution import Task
+from experiment.reading.instances import read_instance_file
+from experiment.summing.outcomes import outcome_of
+from experiment.reading.reports import ReportPaths
+from experiment.running.resume import NOTHING_KEPT, kept_part, merged, timed_out_path
 
 REPORTS = FIXTURES / "reports"  # method 1 over three instances: ids 1, 2 and 3
 

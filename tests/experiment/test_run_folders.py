@@ -1,12 +1,16 @@
 """The run folders inside --out, their lock, and files that are written whole or not at all."""
 
+import json
 import os
 import threading
 import unittest
+from unittest import mock
 
 from support import temporary_folder
 
-from experiment.files import OutputError, RunLock, new_run_folder, write_atomically
+from experiment.core.files import OutputError, RunLock, write_atomically
+from experiment.core.machine import Machine
+from experiment.core.run_folder import RunFolder
 
 
 class RunFolders(unittest.TestCase):
@@ -17,8 +21,8 @@ class RunFolders(unittest.TestCase):
     def test_each_run_takes_the_next_number_and_latest_follows(self):
         (self.out / "run-0007").mkdir(parents=True)
         (self.out / "run-0007" / "results.csv").write_text("kept\n")
-        self.assertEqual(new_run_folder(self.out).name, "run-0008")
-        self.assertEqual(new_run_folder(self.out).name, "run-0009")
+        self.assertEqual(RunFolder.new(self.out).path.name, "run-0008")
+        self.assertEqual(RunFolder.new(self.out).path.name, "run-0009")
         self.assertEqual(os.readlink(self.out / "latest"), "run-0009")
         self.assertEqual((self.out / "run-0007" / "results.csv").read_text(), "kept\n")
 
@@ -28,7 +32,7 @@ class RunFolders(unittest.TestCase):
 
         def make():
             start.wait()
-            folders.append(new_run_folder(self.out))
+            folders.append(RunFolder.new(self.out).path)
 
         threads = [threading.Thread(target=make) for _ in range(8)]
         for thread in threads:
@@ -42,15 +46,51 @@ class RunFolders(unittest.TestCase):
         self.out.parent.mkdir(exist_ok=True)
         self.out.write_text("a regular file\n")
         with self.assertRaisesRegex(OutputError, "cannot make a run folder in .*out: "):
-            new_run_folder(self.out)
+            RunFolder.new(self.out).path
 
     def test_a_locked_run_cannot_be_locked_again(self):
-        folder = new_run_folder(self.out)
+        folder = RunFolder.new(self.out).path
         lock = RunLock(folder)
         with self.assertRaisesRegex(OutputError, "being written by another experiment"):
             RunLock(folder)
         lock.release()
         RunLock(folder).release()
+
+
+class RunFiles(unittest.TestCase):
+    """What a RunFolder writes and reads of a run."""
+
+    def setUp(self):
+        self.folder = RunFolder(temporary_folder(self))
+
+    def test_the_machine_is_written_whole_with_the_fields_it_always_had(self):
+        machine = Machine("node7", "Some CPU", 8, 40.0, 90.0, (1.0, 2.0, 3.0), (4.0, 5.0, 6.0),
+                          memory_bytes=2**34, system="Linux")
+        (self.folder.path / "machine.json").write_text("an older machine\n")
+        with mock.patch("os.replace", side_effect=OSError(28, "No space left on device")):
+            with self.assertRaises(OutputError):
+                self.folder.write_machine(machine)
+        self.assertEqual((self.folder.path / "machine.json").read_text(), "an older machine\n")
+        self.folder.write_machine(machine)
+        self.assertEqual(json.loads((self.folder.path / "machine.json").read_text()), {
+            "host": "node7", "cpu_model": "Some CPU", "cores": 8, "timer_wall_ns": 40.0,
+            "timer_cpu_ns": 90.0, "load_start": [1.0, 2.0, 3.0], "load_end": [4.0, 5.0, 6.0]})
+        self.assertEqual(sorted(os.listdir(self.folder.path)), ["machine.json"])
+        self.assertEqual(list(machine.manifest_entry()), ["host", "cpu", "cores", "memory_bytes",
+                                                          "system", "load_average"])
+
+    def test_the_settings_come_from_the_manifest_else_the_results(self):
+        self.assertEqual(self.folder.recorded_settings(), {})
+        (self.folder.path / "results.csv").write_text("items,class,seed\n4,strongly,7\n")
+        self.assertEqual(self.folder.recorded_settings(), {"class": "strongly", "seed": 7})
+        self.folder.write_manifest({"settings": {"seed": 8}, "machine": {"host": "node7"}})
+        self.assertEqual(self.folder.recorded_settings(), {"seed": 8, "host": "node7"})
+        self.assertEqual(self.folder.read_manifest()["settings"], {"seed": 8})
+
+    def test_an_output_folder_stands_for_its_latest_run(self):
+        run = RunFolder.new(self.folder.path / "out")
+        self.assertEqual(RunFolder.named(self.folder.path / "out").path, run.path.resolve())
+        self.assertEqual(RunFolder.named(run.path).path, run.path)
 
 
 class WholeFiles(unittest.TestCase):

@@ -13,11 +13,12 @@ from unittest import mock
 
 from support import FIXTURES, temporary_folder
 
-from experiment.execution import LocalExecutor, ProcessWatch, Programs, Task, run_task
-from experiment.instances import read_instance_file
-from experiment.outcomes import FAILED, OK, STOPPED, outcome_of
-from experiment.progress import Estimate, Progress, Running
-from experiment.reports import ReportPaths
+from experiment.running.execution import ProcessWatch, Programs, Task, run_task
+from experiment.running.local import LocalExecutor
+from experiment.reading.instances import read_instance_file
+from experiment.summing.outcomes import FAILED, OK, STOPPED, outcome_of
+from experiment.running.progress import Estimate, Progress, Running
+from experiment.reading.reports import ReportPaths
 
 FAKE_SOLVER = FIXTURES / "fake-solver"
 FAKE_TIMING = FIXTURES / "fake-timing"
@@ -173,7 +174,7 @@ class WorkerFaults(unittest.TestCase):
     def test_an_exception_in_a_worker_is_that_task_failing(self):
         unexpected = ValueError("embedded null byte")  # as Popen raises for a bad path
         with tempfile.TemporaryDirectory() as directory, \
-                mock.patch("experiment.execution.run_task", side_effect=unexpected):
+                mock.patch("experiment.running.local.run_task", side_effect=unexpected):
             executor = LocalExecutor(Programs(FAKE_SOLVER, None, 1), None, jobs=2)
             for method in (1, 2):
                 executor.submit(Task(ONE_ITEM, method, 1, ReportPaths.with_stem(

@@ -3,15 +3,17 @@ arguments that do not make a sweep."""
 
 import unittest
 
-from support import FIXTURES, assert_refused
+from support import CLASS_CATALOGUE, FIXTURES, METHODS, assert_refused
 
-from experiment.aggregate import Row
-from experiment.charts import RunDescription, x_axis
-from experiment.cli import DEFAULT_GENERATOR_SETTINGS
-from experiment.methods import METHODS
-from experiment.programs import INSTANCE_CLASSES
-from experiment.seeds import file_seed
-from experiment.sweep import SweepError, Vary, parse_vary, settings_for
+from experiment.summing.aggregate import Row
+from experiment.writing.charts import RunDescription, x_axis
+from experiment.cli.arguments import DEFAULT_GENERATOR_SETTINGS
+from experiment.cli.seeds import file_seed
+from experiment.cli.vary import SweepError, Vary, parse_vary, settings_for
+
+
+def vary(text: str) -> Vary:
+    return parse_vary(text, CLASS_CATALOGUE.names)
 
 
 class ReadingVary(unittest.TestCase):
@@ -24,11 +26,11 @@ class ReadingVary(unittest.TestCase):
             "range=1000,10000000": ("range", (1000, 10000000)),
             "bias-exponent=-1:1:0.5": ("bias-exponent", (-1.0, -0.5, 0.0, 0.5, 1.0)),
             "class=spanner,strongly": ("class", ("spanner", "strongly")),
-            "class=all": ("class", tuple(INSTANCE_CLASSES)),
+            "class=all": ("class", tuple(CLASS_CATALOGUE.names)),
         }
         for text, (name, values) in cases.items():
             with self.subTest(text=text):
-                self.assertEqual(parse_vary(text), Vary(name, values))
+                self.assertEqual(parse_vary(text, CLASS_CATALOGUE.names), Vary(name, values))
 
     def test_rejected(self):
         cases = {
@@ -48,16 +50,16 @@ class ReadingVary(unittest.TestCase):
         for text, message in cases.items():
             with self.subTest(text=text):
                 with self.assertRaises(SweepError) as raised:
-                    parse_vary(text)
+                    parse_vary(text, CLASS_CATALOGUE.names)
                 self.assertIn(message, str(raised.exception))
 
     def test_each_value_changes_only_its_own_setting(self):
         base = DEFAULT_GENERATOR_SETTINGS
-        self.assertEqual(settings_for(base, parse_vary("class=spanner"), "spanner").instance_class,
-                         7)
-        changed = settings_for(base, parse_vary("range=5000"), 5000)
+        spanner = settings_for(base, vary("class=spanner"), "spanner", CLASS_CATALOGUE)
+        self.assertEqual(spanner.instance_class, 7)
+        changed = settings_for(base, vary("range=5000"), 5000, CLASS_CATALOGUE)
         self.assertEqual((changed.data_range, changed.max_weight), (5000, base.max_weight))
-        ratio = settings_for(base, parse_vary("capacity-ratio=0.3"), 0.3)
+        ratio = settings_for(base, vary("capacity-ratio=0.3"), 0.3, CLASS_CATALOGUE)
         self.assertEqual(ratio.capacity_ratio, 0.3)
         self.assertEqual(ratio.instance_class, base.instance_class)
 

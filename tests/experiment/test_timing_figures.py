@@ -6,9 +6,9 @@ from unittest import mock
 
 from support import FIXTURES  # noqa: F401 (puts the tool on the import path)
 
-from experiment.machine import Machine
-from experiment.reports import ReportError, Solution, Timing, parse_timings
-from experiment.spread import coefficient_of_variation, median_interval, typical_variation
+from experiment.core.machine import Machine
+from experiment.reading.reports import ReportError, Solution, Timing, parse_timings
+from experiment.summing.spread import coefficient_of_variation, median_interval, typical_variation
 
 
 class TimingLines(unittest.TestCase):
