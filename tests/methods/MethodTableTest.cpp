@@ -50,7 +50,8 @@ TEST(MethodTable, EveryMethodSolvesAgainFromScratch) {
 }
 
 TEST(MethodTable, OtherNumbersMakeNoMethod) {
-    for (int32_t number : {0, 10, -1, 2147483647}) {
+    const int32_t afterTheLast = MethodTable::numbers().back() + 1;
+    for (int32_t number : {0, afterTheLast, -1, 2147483647}) {
         EXPECT_EQ(MethodTable::find(number), nullptr) << number;
         EXPECT_FALSE(TestMethod(number).exists()) << number;
     }

@@ -100,19 +100,25 @@ TEST(SolverHelp, AMethodWithAParameterIsPickedUpFromItsRow) {
     std::vector<knapsack::MethodRow> rows(knapsack::MethodTable::rows().begin(),
                                           knapsack::MethodTable::rows().end());
     knapsack::MethodRow extra = rows.front();
-    extra.number = 10;
+    extra.number = rows.back().number + 1;
     extra.description = "random restarts";
     extra.parameter = &kRounds;
     rows.push_back(extra);
     const std::string usage = knapsack::usageText(rows);
-    for (const char* expected :
-         {"usage: solver INSTANCES SOLUTIONS COSTS STATISTICS METHOD [EPSILON] [ROUNDS]\n",
-          "  9  core method: dynamic programming over a core around the break item\n"
-          "  10  random restarts\n"
-          "EPSILON, needed by method 7 only, is a decimal number between 0 and 1 such as 0.1.\n"
-          "ROUNDS, needed by method 10 only, is a whole number from 1 below 100.\n"
-          "Arguments after the fifth are ignored, except EPSILON for method 7, except ROUNDS for "
-          "method 10.\n"}) {
+    const std::string number = std::to_string(extra.number);
+    for (const std::string& expected :
+         {std::string(
+              "usage: solver INSTANCES SOLUTIONS COSTS STATISTICS METHOD [EPSILON] [ROUNDS]\n"),
+          "  " + number +
+              "  random restarts\n"
+              "EPSILON, needed by method 7 only, is a decimal number between 0 and 1 such as 0.1.\n"
+              "ROUNDS, needed by method " +
+              number +
+              " only, is a whole number from 1 below 100.\n"
+              "Arguments after the fifth are ignored, except EPSILON for method 7, except ROUNDS "
+              "for "
+              "method " +
+              number + ".\n"}) {
         EXPECT_NE(usage.find(expected), std::string::npos) << expected;
     }
     EXPECT_EQ(knapsack::usageText(knapsack::MethodTable::rows()),

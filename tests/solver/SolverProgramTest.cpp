@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "methods/MethodTable.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
 #include "support/TextLines.h"
@@ -209,7 +210,10 @@ TEST_F(SolverProgram, ABlankLastLineIsMalformed) {
 
 TEST_F(SolverProgram, MethodNumbersOfNoMethodAreRefusedOnceALineIsRead) {
     writeFile(instances, kThreeInstances);
-    for (const char* method : {"0", "10", "-1", "abc", "", "+", "99999999999", "4294967297"}) {
+    const std::string afterTheLast = std::to_string(knapsack::MethodTable::numbers().back() + 1);
+    for (const std::string& method :
+         {std::string("0"), afterTheLast, std::string("-1"), std::string("abc"), std::string(""),
+          std::string("+"), std::string("99999999999"), std::string("4294967297")}) {
         writeOldReports();
         expectFailure(run(method), "Spatne cislo algoritmu");
         expectReportsEmpty();
