@@ -4,8 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "methods/MemoryBudget.h"
-#include "methods/Method.h"
+#include "methods/BudgetedMethod.h"
 #include "model/Instance.h"
 
 namespace knapsack {
@@ -23,19 +22,18 @@ namespace knapsack {
 // times their scaled cost: at least optimum - n K = optimum - epsilon cmax, and cmax is at most the
 // optimum, as every item left fits alone. The table has at most n * n / epsilon + 1 costs a row,
 // and never more memory than method 6 takes for the same instance.
-class ApproximationSchemeSolver : public Method {
+class ApproximationSchemeSolver final : public BudgetedMethod {
   public:
     ApproximationSchemeSolver(double epsilon, MemoryBudget& memoryBudget);
-
-    Answer solve(const Instance& instance) override;
 
     // The accuracy that a parameter gives: a decimal number, the whole parameter, between 0 and
     // 1 exclusive; nothing for any other parameter or none.
     static std::optional<double> epsilonOf(std::optional<std::string_view> parameter);
 
   private:
+    Answer solveFitting(const Instance& instance) override;
+
     double accuracy;
-    MemoryBudget& budget;
 };
 
 }  // namespace knapsack
