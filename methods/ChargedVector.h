@@ -12,6 +12,13 @@
 
 namespace knapsack {
 
+// A block of the heap charged to the budget before it is taken; throws MemoryBudgetExceeded, or
+// std::bad_alloc with the charge given back, when it cannot be had. Out of line, so that the
+// growth of a vector stays out of the loops that fill it.
+void* takeCharged(MemoryBudget& budget, size_t bytes);
+// Frees a block of takeCharged and gives its charge back.
+void freeCharged(MemoryBudget& budget, void* block, size_t bytes) noexcept;
+
 // Takes memory from the heap as a budget grants it: a block is charged to the budget before it
 // is taken and given back to it when it is freed. Moves and swaps of containers carry it along,
 // so that moved memory stays charged to the budget it was charged to. An element made without a
@@ -20,6 +27,8 @@ namespace knapsack {
 template <typename Element>
 class BudgetAllocator {
   public:
+    static_assert(alignof(Element) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+
     using value_type = Element;
     using propagate_on_container_copy_assignment = std::true_type;
     using propagate_on_container_move_assignment = std::true_type;
@@ -31,19 +40,11 @@ class BudgetAllocator {
         : budget_(&other.budget()) {}
 
     Element* allocate(size_t count) {
-        const uint64_t bytes = uint64_t{count} * sizeof(Element);
-        budget_->charge(bytes);
-        try {
-            return std::allocator<Element>().allocate(count);
-        } catch (...) {
-            budget_->release(bytes);
-            throw;
-        }
+        return static_cast<Element*>(takeCharged(*budget_, count * sizeof(Element)));
     }
 
     void deallocate(Element* block, size_t count) noexcept {
-        std::allocator<Element>().deallocate(block, count);
-        budget_->release(uint64_t{count} * sizeof(Element));
+        freeCharged(*budget_, block, count * sizeof(Element));
     }
 
     template <typename Made>

@@ -135,24 +135,29 @@ class CoreSearch {
         }
         steps += static_cast<int64_t>(most);
         Stage stage{item, adding, chargedVector<Parent>(budget)};
-        stage.parents.reserve(most);
+        // Both lists are written before they are read, and cut to the states made at the end.
+        stage.parents.resize(most);
         growStates(most);
-        next.clear();
+        next.resize(most);
+        State* made = next.data();
+        Parent* parents = stage.parents.data();
+        size_t madeCount = 0;
         size_t kept = 0;
         size_t moved = 0;
         const size_t count = alive.size();
         auto emit = [&](State state, Parent parent) {
-            if (next.empty() || state.cost > next.back().cost) {
-                if (!next.empty() && state.weight == next.back().weight) {
-                    next.back() = state;
-                    stage.parents.back() = parent;
+            if (madeCount == 0 || state.cost > made[madeCount - 1].cost) {
+                if (madeCount != 0 && state.weight == made[madeCount - 1].weight) {
+                    made[madeCount - 1] = state;
+                    parents[madeCount - 1] = parent;
                 } else {
-                    next.push_back(state);
-                    stage.parents.push_back(parent);
+                    made[madeCount] = state;
+                    parents[madeCount] = parent;
+                    ++madeCount;
                 }
                 if (state.weight <= capacity && state.cost > bestCost) {
                     bestCost = state.cost;
-                    bestAt = {stages.size(), next.size() - 1};
+                    bestAt = {stages.size(), madeCount - 1};
                 }
             }
         };
@@ -173,6 +178,8 @@ class CoreSearch {
                 ++moved;
             }
         }
+        next.resize(madeCount);
+        stage.parents.resize(madeCount);
         states.swap(next);
         stages.push_back(std::move(stage));
     }

@@ -44,6 +44,9 @@ class MemoryBudget {
     bool hasReading() const { return readingTaken; }
     uint64_t lastReading() const { return reading; }
 
+    // The bytes charged now, those charged ahead included.
+    uint64_t chargedBytes() const { return used; }
+
     // Starts a solve: nothing is charged, and the limit is the last reading (or the assured bytes).
     // Whoever runs the solves calls it before each one; a method never does.
     void startSolve();
