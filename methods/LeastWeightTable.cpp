@@ -168,8 +168,10 @@ class CostTable {
     }
 
     // Lowers the least weights in place, costs from the highest down so that each reads the row
-    // before; returns the reached cells of the row.
-    int64_t fillDense(int32_t item) {
+    // before; returns the reached cells of the row. Out of line, so that its loop has the
+    // registers to itself: inlined where the table is run, the loop reloads the item's cost from
+    // the stack at every cell.
+    [[gnu::noinline]] int64_t fillDense(int32_t item) {
         const CostedItem added = items[static_cast<size_t>(item)];
         const int64_t highest = totalTo(item);
         Row& row = rows[static_cast<size_t>(item)];
