@@ -5,9 +5,7 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <time.h>
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "InstanceSets.h"
+#include "platform/Clocks.h"
 #include "running/MethodRunner.h"
 #include "support/AllocationWatch.h"
 
@@ -29,20 +28,12 @@ struct Workload {
     int32_t rounds;
 };
 
-// The processor time of this thread: on a machine shared with other work it leaves out the time
-// that the thread spends waiting for a processor, which a wall clock would count.
-double threadCpuNanoseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
-}
-
-// This machine, with the thread's processor time for the clock.
+// This machine, with the thread's processor time for the clock: on a machine shared with other
+// work it leaves out the time that the thread spends waiting for a processor, which a wall clock
+// would count.
 MachineAccess machineOnProcessorTime() {
     MachineAccess machine = MachineAccess::ofThisProcess();
-    machine.clock = [] {
-        return std::chrono::nanoseconds(static_cast<int64_t>(threadCpuNanoseconds()));
-    };
+    machine.clock = clockOf<ThreadProcessorClock>();
     return machine;
 }
 

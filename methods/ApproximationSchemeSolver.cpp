@@ -11,10 +11,9 @@
 namespace knapsack {
 
 ApproximationSchemeSolver::ApproximationSchemeSolver(double epsilon, MemoryBudget& memoryBudget)
-    : accuracy(epsilon), budget(memoryBudget) {}
+    : BudgetedMethod(memoryBudget), accuracy(epsilon) {}
 
-Answer ApproximationSchemeSolver::solve(const Instance& instance) {
-    budget.startSolve();
+Answer ApproximationSchemeSolver::solveFitting(const Instance& instance) {
     std::vector<int32_t> fitting;  // the items that fit alone, by their index in the instance
     int64_t largestCost = 0;
     for (int32_t i = 0; i < instance.itemCount(); ++i) {
@@ -33,7 +32,7 @@ Answer ApproximationSchemeSolver::solve(const Instance& instance) {
             {instance.weightOf(item),
              static_cast<int64_t>(std::floor(static_cast<double>(instance.costOf(item)) / scale))});
     }
-    const CostTableResult result = solveByLeastWeight(scaled, instance.capacity(), budget);
+    const CostTableResult result = solveByLeastWeight(scaled, instance.capacity(), budget());
     Selection best(instance);
     for (const int32_t item : result.chosen) {
         best.add(instance, fitting[static_cast<size_t>(item)]);

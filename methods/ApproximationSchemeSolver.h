@@ -2,8 +2,7 @@
 
 #include <cstdint>
 
-#include "methods/MemoryBudget.h"
-#include "methods/Method.h"
+#include "methods/BudgetedMethod.h"
 #include "model/Instance.h"
 
 namespace knapsack {
@@ -21,15 +20,14 @@ namespace knapsack {
 // times their scaled cost: at least optimum - n K = optimum - epsilon cmax, and cmax is at most the
 // optimum, as every item left fits alone. The table has at most n * n / epsilon + 1 costs a row,
 // and never more memory than method 6 takes for the same instance.
-class ApproximationSchemeSolver : public Method {
+class ApproximationSchemeSolver final : public BudgetedMethod {
   public:
     ApproximationSchemeSolver(double epsilon, MemoryBudget& memoryBudget);
 
-    Answer solve(const Instance& instance) override;
-
   private:
+    Answer solveFitting(const Instance& instance) override;
+
     double accuracy;
-    MemoryBudget& budget;
 };
 
 }  // namespace knapsack

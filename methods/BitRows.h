@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <span>
 
 namespace knapsack {
 
@@ -14,7 +14,7 @@ inline int64_t wordsFor(int64_t bits) {
     return (bits + kBitsPerWord - 1) / kBitsPerWord;
 }
 
-inline bool bitOf(const std::vector<uint64_t>& words, int64_t bit) {
+inline bool bitOf(std::span<const uint64_t> words, int64_t bit) {
     return ((words[static_cast<size_t>(bit / kBitsPerWord)] >> (bit % kBitsPerWord)) & 1U) != 0;
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "methods/ChargedVector.h"
 #include "model/Selection.h"
 
 namespace knapsack {
@@ -33,9 +34,10 @@ bool denserThan(const SortedItem& a, const SortedItem& b) {
     return left != right ? left > right : a.index < b.index;
 }
 
-// A state with its parent in the stage before: the parent's position, shifted by one, and in
-// the lowest bit whether the stage's item changed.
-constexpr uint32_t kChanged = 1;
+// A state's parent in the stage before: the parent's position, shifted by one, and in the lowest
+// bit whether the stage's item changed.
+using Parent = uint32_t;
+constexpr Parent kChanged = 1;
 constexpr uint64_t kMostStates = uint64_t{1} << 31;
 
 class CoreSearch {
@@ -45,7 +47,9 @@ class CoreSearch {
         : items(sortedItems),
           capacity(knapsackCapacity),
           budget(memory),
-          itemCount(static_cast<int32_t>(items.size())) {}
+          itemCount(static_cast<int32_t>(items.size())),
+          states(chargedVector<State>(memory)),
+          next(chargedVector<State>(memory)) {}
 
     // The items of the best selection, as positions in the sorted order, and the steps.
     std::pair<std::vector<bool>, int64_t> run() {
@@ -58,7 +62,7 @@ class CoreSearch {
         }
         growStates(1);
         states.assign(1, breakState);
-        stages.push_back({breakItem, false, {}});
+        stages.push_back({breakItem, false, chargedVector<Parent>(budget)});
         bestCost = breakState.cost;
         steps = 1;
         int32_t before = breakItem;  // the core is the items before to after - 1
@@ -82,7 +86,7 @@ class CoreSearch {
     struct Stage {
         int32_t item;  // the sorted position of the stage's item
         bool added;    // whether the change adds it (else removes it)
-        std::vector<uint32_t> parents;
+        ChargedVector<Parent> parents;
     };
 
     // The positions of the states whose bound exceeds the best cost, the core being before to
@@ -130,26 +134,30 @@ class CoreSearch {
             throw MemoryBudgetExceeded();
         }
         steps += static_cast<int64_t>(most);
-        budget.charge(most * sizeof(uint32_t));
-        Stage stage{item, adding, {}};
-        stage.parents.reserve(most);
+        Stage stage{item, adding, chargedVector<Parent>(budget)};
+        // Both lists are written before they are read, and cut to the states made at the end.
+        stage.parents.resize(most);
         growStates(most);
-        next.clear();
+        next.resize(most);
+        State* made = next.data();
+        Parent* parents = stage.parents.data();
+        size_t madeCount = 0;
         size_t kept = 0;
         size_t moved = 0;
         const size_t count = alive.size();
-        auto emit = [&](State state, uint32_t parent) {
-            if (next.empty() || state.cost > next.back().cost) {
-                if (!next.empty() && state.weight == next.back().weight) {
-                    next.back() = state;
-                    stage.parents.back() = parent;
+        auto emit = [&](State state, Parent parent) {
+            if (madeCount == 0 || state.cost > made[madeCount - 1].cost) {
+                if (madeCount != 0 && state.weight == made[madeCount - 1].weight) {
+                    made[madeCount - 1] = state;
+                    parents[madeCount - 1] = parent;
                 } else {
-                    next.push_back(state);
-                    stage.parents.push_back(parent);
+                    made[madeCount] = state;
+                    parents[madeCount] = parent;
+                    ++madeCount;
                 }
                 if (state.weight <= capacity && state.cost > bestCost) {
                     bestCost = state.cost;
-                    bestAt = {stages.size(), next.size() - 1};
+                    bestAt = {stages.size(), madeCount - 1};
                 }
             }
         };
@@ -170,18 +178,16 @@ class CoreSearch {
                 ++moved;
             }
         }
+        next.resize(madeCount);
+        stage.parents.resize(madeCount);
         states.swap(next);
         stages.push_back(std::move(stage));
     }
 
-    // Charges the growth of the two state buffers to hold the given number of states.
+    // Grows the two state buffers to hold the given number of states.
     void growStates(uint64_t count) {
-        if (count > statesCharged) {
-            budget.charge(2 * (count - statesCharged) * sizeof(State));
-            statesCharged = count;
-            states.reserve(count);
-            next.reserve(count);
-        }
+        states.reserve(count);
+        next.reserve(count);
     }
 
     // The break solution with the changes on the way from the best state back to the first.
@@ -191,7 +197,7 @@ class CoreSearch {
         size_t stage = bestAt.first;
         size_t position = bestAt.second;
         for (; stage > 0; --stage) {
-            const uint32_t parent = stages[stage].parents[position];
+            const Parent parent = stages[stage].parents[position];
             if ((parent & kChanged) != 0) {
                 taken[static_cast<size_t>(stages[stage].item)] = stages[stage].added;
             }
@@ -205,9 +211,8 @@ class CoreSearch {
     MemoryBudget& budget;
     const int32_t itemCount;
     int32_t breakItem = 0;
-    std::vector<State> states;  // of the last stage, by ascending weight and cost
-    std::vector<State> next;
-    uint64_t statesCharged = 0;
+    ChargedVector<State> states;  // of the last stage, by ascending weight and cost
+    ChargedVector<State> next;
     std::vector<Stage> stages;
     int64_t bestCost = 0;
     std::pair<size_t, size_t> bestAt{0, 0};  // the stage and position of the best state
@@ -216,28 +221,22 @@ class CoreSearch {
 
 }  // namespace
 
-CoreSolver::CoreSolver(MemoryBudget& memoryBudget) : budget(memoryBudget) {}
-
 uint64_t CoreSolver::memoryBound(const Instance& instance) {
     // The states of a stage have different weights, from 0 to the total weight: at most that
-    // many, twice that before the merge, 16 bytes each in two buffers, 4 to trace each back.
+    // many, twice that before the merge. Each takes a State in the two buffers, and in a third
+    // while a buffer grows (the old one and the new), and a Parent in every stage's trace.
     long double weights = 1;
     for (int32_t i = 0; i < instance.itemCount(); ++i) {
         weights += static_cast<long double>(instance.weightOf(i));
     }
     // A line may give a negative item count: it has no items.
     const long double items = std::max(instance.itemCount(), 0);
-    const long double bytes = 2 * weights * (2 * sizeof(State) + (items + 1) * sizeof(uint32_t));
+    const long double bytes = 2 * weights * (3 * sizeof(State) + (items + 1) * sizeof(Parent));
     return bytes >= 1.8e19L ? UINT64_MAX : static_cast<uint64_t>(bytes);
 }
 
-Answer CoreSolver::solve(const Instance& instance) {
-    budget.startSolve();
+Answer CoreSolver::solveFitting(const Instance& instance) {
     Selection best(instance);
-    if (instance.capacity() < 0) {
-        // Not even the empty selection fits.
-        return Answer{std::move(best), 0};
-    }
     std::vector<SortedItem> items;
     for (int32_t i = 0; i < instance.itemCount(); ++i) {
         if (instance.weightOf(i) == 0) {
@@ -247,7 +246,7 @@ Answer CoreSolver::solve(const Instance& instance) {
         }
     }
     std::sort(items.begin(), items.end(), denserThan);
-    const auto [taken, steps] = CoreSearch(items, instance.capacity(), budget).run();
+    const auto [taken, steps] = CoreSearch(items, instance.capacity(), budget()).run();
     for (size_t position = 0; position < items.size(); ++position) {
         if (taken[position]) {
             best.add(instance, items[position].index);

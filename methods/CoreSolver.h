@@ -2,8 +2,7 @@
 
 #include <cstdint>
 
-#include "methods/MemoryBudget.h"
-#include "methods/Method.h"
+#include "methods/BudgetedMethod.h"
 #include "model/Instance.h"
 
 namespace knapsack {
@@ -29,17 +28,15 @@ namespace knapsack {
 // state being the first. Among equally good selections the first found wins. Memory: the states of
 // two stages (16 bytes each), and for every stage 4 bytes a state to trace the chosen items back,
 // charged to the budget before it is taken.
-class CoreSolver : public Method {
+class CoreSolver final : public BudgetedMethod {
   public:
-    explicit CoreSolver(MemoryBudget& memoryBudget);
+    using BudgetedMethod::BudgetedMethod;
 
     // At most how many bytes a solve of the instance charges.
     static uint64_t memoryBound(const Instance& instance);
 
-    Answer solve(const Instance& instance) override;
-
   private:
-    MemoryBudget& budget;
+    Answer solveFitting(const Instance& instance) override;
 };
 
 }  // namespace knapsack

@@ -1,5 +1,6 @@
 #include "methods/CostDynamicProgrammingSolver.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -8,24 +9,16 @@
 
 namespace knapsack {
 
-CostDynamicProgrammingSolver::CostDynamicProgrammingSolver(MemoryBudget& memoryBudget)
-    : budget(memoryBudget) {}
-
 uint64_t CostDynamicProgrammingSolver::memoryBound(const Instance& instance) {
-    std::vector<CostedItem> items;
-    for (int32_t i = 0; i < instance.itemCount(); ++i) {
-        items.push_back({instance.weightOf(i), instance.costOf(i)});
-    }
-    return leastWeightTableBound(items);
+    return leastWeightTableBound(std::max(instance.itemCount(), 0), instance.costSum());
 }
 
-Answer CostDynamicProgrammingSolver::solve(const Instance& instance) {
-    budget.startSolve();
+Answer CostDynamicProgrammingSolver::solveFitting(const Instance& instance) {
     std::vector<CostedItem> items;
     for (int32_t i = 0; i < instance.itemCount(); ++i) {
         items.push_back({instance.weightOf(i), instance.costOf(i)});
     }
-    const CostTableResult result = solveByLeastWeight(items, instance.capacity(), budget);
+    const CostTableResult result = solveByLeastWeight(items, instance.capacity(), budget());
     Selection best(instance);
     for (const int32_t item : result.chosen) {
         best.add(instance, item);

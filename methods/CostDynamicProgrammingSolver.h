@@ -2,8 +2,7 @@
 
 #include <cstdint>
 
-#include "methods/MemoryBudget.h"
-#include "methods/Method.h"
+#include "methods/BudgetedMethod.h"
 #include "model/Instance.h"
 
 namespace knapsack {
@@ -14,17 +13,15 @@ namespace knapsack {
 // the lightest is reported, and on equal weight the one with items of higher index. It pays where
 // costs are small and capacities large: the table grows with the sum of the costs, not with the
 // capacity. Its memory is charged to the budget before it is taken.
-class CostDynamicProgrammingSolver : public Method {
+class CostDynamicProgrammingSolver final : public BudgetedMethod {
   public:
-    explicit CostDynamicProgrammingSolver(MemoryBudget& memoryBudget);
+    using BudgetedMethod::BudgetedMethod;
 
     // At most how many bytes a solve of the instance charges.
     static uint64_t memoryBound(const Instance& instance);
 
-    Answer solve(const Instance& instance) override;
-
   private:
-    MemoryBudget& budget;
+    Answer solveFitting(const Instance& instance) override;
 };
 
 }  // namespace knapsack

@@ -1,10 +1,12 @@
 #include "methods/DynamicProgrammingSolver.h"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "methods/BitRows.h"
+#include "methods/ChargedVector.h"
 #include "model/Selection.h"
 
 namespace knapsack {
@@ -14,73 +16,62 @@ namespace {
 // One row of the table: the reached capacities of one item and, per cell, whether taking the
 // item is the best choice there.
 struct Row {
+    explicit Row(MemoryBudget& budget)
+        : capacities(chargedVector<int32_t>(budget)), taken(chargedVector<uint64_t>(budget)) {}
+
     // Sparse rows: the reached capacities in ascending order; the cells are their positions.
-    std::vector<int32_t> capacities;
+    ChargedVector<int32_t> capacities;
     // Dense rows (capacities empty): the cells are all capacities 0 to the instance's capacity.
     // Only those from lowest, the lowest reached one, up are computed; the unreached ones among
     // them are computed but never read.
     bool dense = false;
     int32_t lowest = 0;
-    std::vector<uint64_t> taken;  // one bit per cell, in cell order
+    ChargedVector<uint64_t> taken;  // one bit per cell, in cell order
 };
 
 // The rows, and the best costs of two neighbouring rows: by capacity when the lower one is
 // dense, else by position.
 struct Table {
-    std::vector<Row> rows;
-    std::vector<int64_t> below;
-    std::vector<int64_t> here;
+    explicit Table(MemoryBudget& budget)
+        : rows(chargedVector<Row>(budget)),
+          below(chargedVector<int64_t>(budget)),
+          here(chargedVector<int64_t>(budget)) {}
+
+    ChargedVector<Row> rows;
+    ChargedVector<int64_t> below;
+    ChargedVector<int64_t> here;
 };
 
 // A sparse row holds a 32-bit capacity per cell; a row whose list would take more than a bit per
 // capacity is kept dense.
 constexpr int64_t kBitsPerListedCapacity = 32;
 
-// Makes vectors of zeros after charging their memory to the budget, and gives everything it
-// charged back when the solve's storage goes. Memory charged ahead, all at once, is drawn on first.
-class ChargedStorage {
-  public:
-    explicit ChargedStorage(MemoryBudget& budgetToCharge) : budget(budgetToCharge) {}
-    ~ChargedStorage() { budget.release(charged); }
-    ChargedStorage(const ChargedStorage&) = delete;
-    ChargedStorage& operator=(const ChargedStorage&) = delete;
+// The bytes of a sparse row of that many cells: the capacities and a taken bit per cell.
+uint64_t listBytes(int64_t cells) {
+    return static_cast<uint64_t>(cells) * sizeof(int32_t) +
+           static_cast<uint64_t>(wordsFor(cells)) * sizeof(uint64_t);
+}
 
-    void chargeAhead(uint64_t bytes) {
-        charge(bytes);
-        chargedAhead += bytes;
-    }
+// The bytes of the bits of a dense row, of that many cells.
+uint64_t bitsBytes(int64_t cells) {
+    return static_cast<uint64_t>(wordsFor(cells)) * sizeof(uint64_t);
+}
 
-    // Makes sure that at least this much is charged ahead.
-    void reserve(uint64_t bytes) {
-        if (bytes > chargedAhead) {
-            chargeAhead(bytes - chargedAhead);
-        }
-    }
+// The bytes of the two rows of costs, that wide.
+uint64_t costBytes(int64_t width) {
+    return 2 * static_cast<uint64_t>(width) * sizeof(int64_t);
+}
 
-    template <typename Element>
-    void make(std::vector<Element>& vector, int64_t count) {
-        const uint64_t bytes = static_cast<uint64_t>(count) * sizeof(Element);
-        const uint64_t drawn = std::min(bytes, chargedAhead);
-        charge(bytes - drawn);
-        chargedAhead -= drawn;
-        vector.assign(static_cast<size_t>(count), Element{});
-    }
-
-  private:
-    void charge(uint64_t bytes) {
-        budget.charge(bytes);
-        charged += bytes;
-    }
-
-    MemoryBudget& budget;
-    uint64_t charged = 0;
-    uint64_t chargedAhead = 0;
-};
+// Makes a vector of count zeros.
+template <typename Element>
+void makeZeros(ChargedVector<Element>& vector, int64_t count) {
+    vector.assign(static_cast<size_t>(count), Element{});
+}
 
 // Calls emit once for every capacity that the row below a sparse row reaches, in ascending order:
 // the row's own capacities merged with those from which the item's weight fits, less the weight.
 template <typename Emit>
-void forEachReachedBelow(const std::vector<int32_t>& capacities, int32_t weight, Emit emit) {
+void forEachReachedBelow(std::span<const int32_t> capacities, int32_t weight, Emit emit) {
     const size_t count = capacities.size();
     size_t kept = 0;
     size_t shifted = static_cast<size_t>(
@@ -106,7 +97,7 @@ void forEachReachedBelow(const std::vector<int32_t>& capacities, int32_t weight,
 
 // The reached capacities of a dense row's neighbour below: bit c is set when c or c + shift is
 // set. In place, as word j reads only words j and above.
-void orShiftedDown(std::vector<uint64_t>& bits, int64_t shift) {
+void orShiftedDown(ChargedVector<uint64_t>& bits, int64_t shift) {
     const auto wordShift = static_cast<size_t>(shift / kBitsPerWord);
     const auto bitShift = static_cast<int>(shift % kBitsPerWord);
     const size_t count = bits.size();
@@ -119,7 +110,7 @@ void orShiftedDown(std::vector<uint64_t>& bits, int64_t shift) {
     }
 }
 
-int64_t countOf(const std::vector<uint64_t>& bits) {
+int64_t countOf(const ChargedVector<uint64_t>& bits) {
     int64_t count = 0;
     for (const uint64_t word : bits) {
         count += __builtin_popcountll(word);
@@ -127,7 +118,7 @@ int64_t countOf(const std::vector<uint64_t>& bits) {
     return count;
 }
 
-int32_t lowestOf(const std::vector<uint64_t>& bits) {
+int32_t lowestOf(const ChargedVector<uint64_t>& bits) {
     for (size_t j = 0; j < bits.size(); ++j) {
         if (bits[j] != 0) {
             return static_cast<int32_t>(static_cast<int64_t>(j) * kBitsPerWord +
@@ -135,12 +126,6 @@ int32_t lowestOf(const std::vector<uint64_t>& bits) {
         }
     }
     return 0;
-}
-
-// The bytes of a sparse row of that many cells: the capacities and a taken bit per cell.
-uint64_t listBytes(int64_t cells) {
-    return static_cast<uint64_t>(cells) * sizeof(int32_t) +
-           static_cast<uint64_t>(wordsFor(cells)) * sizeof(uint64_t);
 }
 
 // Counts, before any row is made, the memory that the table will take, and charges all of it
@@ -152,9 +137,9 @@ uint64_t listBytes(int64_t cells) {
 // the table is made.
 class NeedCount {
   public:
-    NeedCount(const Instance& instanceToSolve, ChargedStorage& charged)
+    NeedCount(const Instance& instanceToSolve, MemoryAdvance& tableMemory)
         : instance(instanceToSolve),
-          storage(charged),
+          advance(tableMemory),
           cells(int64_t{instanceToSolve.capacity()} + 1) {}
 
     void run() {
@@ -167,30 +152,26 @@ class NeedCount {
             forEachReachedBelow(here, weight, [&count](int32_t) { ++count; });
             if (count * kBitsPerListedCapacity >= cells) {
                 // Rows item - 1 down to 0 are kept as bits, with the reached bits of one row.
-                storage.reserve(lists + (static_cast<uint64_t>(item) + 1) * bitsBytes() +
+                advance.atLeast(lists + (static_cast<uint64_t>(item) + 1) * bitsBytes(cells) +
                                 costBytes(cells));
                 return;
             }
             lists += listBytes(count);
-            storage.reserve(
-                lists + static_cast<uint64_t>(item - 1) * std::min(listBytes(count), bitsBytes()) +
-                costBytes(count));
+            advance.atLeast(lists +
+                            static_cast<uint64_t>(item - 1) *
+                                std::min(listBytes(count), bitsBytes(cells)) +
+                            costBytes(count));
             below.resize(static_cast<size_t>(count));
             int32_t* next = below.data();
             forEachReachedBelow(here, weight, [&next](int32_t c) { *next++ = c; });
             here.swap(below);
         }
-        storage.reserve(lists + costBytes(static_cast<int64_t>(here.size())));
+        advance.atLeast(lists + costBytes(static_cast<int64_t>(here.size())));
     }
 
   private:
-    uint64_t bitsBytes() const { return static_cast<uint64_t>(wordsFor(cells)) * sizeof(uint64_t); }
-    static uint64_t costBytes(int64_t width) {
-        return 2 * static_cast<uint64_t>(width) * sizeof(int64_t);
-    }
-
     const Instance& instance;
-    ChargedStorage& storage;
+    MemoryAdvance& advance;
     const int64_t cells;
 };
 
@@ -199,12 +180,12 @@ class NeedCount {
 // count of the need charged ahead.
 class ReachPass {
   public:
-    ReachPass(const Instance& instanceToSolve, ChargedStorage& charged, Table& tableToFill)
+    ReachPass(const Instance& instanceToSolve, Table& tableToFill, MemoryBudget& budget)
         : instance(instanceToSolve),
-          storage(charged),
           rows(tableToFill.rows),
           table(tableToFill),
-          capacity(instanceToSolve.capacity()) {}
+          capacity(instanceToSolve.capacity()),
+          reached(chargedVector<uint64_t>(budget)) {}
 
     int64_t run() {
         int32_t item = instance.itemCount() - 1;
@@ -239,7 +220,7 @@ class ReachPass {
     // a bit per capacity, else as the bits of the reached capacities, the row and all below it
     // then being dense.
     void reachBelowSparse(int32_t item) {
-        const std::vector<int32_t>& capacities = rows[static_cast<size_t>(item)].capacities;
+        const ChargedVector<int32_t>& capacities = rows[static_cast<size_t>(item)].capacities;
         const int32_t weight = instance.weightOf(item);
         int64_t count = 0;
         forEachReachedBelow(capacities, weight, [&count](int32_t) { ++count; });
@@ -256,31 +237,30 @@ class ReachPass {
         for (int32_t denseItem = 0; denseItem < item; ++denseItem) {
             Row& dense = rows[static_cast<size_t>(denseItem)];
             dense.dense = true;
-            storage.make(dense.taken, wordsFor(cells));
+            makeZeros(dense.taken, wordsFor(cells));
         }
         makeCosts(cells);
-        storage.make(reached, wordsFor(cells));
+        makeZeros(reached, wordsFor(cells));
         forEachReachedBelow(capacities, weight, [this](int32_t c) {
             reached[static_cast<size_t>(c / kBitsPerWord)] |= uint64_t{1} << (c % kBitsPerWord);
         });
     }
 
-    void makeSparse(Row& row, int64_t cells) {
-        storage.make(row.capacities, cells);
-        storage.make(row.taken, wordsFor(cells));
+    static void makeSparse(Row& row, int64_t cells) {
+        makeZeros(row.capacities, cells);
+        makeZeros(row.taken, wordsFor(cells));
     }
 
     void makeCosts(int64_t cells) {
-        storage.make(table.below, cells);
-        storage.make(table.here, cells);
+        makeZeros(table.below, cells);
+        makeZeros(table.here, cells);
     }
 
     const Instance& instance;
-    ChargedStorage& storage;
-    std::vector<Row>& rows;
+    ChargedVector<Row>& rows;
     Table& table;
     const int32_t capacity;
-    std::vector<uint64_t> reached;  // of the dense row being counted
+    ChargedVector<uint64_t> reached;  // of the dense row being counted
 };
 
 // The best costs of a row below: none (no item left, every cost 0), a dense row by capacity, or a
@@ -370,7 +350,7 @@ class CostPass {
     }
 
     // Sets bits from to end - 1 of words whose bits from and up are all clear.
-    static void setBits(std::vector<uint64_t>& words, int64_t from, int64_t end) {
+    static void setBits(ChargedVector<uint64_t>& words, int64_t from, int64_t end) {
         for (int64_t bit = from; bit < end && bit % kBitsPerWord != 0; ++bit) {
             words[static_cast<size_t>(bit / kBitsPerWord)] |= uint64_t{1} << (bit % kBitsPerWord);
         }
@@ -398,9 +378,9 @@ class CostPass {
     }
 
     const Instance& instance;
-    std::vector<Row>& rows;
-    std::vector<int64_t>& below;
-    std::vector<int64_t>& here;
+    ChargedVector<Row>& rows;
+    ChargedVector<int64_t>& below;
+    ChargedVector<int64_t>& here;
     const int32_t capacity;
     int64_t weightSoFar = 0;    // of items 0 to the last dense row's item
     int64_t allCostsSoFar = 0;  // of the same items, those of positive cost
@@ -418,38 +398,34 @@ bool takenAt(const Row& row, int32_t c) {
 
 }  // namespace
 
-DynamicProgrammingSolver::DynamicProgrammingSolver(MemoryBudget& memoryBudget)
-    : budget(memoryBudget) {}
-
 uint64_t DynamicProgrammingSolver::memoryBound(const Instance& instance) {
     if (instance.itemCount() <= 0 || instance.capacity() < 0) {
         return 0;
     }
-    const auto cells = static_cast<uint64_t>(instance.capacity()) + 1;
-    // A row takes at most a bit per cell as bits, or a little more as a list (a 32-bit capacity
-    // for fewer than one cell in 32, and their taken bits); the two rows of costs and the reached
-    // bits of the dense rows come once.
-    const uint64_t perRow = sizeof(Row) + cells / 8 + cells / 256 + 16;
-    return static_cast<uint64_t>(instance.itemCount()) * perRow + 2 * cells * sizeof(int64_t) +
-           cells / 8 + 8;
+    // Every row kept as a list (fewer listed capacities than one in kBitsPerListedCapacity) or as
+    // bits; the two rows of costs and the reached bits of the dense rows once.
+    const int64_t cells = int64_t{instance.capacity()} + 1;
+    const uint64_t perRow =
+        sizeof(Row) + std::max(listBytes(cells / kBitsPerListedCapacity), bitsBytes(cells));
+    return static_cast<uint64_t>(instance.itemCount()) * perRow + costBytes(cells) +
+           bitsBytes(cells);
 }
 
-Answer DynamicProgrammingSolver::solve(const Instance& instance) {
-    budget.startSolve();
+Answer DynamicProgrammingSolver::solveFitting(const Instance& instance) {
     const int32_t itemCount = instance.itemCount();
     const int32_t capacity = instance.capacity();
     Selection best(instance);
-    if (itemCount <= 0 || capacity < 0) {
-        // Without items, or when not even the empty selection fits, nothing can be chosen.
+    if (itemCount <= 0) {
+        // Without items there is no table: nothing can be chosen.
         return Answer{std::move(best), 0};
     }
-    ChargedStorage storage(budget);
-    Table table;
-    storage.make(table.rows, itemCount);
-    NeedCount(instance, storage).run();
-    const int64_t steps = ReachPass(instance, storage, table).run();
+    Table table(budget());
+    table.rows.assign(static_cast<size_t>(itemCount), Row(budget()));
+    MemoryAdvance tableMemory(budget());
+    NeedCount(instance, tableMemory).run();
+    const int64_t steps = ReachPass(instance, table, budget()).run();
     CostPass(instance, table).run();
-    const std::vector<Row>& rows = table.rows;
+    const ChargedVector<Row>& rows = table.rows;
 
     int32_t c = capacity;
     for (int32_t item = itemCount - 1; item >= 0; --item) {

@@ -2,8 +2,7 @@
 
 #include <cstdint>
 
-#include "methods/MemoryBudget.h"
-#include "methods/Method.h"
+#include "methods/BudgetedMethod.h"
 #include "model/Instance.h"
 
 namespace knapsack {
@@ -25,22 +24,18 @@ namespace knapsack {
 // when they are few (few items, or a huge capacity), and is about a bit per cell of the range
 // otherwise.
 //
-// All memory is charged to the budget before it is taken: when it would run out, the solve ends
-// with MemoryBudgetExceeded instead of exhausting the machine.
-//
-// The budget belongs to whoever runs the solves, which reads the machine's memory before a solve
-// when it needs to; each solve starts the budget afresh and gives back all it charged.
-class DynamicProgrammingSolver : public Method {
+// All memory is charged to the budget before it is taken (the whole table ahead, as its first
+// rows show it): when it would run out, the solve ends with MemoryBudgetExceeded instead of
+// exhausting the machine, and gives back all it charged.
+class DynamicProgrammingSolver final : public BudgetedMethod {
   public:
-    explicit DynamicProgrammingSolver(MemoryBudget& memoryBudget);
-
-    Answer solve(const Instance& instance) override;
+    using BudgetedMethod::BudgetedMethod;
 
     // At most how many bytes a solve of the instance charges.
     static uint64_t memoryBound(const Instance& instance);
 
   private:
-    MemoryBudget& budget;
+    Answer solveFitting(const Instance& instance) override;
 };
 
 }  // namespace knapsack

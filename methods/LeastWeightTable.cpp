@@ -1,9 +1,11 @@
 #include "methods/LeastWeightTable.h"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 
 #include "methods/BitRows.h"
+#include "methods/ChargedVector.h"
 
 namespace knapsack {
 
@@ -17,24 +19,28 @@ constexpr int64_t kDenseFromOneCostIn = 4;
 // One row: the reached costs (sparse) or all costs 0 to the row's total (dense), and per cell
 // whether taking the row's item gives the least weight.
 struct Row {
+    explicit Row(MemoryBudget& budget)
+        : costs(chargedVector<int64_t>(budget)), taken(chargedVector<uint64_t>(budget)) {}
+
     bool dense = false;
-    std::vector<int64_t> costs;   // sparse rows: the reached costs in ascending order
-    std::vector<uint64_t> taken;  // one bit per cell: per listed cost, or per cost when dense
+    ChargedVector<int64_t> costs;   // sparse rows: the reached costs in ascending order
+    ChargedVector<uint64_t> taken;  // one bit per cell: per listed cost, or per cost when dense
 };
 
-// Charges a vector's memory to the budget, then makes it.
+// Makes a vector count long, keeping its elements; it grows to exactly that length.
 template <typename Element>
-void makeCharged(MemoryBudget& budget, std::vector<Element>& vector, int64_t count,
-                 Element value = Element{}) {
-    budget.charge(static_cast<uint64_t>(count) * sizeof(Element));
-    vector.assign(static_cast<size_t>(count), value);
+void growTo(ChargedVector<Element>& vector, int64_t count) {
+    if (count > static_cast<int64_t>(vector.size())) {
+        vector.reserve(static_cast<size_t>(count));
+        vector.resize(static_cast<size_t>(count));
+    }
 }
 
 // Calls emit(cost, weight, taken) for every cell of the row that adds item to the sparse row
 // before (costs, weights), in ascending order of cost: the costs before merged with those the item
 // adds to them where it fits, each with its least weight; on equal weight taking the item wins.
 template <typename Emit>
-void forEachMergedCell(const std::vector<int64_t>& costs, const std::vector<int64_t>& weights,
+void forEachMergedCell(std::span<const int64_t> costs, std::span<const int64_t> weights,
                        CostedItem item, int64_t capacity, Emit emit) {
     const size_t before = costs.size();
     size_t kept = 0;
@@ -65,7 +71,14 @@ class CostTable {
   public:
     CostTable(const std::vector<CostedItem>& tableItems, int64_t tableCapacity,
               MemoryBudget& memoryBudget)
-        : items(tableItems), capacity(tableCapacity), budget(memoryBudget) {
+        : items(tableItems),
+          capacity(tableCapacity),
+          budget(memoryBudget),
+          rows(chargedVector<Row>(memoryBudget)),
+          weights(chargedVector<int64_t>(memoryBudget)),
+          spare(chargedVector<int64_t>(memoryBudget)),
+          scratchCosts(chargedVector<int64_t>(memoryBudget)),
+          scratchTaken(chargedVector<uint64_t>(memoryBudget)) {
         totals.push_back(0);
         for (const CostedItem& item : items) {
             totals.push_back(totals.back() + item.cost);
@@ -74,22 +87,24 @@ class CostTable {
 
     CostTableResult run() {
         const auto itemCount = static_cast<int32_t>(items.size());
-        makeCharged(budget, rows, itemCount);
+        rows.assign(static_cast<size_t>(itemCount), Row(budget));
         // Before item 0 only the empty selection: cost 0, weight 0.
-        std::vector<int64_t> costsBefore{0};
-        makeCharged(budget, weights, 1);
-        const std::vector<int64_t>* costs = &costsBefore;
+        const int64_t costBefore = 0;
+        weights.assign(1, 0);
+        std::span<const int64_t> costs(&costBefore, 1);
         int32_t item = 0;
         for (; item < itemCount; ++item) {
-            if (static_cast<int64_t>(costs->size()) * kDenseFromOneCostIn > totalTo(item) + 1) {
+            if (static_cast<int64_t>(costs.size()) * kDenseFromOneCostIn > totalTo(item) + 1) {
                 break;
             }
-            fillSparse(item, *costs);
-            costs = &rows[static_cast<size_t>(item)].costs;
-            steps += static_cast<int64_t>(costs->size());
+            fillSparse(item, costs);
+            costs = rows[static_cast<size_t>(item)].costs;
+            steps += static_cast<int64_t>(costs.size());
         }
+        // The memory of the dense rows is charged ahead, when the table turns dense.
+        MemoryAdvance denseRows(budget);
         if (item < itemCount) {
-            switchToDense(item, *costs);
+            switchToDense(item, costs, denseRows);
             for (; item < itemCount; ++item) {
                 steps += fillDense(item);
             }
@@ -104,14 +119,14 @@ class CostTable {
     // The row is merged once into scratch lists long enough for any row it can make (twice the
     // cells of the row before), then its cells are copied to lists of their own length, so that
     // the row takes no more memory than they need.
-    void fillSparse(int32_t item, const std::vector<int64_t>& costs) {
+    void fillSparse(int32_t item, std::span<const int64_t> costs) {
         const CostedItem added = items[static_cast<size_t>(item)];
         const auto most = static_cast<int64_t>(2 * costs.size());
-        growCharged(scratchCosts, most);
-        growCharged(scratchTaken, wordsFor(most));
+        growTo(scratchCosts, most);
+        growTo(scratchTaken, wordsFor(most));
         // The two rows of weights grow together.
-        growCharged(weights, most);
-        growCharged(spare, most);
+        growTo(weights, most);
+        growTo(spare, most);
         std::fill_n(scratchTaken.begin(), wordsFor(most), 0);
         size_t cell = 0;
         forEachMergedCell(
@@ -123,53 +138,40 @@ class CostTable {
             });
         const auto count = static_cast<int64_t>(cell);
         Row& row = rows[static_cast<size_t>(item)];
-        copyCharged(scratchCosts, count, row.costs);
-        copyCharged(scratchTaken, wordsFor(count), row.taken);
+        row.costs.assign(scratchCosts.begin(), scratchCosts.begin() + count);
+        row.taken.assign(scratchTaken.begin(), scratchTaken.begin() + wordsFor(count));
         std::swap(weights, spare);
-    }
-
-    // Makes a vector at least count long, charging what it grows by.
-    template <typename Element>
-    void growCharged(std::vector<Element>& vector, int64_t count) {
-        if (count > static_cast<int64_t>(vector.size())) {
-            budget.charge(static_cast<uint64_t>(count - static_cast<int64_t>(vector.size())) *
-                          sizeof(Element));
-            vector.resize(static_cast<size_t>(count));
-        }
-    }
-
-    // Charges a copy of the first count elements of from, then makes it in to.
-    template <typename Element>
-    void copyCharged(const std::vector<Element>& from, int64_t count, std::vector<Element>& to) {
-        budget.charge(static_cast<uint64_t>(count) * sizeof(Element));
-        to.assign(from.begin(), from.begin() + static_cast<std::ptrdiff_t>(count));
     }
 
     // From this item on, the least weights are kept by cost, from 0 to the total cost of all the
     // items; a cost not reached has the weight capacity + 1. The bits of every dense row and the
-    // weights are charged together, before any is taken.
-    void switchToDense(int32_t firstDense, const std::vector<int64_t>& costs) {
+    // weights are charged together, ahead, before any is taken.
+    void switchToDense(int32_t firstDense, std::span<const int64_t> costs,
+                       MemoryAdvance& denseRows) {
         const int64_t total = totals.back();
         uint64_t bytes = static_cast<uint64_t>(total + 1) * sizeof(int64_t);
         for (auto i = firstDense; i < static_cast<int32_t>(items.size()); ++i) {
             bytes += static_cast<uint64_t>(wordsFor(totalTo(i) + 1)) * sizeof(uint64_t);
         }
-        budget.charge(bytes);
-        std::vector<int64_t> byCost(static_cast<size_t>(total + 1), capacity + 1);
+        denseRows.atLeast(bytes);
+        ChargedVector<int64_t> byCost(static_cast<size_t>(total + 1), capacity + 1,
+                                      BudgetAllocator<int64_t>(budget));
         for (size_t cell = 0; cell < costs.size(); ++cell) {
             byCost[static_cast<size_t>(costs[cell])] = weights[cell];
         }
         reached = static_cast<int64_t>(costs.size());
         highestReached = costs.back();
         weights = std::move(byCost);
-        spare = std::vector<int64_t>();
-        scratchCosts = std::vector<int64_t>();
-        scratchTaken = std::vector<uint64_t>();
+        spare = chargedVector<int64_t>(budget);
+        scratchCosts = chargedVector<int64_t>(budget);
+        scratchTaken = chargedVector<uint64_t>(budget);
     }
 
     // Lowers the least weights in place, costs from the highest down so that each reads the row
-    // before; returns the reached cells of the row.
-    int64_t fillDense(int32_t item) {
+    // before; returns the reached cells of the row. Out of line, so that its loop has the
+    // registers to itself: inlined where the table is run, the loop reloads the item's cost from
+    // the stack at every cell.
+    [[gnu::noinline]] int64_t fillDense(int32_t item) {
         const CostedItem added = items[static_cast<size_t>(item)];
         const int64_t highest = totalTo(item);
         Row& row = rows[static_cast<size_t>(item)];
@@ -266,14 +268,14 @@ class CostTable {
     const int64_t capacity;
     MemoryBudget& budget;
     std::vector<int64_t> totals;  // totals[i]: the total cost of items 0 to i - 1
-    std::vector<Row> rows;
+    ChargedVector<Row> rows;
     // The least weights of the current row: sparse, of its listed costs; dense, of every cost
     // (then spare is empty).
-    std::vector<int64_t> weights;
-    std::vector<int64_t> spare;  // the weights of the row being filled, while sparse
+    ChargedVector<int64_t> weights;
+    ChargedVector<int64_t> spare;  // the weights of the row being filled, while sparse
     // While sparse: the costs and taken bits of the row being filled, before they are copied.
-    std::vector<int64_t> scratchCosts;
-    std::vector<uint64_t> scratchTaken;
+    ChargedVector<int64_t> scratchCosts;
+    ChargedVector<uint64_t> scratchTaken;
     int64_t reached = 0;         // dense: the reached cells of the current row
     int64_t highestReached = 0;  // dense: the highest reached cost of the current row
     int64_t steps = 0;
@@ -281,22 +283,15 @@ class CostTable {
 
 }  // namespace
 
-uint64_t leastWeightTableBound(const std::vector<CostedItem>& items) {
-    long double cells = 1;
-    for (const CostedItem& item : items) {
-        cells += static_cast<long double>(item.cost);
-    }
+uint64_t leastWeightTableBound(int32_t itemCount, int64_t costSum) {
+    const long double cells = static_cast<long double>(costSum) + 1;
     const long double bytes =
-        (static_cast<long double>(items.size()) + 1) * (cells + kBitsPerWord) * 9 + 64 * 1024;
+        (static_cast<long double>(itemCount) + 1) * (cells + kBitsPerWord) * 9 + 64 * 1024;
     return bytes >= 1.8e19L ? UINT64_MAX : static_cast<uint64_t>(bytes);
 }
 
 CostTableResult solveByLeastWeight(const std::vector<CostedItem>& items, int64_t capacity,
                                    MemoryBudget& budget) {
-    if (capacity < 0) {
-        // Not even the empty selection fits.
-        return CostTableResult{};
-    }
     return CostTable(items, capacity, budget).run();
 }
 

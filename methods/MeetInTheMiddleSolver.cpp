@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <span>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "methods/ChargedVector.h"
 #include "model/Selection.h"
 
 namespace knapsack {
@@ -54,25 +54,60 @@ void mergeWithItem(const Subset* without, size_t size, Subset item, Subset* out)
     }
 }
 
-// A list of subsets whose entries are written before they are read, so they are not cleared.
-using SubsetList = std::unique_ptr<Subset[]>;
-
-// Every subset of the items first to end - 1 as (weight, cost), sorted by weight: for each item,
-// the list so far merged with itself plus the item. The levels alternate between two buffers of
-// the final size, made once.
-SubsetList enumerateSorted(const Instance& instance, int32_t first, int32_t end) {
-    const size_t count = size_t{1} << (end - first);
-    SubsetList subsets = std::make_unique_for_overwrite<Subset[]>(count);
-    SubsetList spare = std::make_unique_for_overwrite<Subset[]>(count);
+// Every subset of the items first to end - 1 as (weight, cost), sorted by weight, into `out`: for
+// each item, the list so far merged with itself plus the item. The levels alternate between out
+// and spare, starting in the one that makes the last level end in out.
+void enumerateSorted(const Instance& instance, int32_t first, int32_t end, Subset* out,
+                     Subset* spare) {
+    Subset* subsets = (end - first) % 2 == 0 ? out : spare;
+    Subset* merged = subsets == out ? spare : out;
     subsets[0] = {0, 0};
-    for (size_t size = 1; size < count; size *= 2) {
-        const Subset item{instance.weightOf(first), instance.costOf(first)};
-        ++first;
-        mergeWithItem(subsets.get(), size, item, spare.get());
-        std::swap(subsets, spare);
+    for (size_t size = 1; first < end; size *= 2, ++first) {
+        mergeWithItem(subsets, size, Subset{instance.weightOf(first), instance.costOf(first)},
+                      merged);
+        std::swap(subsets, merged);
     }
-    return subsets;
 }
+
+// The subset lists of a solve: those of the first half (items 0 to middle - 1) and of the second
+// (the rest), and the buffer that each half's enumeration merges into, as long as the longer,
+// second half's list. Entries are written before they are read.
+struct SubsetLists {
+    ChargedVector<Subset> first;
+    ChargedVector<Subset> second;
+    ChargedVector<Subset> buffer;
+};
+
+// The halves of an instance and the lengths of their lists, which fix the memory of a solve.
+struct Halves {
+    int32_t middle;
+    int32_t itemCount;
+    size_t firstCount;
+    size_t secondCount;
+
+    // The halves, or nothing when the second half's list would have more entries than
+    // 2^kLargestHalf.
+    static std::optional<Halves> of(const Instance& instance) {
+        const int32_t itemCount = std::max(instance.itemCount(), 0);
+        const int32_t middle = itemCount / 2;
+        if (itemCount - middle > kLargestHalf) {
+            return std::nullopt;
+        }
+        return Halves{middle, itemCount, size_t{1} << middle, size_t{1} << (itemCount - middle)};
+    }
+
+    // What the lists of a solve take.
+    uint64_t listBytes() const { return (firstCount + 2 * secondCount) * sizeof(Subset); }
+
+    // The lists, made, and so charged, before either half is enumerated: lists that the budget
+    // cannot have are refused at once.
+    SubsetLists makeLists(MemoryBudget& budget) const {
+        const BudgetAllocator<Subset> charged(budget);
+        return SubsetLists{ChargedVector<Subset>(firstCount, charged),
+                           ChargedVector<Subset>(secondCount, charged),
+                           ChargedVector<Subset>(secondCount, charged)};
+    }
+};
 
 // Keeps, in weight order, only the subsets of a higher cost than every lighter one: then the
 // last one at or below a weight is the best at or below it.
@@ -143,46 +178,31 @@ std::vector<int32_t> itemsOf(const Instance& instance, int32_t first, int32_t en
 
 }  // namespace
 
-MeetInTheMiddleSolver::MeetInTheMiddleSolver(MemoryBudget& memoryBudget) : budget(memoryBudget) {}
-
 uint64_t MeetInTheMiddleSolver::memoryBound(const Instance& instance) {
-    const int32_t itemCount = std::max(instance.itemCount(), 0);
-    const int32_t secondSize = itemCount - itemCount / 2;
-    if (secondSize > kLargestHalf) {
-        return UINT64_MAX;
-    }
-    return ((size_t{1} << (itemCount / 2)) + 2 * (size_t{1} << secondSize)) * sizeof(Subset);
+    const std::optional<Halves> halves = Halves::of(instance);
+    return halves ? halves->listBytes() : UINT64_MAX;
 }
 
-Answer MeetInTheMiddleSolver::solve(const Instance& instance) {
-    budget.startSolve();
-    Selection best(instance);
-    const int32_t itemCount = instance.itemCount() > 0 ? instance.itemCount() : 0;
-    const int64_t capacity = instance.capacity();
-    if (capacity < 0) {
-        // Not even the empty selection fits.
-        return Answer{std::move(best), 0};
-    }
-    const int32_t middle = itemCount / 2;
-    const int32_t secondSize = itemCount - middle;
-    if (secondSize > kLargestHalf) {
+Answer MeetInTheMiddleSolver::solveFitting(const Instance& instance) {
+    const std::optional<Halves> halves = Halves::of(instance);
+    if (!halves) {
         throw MemoryBudgetExceeded();
     }
-    const size_t firstCount = size_t{1} << middle;
-    const size_t secondCount = size_t{1} << secondSize;
-    // The first half's list and its merge buffer, then the second half's two, at most.
-    budget.charge((firstCount + 2 * secondCount) * sizeof(Subset));
-    const SubsetList first = enumerateSorted(instance, 0, middle);
-    const SubsetList second = enumerateSorted(instance, middle, itemCount);
+    const auto [middle, itemCount, firstCount, secondCount] = *halves;
+    const int64_t capacity = instance.capacity();
+    SubsetLists lists = halves->makeLists(budget());
+    enumerateSorted(instance, 0, middle, lists.first.data(), lists.buffer.data());
+    enumerateSorted(instance, middle, itemCount, lists.second.data(), lists.buffer.data());
     int64_t steps = static_cast<int64_t>(firstCount + secondCount);
-    const size_t partners = reduceToBestByWeight(second.get(), secondCount);
+    const Subset* second = lists.second.data();
+    const size_t partners = reduceToBestByWeight(lists.second.data(), secondCount);
 
     // The empty subsets always fit: partner 0 is the empty subset of the second half.
     Subset bestFirst{0, 0};
     Subset bestSecond{0, 0};
     int64_t bestCost = -1;
     size_t partner = partners - 1;
-    for (const Subset& subset : std::span<const Subset>(first.get(), firstCount)) {
+    for (const Subset& subset : lists.first) {
         if (subset.weight > capacity) {
             break;
         }
@@ -198,6 +218,7 @@ Answer MeetInTheMiddleSolver::solve(const Instance& instance) {
             bestSecond = second[partner];
         }
     }
+    Selection best(instance);
     for (const int32_t item : itemsOf(instance, 0, middle, bestFirst)) {
         best.add(instance, item);
     }

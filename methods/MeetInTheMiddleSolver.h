@@ -2,8 +2,7 @@
 
 #include <cstdint>
 
-#include "methods/MemoryBudget.h"
-#include "methods/Method.h"
+#include "methods/BudgetedMethod.h"
 #include "model/Instance.h"
 
 namespace knapsack {
@@ -21,19 +20,17 @@ namespace knapsack {
 // Among equally good selections the first met wins: the lightest first-half subset, then its
 // lightest partner of that cost. The chosen subsets are found again by splitting each half into
 // quarters and matching their subsets (2^(n/4) each). Memory: two lists of 2^(n - n/2) entries of
-// 16 bytes and one of 2^(n/2), charged to the budget before it is taken, so that beyond the machine
-// the solve is refused at once.
-class MeetInTheMiddleSolver : public Method {
+// 16 bytes and one of 2^(n/2), all made (and charged to the budget) before the work, so that
+// beyond the machine the solve is refused at once.
+class MeetInTheMiddleSolver final : public BudgetedMethod {
   public:
-    explicit MeetInTheMiddleSolver(MemoryBudget& memoryBudget);
+    using BudgetedMethod::BudgetedMethod;
 
-    // At most how many bytes a solve of the instance charges.
+    // At most how many bytes a solve of the instance charges: what its lists take.
     static uint64_t memoryBound(const Instance& instance);
 
-    Answer solve(const Instance& instance) override;
-
   private:
-    MemoryBudget& budget;
+    Answer solveFitting(const Instance& instance) override;
 };
 
 }  // namespace knapsack

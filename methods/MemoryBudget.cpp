@@ -38,6 +38,7 @@ uint64_t MemoryBudget::limitOfReading() const {
 
 void MemoryBudget::startSolve() {
     used = 0;
+    ahead = 0;
     if (probe) {
         limit = limitOfReading();
         nextCheck = recheckInterval;
@@ -57,6 +58,13 @@ void MemoryBudget::recheck(uint64_t wanted) {
 }
 
 void MemoryBudget::charge(uint64_t bytes) {
+    const uint64_t drawn = std::min(bytes, ahead);
+    book(bytes - drawn);
+    // Drawn only once the rest is granted, so that a refused charge leaves the advance whole.
+    ahead -= drawn;
+}
+
+void MemoryBudget::book(uint64_t bytes) {
     const uint64_t wanted = saturatingAdd(used, bytes);
     // Nothing needs a reading while the charges stay within the assured bytes.
     if (probe && wanted > assured &&
@@ -72,6 +80,18 @@ void MemoryBudget::charge(uint64_t bytes) {
 
 void MemoryBudget::release(uint64_t bytes) {
     used -= std::min(used, bytes);
+}
+
+MemoryAdvance::~MemoryAdvance() {
+    budget.release(budget.ahead);
+    budget.ahead = 0;
+}
+
+void MemoryAdvance::atLeast(uint64_t bytes) {
+    if (bytes > budget.ahead) {
+        budget.book(bytes - budget.ahead);
+        budget.ahead = bytes;
+    }
 }
 
 }  // namespace knapsack

@@ -44,17 +44,25 @@ class MemoryBudget {
     bool hasReading() const { return readingTaken; }
     uint64_t lastReading() const { return reading; }
 
+    // The bytes charged now, those charged ahead included.
+    uint64_t chargedBytes() const { return used; }
+
     // Starts a solve: nothing is charged, and the limit is the last reading (or the assured bytes).
+    // Whoever runs the solves calls it before each one; a method never does.
     void startSolve();
-    // Counts the bytes as taken; throws MemoryBudgetExceeded, counting nothing, when they do not
-    // fit.
+    // Counts the bytes as taken, drawing first on what was charged ahead; throws
+    // MemoryBudgetExceeded, counting nothing, when they do not fit.
     void charge(uint64_t bytes);
     // Counts bytes charged before as given back.
     void release(uint64_t bytes);
 
   private:
+    friend class MemoryAdvance;
+
     uint64_t limitOfReading() const;
     void recheck(uint64_t wanted);
+    // Counts the bytes as charged, whether ahead of their memory or not.
+    void book(uint64_t bytes);
 
     HeadroomProbe probe;
     uint64_t recheckInterval = 0;
@@ -65,7 +73,27 @@ class MemoryBudget {
     bool readInThisSolve = false;  // the limit follows a reading taken for this solve
     uint64_t limit;
     uint64_t used = 0;
+    uint64_t ahead = 0;      // of the bytes used, those charged ahead and not drawn on yet
     uint64_t nextCheck = 0;  // the charged total at which the probe is asked again
+};
+
+// Bytes charged to a budget ahead of the memory they stand for, so that a solve whose memory
+// cannot be had is refused before it takes any and before its long work: the budget's charges
+// draw on them first, and what was not drawn on is given back when the advance ends. One advance
+// at a time per budget.
+class MemoryAdvance {
+  public:
+    explicit MemoryAdvance(MemoryBudget& budgetToCharge) : budget(budgetToCharge) {}
+    ~MemoryAdvance();
+    MemoryAdvance(const MemoryAdvance&) = delete;
+    MemoryAdvance& operator=(const MemoryAdvance&) = delete;
+
+    // Makes sure that at least this many bytes are charged ahead and not drawn on yet; throws
+    // MemoryBudgetExceeded, charging nothing more, when they do not fit.
+    void atLeast(uint64_t bytes);
+
+  private:
+    MemoryBudget& budget;
 };
 
 }  // namespace knapsack

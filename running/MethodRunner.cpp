@@ -10,7 +10,7 @@ namespace knapsack {
 MachineAccess MachineAccess::ofThisProcess() {
     return MachineAccess{
         .headroom = [] { return headroomOf(MemoryReadings::ofThisProcess()); },
-        .clock = [] { return std::chrono::steady_clock::now().time_since_epoch(); },
+        .clock = clockOf<std::chrono::steady_clock>(),
         .largeStack = &LargeStackRunner::run,
     };
 }
@@ -70,7 +70,12 @@ TimedAnswer MethodRunner::solve(const Instance& instance) {
 void MethodRunner::runSolves(const Instance& instance,
                              const std::function<void(const PreparedSolve& solve)>& solves) {
     readMemoryIfNeeded(instance);
-    const PreparedSolve solveOnce = [&] { return method->solve(instance); };
+    // The budget's limit for each solve follows the last reading; whatever a solve charged, the
+    // next starts from nothing.
+    const PreparedSolve solveOnce = [&] {
+        budget.startSolve();
+        return method->solve(instance);
+    };
     if (needs.recursionDepth != nullptr) {
         machine.largeStack(needs.recursionDepth(instance), [&] { solves(solveOnce); });
     } else {

@@ -11,6 +11,7 @@
 #include "methods/Method.h"
 #include "methods/MethodTable.h"
 #include "model/Instance.h"
+#include "platform/Clocks.h"
 
 namespace knapsack {
 
@@ -25,11 +26,10 @@ struct TimedAnswer {
 
 // What running a method asks of the machine; tests give their own.
 struct MachineAccess {
-    using Clock = std::function<std::chrono::nanoseconds()>;
     using StackRunner = std::function<void(int64_t levels, const std::function<void()>& task)>;
 
     MemoryBudget::HeadroomProbe headroom;  // the bytes the process may still take
-    Clock clock;                           // a monotonic clock
+    Clock clock;                           // a steady clock, read around the solves
     StackRunner largeStack;                // runs a task on a stack for that many levels of calls
     // What a memory budget grants whatever the headroom: small solves never read it.
     uint64_t assuredMemory = MemoryBudget::kMachineAssuredBytes;
@@ -41,8 +41,8 @@ struct MachineAccess {
 
 // The one way every program runs a method: it makes the method of a number once, and for each
 // solve gives it what the method needs from the machine before the clock starts (a stack as deep
-// as the method recurses, a memory budget that starts afresh with a recent enough reading of the
-// free memory), then reads the clock right before and right after the solve alone.
+// as the method recurses, a recent enough reading of the free memory), starts the memory budget
+// afresh for the solve, and reads the clock right before and right after the solve alone.
 //
 // The free memory is read only for a method that charges a budget, and only when the instance may
 // need more than the budget assures, when the last reading is older than kReadingLifetime, or
@@ -70,7 +70,8 @@ class MethodRunner {
     // Solves the instance; what the method throws comes out here.
     TimedAnswer solve(const Instance& instance);
 
-    // One solve of the prepared instance by the method alone: no clock, no probe.
+    // One solve of the prepared instance by the method alone, its budget started afresh: no
+    // clock, no probe.
     using PreparedSolve = std::function<Answer()>;
 
     // Gives the instance what the method needs from the machine (the memory reading, the stack)

@@ -50,8 +50,7 @@ void solveEveryLine(int argumentCount, const char* const arguments[], std::FILE*
             runner = choice.createRunner();
         }
         const TimedAnswer timed = runner->solve(instance);
-        reports.write(instance, timed.answer,
-                      elapsedMilliseconds(TimeStamp::of(timed.start), TimeStamp::of(timed.end)));
+        reports.write(instance, timed.answer, elapsedMilliseconds(timed.start, timed.end));
     }
 
     instanceFile.close();

@@ -1,6 +1,6 @@
 #include "timing/SolveTimer.h"
 
-#include <algorithm>
+#include <chrono>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -9,16 +9,17 @@ namespace knapsack {
 
 namespace {
 
-// A batch grows at least twice and at most a hundred times over the last trial.
-constexpr int64_t kLeastGrowth = 2;
-constexpr int64_t kMostGrowth = 100;
-// A clock that does not advance must not make the batches grow for ever.
-constexpr int64_t kLargestBatch = int64_t{1} << 24;
+using std::chrono::nanoseconds;
+
+// One solve's share of a batch's time.
+double perSolve(nanoseconds batchTime, int64_t solves) {
+    return FractionalNanoseconds(batchTime).count() / static_cast<double>(solves);
+}
 
 }  // namespace
 
-SolveTimer::SolveTimer(TimingSettings settings, TimingClock clock)
-    : settings_(settings), clock_(std::move(clock)) {
+SolveTimer::SolveTimer(TimingSettings settings, TimingClocks clocks)
+    : settings_(settings), clocks_(std::move(clocks)) {
     if (settings.warmupSolves < 1 || settings.minBatches < 1) {
         throw std::invalid_argument("at least one warm-up solve and one batch");
     }
@@ -38,47 +39,53 @@ TimedSolve SolveTimer::measure(const MethodRunner::PreparedSolve& solve) const {
     timed.steps = first.steps;
     solveRepeatedly(solve, settings_.warmupSolves - 1, timed);
 
+    const bool processorEveryBatch = settings_.countProcessorTime;
+    BatchPlan plan(settings_);
     std::vector<double> wall;
     std::vector<double> processor;
-    std::chrono::nanoseconds measured{0};
-    const bool processorEveryBatch = settings_.countProcessorTime;
-    int64_t processorStart = 0;
-    int64_t processorSolves = 0;  // since processorStart
-    int64_t batch = 1;
-    while (!enough(static_cast<int64_t>(wall.size()), measured)) {
-        if (wall.empty() || processorEveryBatch) {
-            processorStart = clock_.processor();
-            processorSolves = 0;
+    nanoseconds batchStart{0};  // the processor clock before the batch, when it was read
+    // The processor clock from the start of the first recorded batch to the end of the last.
+    nanoseconds meanStart{0};
+    nanoseconds meanEnd{0};
+    int64_t meanSolves = 0;
+    while (!plan.enough()) {
+        const int64_t solves = plan.nextBatch();
+        if (plan.recordedBatches() == 0 || processorEveryBatch) {
+            batchStart = clocks_.processor();
         }
         // The wall clock is read innermost, so that the processor clock's cost stays outside.
-        const int64_t start = clock_.wall();
-        solveRepeatedly(solve, batch, timed);
-        const int64_t lasted = clock_.wall() - start;
-        processorSolves += batch;
-        // Any batch too short is a trial, not only the first: a trial slowed down by a cold
-        // cache or an interruption must not leave the clock's cost in every later batch.
-        if (lasted < settings_.minBatchTime.count() && batch < kLargestBatch) {
-            batch = nextBatchSize(batch, lasted);
+        const nanoseconds start = clocks_.wall();
+        solveRepeatedly(solve, solves, timed);
+        const nanoseconds lasted = clocks_.wall() - start;
+        if (plan.recordedBatches() == 0) {
+            meanStart = batchStart;
+            meanSolves = 0;
+        }
+        meanSolves += solves;
+        if (plan.isTrial(lasted)) {
+            plan.takeTrial(lasted);
             continue;
         }
-        wall.push_back(static_cast<double>(lasted) / static_cast<double>(batch));
-        timed.solves += batch;
+        wall.push_back(perSolve(lasted, solves));
+        timed.solves += solves;
         if (processorEveryBatch) {
-            const int64_t used = clock_.processor() - processorStart;
-            processor.push_back(static_cast<double>(used) / static_cast<double>(batch));
-            measured += std::chrono::nanoseconds(used);
+            meanEnd = clocks_.processor();
+            processor.push_back(perSolve(meanEnd - batchStart, solves));
+            plan.takeRecorded(meanEnd - batchStart);
         } else {
-            measured += std::chrono::nanoseconds(lasted);
+            plan.takeRecorded(lasted);
         }
     }
-    // Read before the figures are worked out, which take a while for thousands of batches.
-    const int64_t processorEnd = processorEveryBatch ? 0 : clock_.processor();
-    timed.batches = static_cast<int64_t>(wall.size());
+    if (!processorEveryBatch) {
+        // Read before the figures are worked out, which take a while for thousands of batches.
+        meanEnd = clocks_.processor();
+    }
+    timed.batches = plan.recordedBatches();
     timed.wall = statisticsOf(std::move(wall));
-    timed.processorPerSolve = processorEveryBatch
-                                  ? statisticsOf(std::move(processor)).median
-                                  : static_cast<double>(processorEnd - processorStart) /
-                                        static_cast<double>(processorSolves);
+    timed.processorMean = perSolve(meanEnd - meanStart, meanSolves);
+    if (processorEveryBatch) {
+        timed.processorMedian = statisticsOf(std::move(processor)).median;
+    }
     return timed;
 }
 
@@ -90,23 +97,6 @@ void SolveTimer::solveRepeatedly(const MethodRunner::PreparedSolve& solve, int64
             throw UnequalSolves();
         }
     }
-}
-
-bool SolveTimer::enough(int64_t batches, std::chrono::nanoseconds measured) const {
-    if (batches == 0 || measured < settings_.minTime) {
-        return false;
-    }
-    return batches >= settings_.minBatches || measured >= TimingSettings::kSlowSolveBudget;
-}
-
-// Enough solves to pass the minimum batch time with half as much again to spare, judged by the
-// trial that fell short.
-int64_t SolveTimer::nextBatchSize(int64_t solves, int64_t lasted) const {
-    const int64_t target = settings_.minBatchTime.count() * 3 / 2;
-    const int64_t growth =
-        lasted <= 0 ? kMostGrowth
-                    : std::clamp((target + lasted - 1) / lasted, kLeastGrowth, kMostGrowth);
-    return std::min(solves * growth, kLargestBatch);
 }
 
 }  // namespace knapsack

@@ -237,12 +237,14 @@ int64_t whole(double nanoseconds) {
 
 void writeLine(std::FILE* out, const Instance& instance, const TimedSolve& solve) {
     const SampleStatistics& wall = solve.wall;
+    // The processor time of a solve: the median of the batches with --cpu-time, else the mean.
+    const double processor = solve.processorMedian.value_or(solve.processorMean);
     if (std::fprintf(out,
                      "%" PRId32 " %" PRId64 " %" PRId64 " %" PRId64 " %" PRId64 " %" PRId64
                      " %" PRId64 " %" PRId64 " %" PRId64 " %" PRId64 "\n",
                      instance.id(), solve.cost, solve.steps, whole(wall.median), whole(wall.mean),
                      whole(wall.standardDeviation), whole(wall.minimum), whole(wall.maximum),
-                     whole(solve.processorPerSolve), solve.solves) < 0 ||
+                     whole(processor), solve.solves) < 0 ||
         std::fflush(out) != 0) {
         throw std::runtime_error("cannot write the times");
     }
@@ -266,28 +268,29 @@ void timeInstances(const Arguments& arguments, std::FILE* out, const MachineAcce
 }
 
 // The settings with batches sized by the cost of the clocks they read.
-TimingSettings sizedByTheClock(TimingSettings settings, const TimingClock& clock) {
-    double pairCost = readingPairCost(clock, clock.wall);
+TimingSettings sizedByTheClock(TimingSettings settings, const TimingClocks& clocks) {
+    FractionalNanoseconds pairCost = readingPairCost(clocks.wall, clocks.wall);
     if (settings.countProcessorTime) {
-        pairCost += readingPairCost(clock, clock.processor);
+        pairCost += readingPairCost(clocks.wall, clocks.processor);
     }
-    settings.minBatchTime = std::chrono::nanoseconds(std::llround(kBatchOverClockCost * pairCost));
+    settings.minBatchTime =
+        std::chrono::nanoseconds(std::llround(kBatchOverClockCost * pairCost.count()));
     return settings;
 }
 
 int run(const Arguments& arguments, std::FILE* out, const MachineAccess& machine,
-        const TimingClock& clock) {
+        const TimingClocks& clocks) {
     switch (arguments.request) {
         case Request::help:
             writeUsage(out);
             break;
         case Request::timerCost:
-            std::fprintf(out, "%.1f %.1f\n", readingPairCost(clock, clock.wall),
-                         readingPairCost(clock, clock.processor));
+            std::fprintf(out, "%.1f %.1f\n", readingPairCost(clocks.wall, clocks.wall).count(),
+                         readingPairCost(clocks.wall, clocks.processor).count());
             break;
         case Request::timeInstances:
             timeInstances(arguments, out, machine,
-                          SolveTimer(sizedByTheClock(arguments.settings, clock), clock));
+                          SolveTimer(sizedByTheClock(arguments.settings, clocks), clocks));
             return 0;
     }
     return std::fflush(out) == 0 && std::ferror(out) == 0 ? 0 : 1;
@@ -296,9 +299,9 @@ int run(const Arguments& arguments, std::FILE* out, const MachineAccess& machine
 }  // namespace
 
 int runTiming(int argc, const char* const argv[], std::FILE* out, std::FILE* messages,
-              const MachineAccess& machine, const TimingClock& clock) {
+              const MachineAccess& machine, const TimingClocks& clocks) {
     try {
-        return run(readArguments(argc, argv), out, machine, clock);
+        return run(readArguments(argc, argv), out, machine, clocks);
     } catch (const BadArgument& bad) {
         std::fprintf(messages, "timing: %s\n", bad.what());
         writeUsage(messages);

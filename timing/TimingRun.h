@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "running/MethodRunner.h"
-#include "timing/TimingClock.h"
+#include "timing/TimingClocks.h"
 
 namespace knapsack {
 
@@ -20,9 +20,9 @@ namespace knapsack {
 // `messages`), 2 for bad arguments (a line "timing: ..." naming the argument and what it may be,
 // then the usage, to `messages`). `timing --help` writes the usage to `out`; `timing
 // --timer-cost` writes the nanoseconds of a pair of wall clock readings and of a pair of
-// processor clock readings. The methods run on the given machine and are timed with `clock`.
+// processor clock readings. The methods run on the given machine and are timed with `clocks`.
 int runTiming(int argc, const char* const argv[], std::FILE* out, std::FILE* messages,
               const MachineAccess& machine = MachineAccess::ofThisProcess(),
-              const TimingClock& clock = TimingClock::ofMachine());
+              const TimingClocks& clocks = TimingClocks::ofMachine());
 
 }  // namespace knapsack

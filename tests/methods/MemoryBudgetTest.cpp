@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
+
+#include "methods/ChargedVector.h"
 
 namespace knapsack {
 namespace {
@@ -110,6 +113,71 @@ TEST(MemoryBudget, AssuredBytesAreGrantedWhateverTheProbeSays) {
     budget.charge(600);
     budget.charge(400);
     EXPECT_THROW(budget.charge(1), MemoryBudgetExceeded);
+}
+
+TEST(MemoryAdvance, ChargesDrawOnItAndWhatIsLeftIsGivenBackAtItsEnd) {
+    MemoryBudget budget(1000);
+    {
+        MemoryAdvance advance(budget);
+        advance.atLeast(600);
+        EXPECT_EQ(budget.chargedBytes(), 600u);
+        advance.atLeast(500);  // already that much ahead: nothing more
+        EXPECT_EQ(budget.chargedBytes(), 600u);
+        budget.charge(250);  // drawn on the advance
+        EXPECT_EQ(budget.chargedBytes(), 600u);
+        budget.charge(400);  // 350 drawn, 50 more
+        EXPECT_EQ(budget.chargedBytes(), 650u);
+        advance.atLeast(300);  // ahead again
+        EXPECT_EQ(budget.chargedBytes(), 950u);
+    }
+    // The 650 drawn stay charged until they are released; the 300 not drawn are given back.
+    EXPECT_EQ(budget.chargedBytes(), 650u);
+}
+
+TEST(MemoryAdvance, ARefusedChargeLeavesTheAdvanceWhole) {
+    MemoryBudget budget(1000);
+    MemoryAdvance advance(budget);
+    advance.atLeast(500);
+    EXPECT_THROW(advance.atLeast(1001), MemoryBudgetExceeded);
+    EXPECT_EQ(budget.chargedBytes(), 500u);
+    // 500 would be drawn, but the other 600 do not fit: nothing is drawn.
+    EXPECT_THROW(budget.charge(1100), MemoryBudgetExceeded);
+    EXPECT_EQ(budget.chargedBytes(), 500u);
+    budget.charge(1000);  // 500 drawn, 500 charged
+    EXPECT_THROW(budget.charge(1), MemoryBudgetExceeded);
+}
+
+TEST(ChargedVector, ChargesWhatItTakesAndGivesItBackWhenFreed) {
+    MemoryBudget budget(1000);
+    {
+        ChargedVector<int64_t> list = chargedVector<int64_t>(budget);
+        list.reserve(50);
+        EXPECT_EQ(budget.chargedBytes(), 400u);
+        list.assign(20, 7);  // within what it holds
+        EXPECT_EQ(budget.chargedBytes(), 400u);
+        // Growing past 1000 bytes is refused before anything is taken, the list as it was.
+        EXPECT_THROW(list.reserve(126), MemoryBudgetExceeded);
+        EXPECT_EQ(list.size(), 20u);
+        EXPECT_EQ(list.capacity(), 50u);
+        EXPECT_EQ(budget.chargedBytes(), 400u);
+        // A growth charges the new block before the old one is given back.
+        EXPECT_THROW(list.reserve(76), MemoryBudgetExceeded);
+        list.reserve(75);
+        EXPECT_EQ(budget.chargedBytes(), 600u);
+        EXPECT_EQ(list, (ChargedVector<int64_t>(20, 7, BudgetAllocator<int64_t>(budget))));
+
+        // A move keeps the memory and its charge; a swap too.
+        ChargedVector<int64_t> moved = std::move(list);
+        EXPECT_EQ(budget.chargedBytes(), 600u);
+        ChargedVector<int64_t> other(10, 1, BudgetAllocator<int64_t>(budget));
+        EXPECT_EQ(budget.chargedBytes(), 680u);
+        std::swap(moved, other);
+        EXPECT_EQ(other.size(), 20u);
+        EXPECT_EQ(budget.chargedBytes(), 680u);
+        other = chargedVector<int64_t>(budget);  // its memory freed
+        EXPECT_EQ(budget.chargedBytes(), 80u);
+    }
+    EXPECT_EQ(budget.chargedBytes(), 0u);
 }
 
 }  // namespace

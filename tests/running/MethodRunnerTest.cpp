@@ -182,6 +182,39 @@ TEST(MethodRunner, PreparesAnInstanceOnceForSolvesTimedElsewhere) {
               (std::vector<std::string>{"stack 1001", "solve", "solved", "solve", "solved"}));
 }
 
+// A method of a test's making that charges its budget at every solve and never gives it back.
+class ChargingMethod : public Method {
+  public:
+    explicit ChargingMethod(MemoryBudget& memoryBudget) : budget(memoryBudget) {}
+
+    Answer solve(const Instance& instance) override {
+        budget.charge(600);
+        return Answer{Selection(instance), 0};
+    }
+
+  private:
+    MemoryBudget& budget;
+};
+
+TEST(MethodRunner, StartsTheBudgetAfreshForEverySolve) {
+    // A budget of 1000 bytes: two solves' charges together would not fit.
+    MachineAccess machine = MachineAccess::ofThisProcess();
+    machine.headroom = [] { return uint64_t{0}; };
+    machine.assuredMemory = 1000;
+    MethodRunner runner(
+        [](MemoryBudget& budget) { return std::make_unique<ChargingMethod>(budget); },
+        MethodNeeds{}, machine);
+    const Instance instance("1 2 5 1 4 2 5");
+    for (int solve = 0; solve < 3; ++solve) {
+        EXPECT_NO_THROW(runner.solve(instance)) << "solve " << solve;
+    }
+    runner.runSolves(instance, [](const MethodRunner::PreparedSolve& solve) {
+        for (int count = 0; count < 3; ++count) {
+            EXPECT_NO_THROW(solve()) << "prepared solve " << count;
+        }
+    });
+}
+
 TEST(MethodRunner, GivesTheReadingsRightAroundTheSolve) {
     EventLog log;
     log.tick = 7;

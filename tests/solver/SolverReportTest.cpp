@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "methods/Method.h"
 #include "model/Instance.h"
+#include "running/MethodRunner.h"
 #include "solver/Clock.h"
 #include "solver/ReportLines.h"
 
@@ -86,33 +88,40 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(testInfo.param.name);
     });
 
-struct ElapsedCase {
-    TimeStamp start;
-    TimeStamp end;
-    int64_t milliseconds;
-};
+// A reading of a clock: seconds and milliseconds since its start, and nanoseconds past them.
+std::chrono::nanoseconds reading(int64_t seconds, int64_t milliseconds, int64_t nanoseconds = 0) {
+    return std::chrono::seconds(seconds) + std::chrono::milliseconds(milliseconds) +
+           std::chrono::nanoseconds(nanoseconds);
+}
 
-TEST(ElapsedMilliseconds, SecondsTimesAThousandPlusTheMillisecondDifference) {
-    const ElapsedCase cases[] = {
-        {{1000, 990}, {1001, 20}, 30},   // the worked example
-        {{1000, 900}, {1001, 50}, 150},  // straddling a second
-        {{1000, 5}, {1000, 5}, 0},       // within the clock's resolution
-        {{1000, 0}, {1003, 999}, 3999},
-        {{1001, 0}, {1000, 500}, -500},      // readings in reverse order
-        {{0, 0}, {2147484, 0}, 2147484000},  // beyond 32 bits
+TEST(ElapsedMilliseconds, TheDifferenceOfTheReadingsCutToWholeMilliseconds) {
+    const struct {
+        std::chrono::nanoseconds start;
+        std::chrono::nanoseconds end;
+        int64_t milliseconds;
+    } cases[] = {
+        {reading(1000, 990), reading(1001, 20), 30},   // the worked example
+        {reading(1000, 900), reading(1001, 50), 150},  // straddling a second
+        {reading(1000, 5), reading(1000, 5), 0},       // within the clock's resolution
+        {reading(1000, 0), reading(1003, 999), 3999},
+        {reading(1001, 0), reading(1000, 500), -500},      // readings in reverse order
+        {reading(0, 0), reading(2147484, 0), 2147484000},  // beyond 32 bits
+        // Each reading is cut, not their difference: 0.2 ms apart across a millisecond counts
+        // one, 0.8 ms apart within one counts none.
+        {reading(1000, 4, 900000), reading(1000, 5, 100000), 1},
+        {reading(1000, 5, 100000), reading(1000, 5, 900000), 0},
     };
-    for (const ElapsedCase& elapsed : cases) {
+    for (const auto& elapsed : cases) {
         EXPECT_EQ(elapsedMilliseconds(elapsed.start, elapsed.end), elapsed.milliseconds)
-            << elapsed.start.seconds << "." << elapsed.start.milliseconds << " -> "
-            << elapsed.end.seconds << "." << elapsed.end.milliseconds;
+            << elapsed.start.count() << " -> " << elapsed.end.count();
     }
 }
 
-TEST(ElapsedMilliseconds, ClockReadingsNeverGoBackAndKeepMillisecondsBelowAThousand) {
-    TimeStamp previous = TimeStamp::now();
+TEST(ElapsedMilliseconds, TheMachinesClockNeverGoesBack) {
+    const Clock clock = MachineAccess::ofThisProcess().clock;
+    std::chrono::nanoseconds previous = clock();
     for (int i = 0; i < 1000; ++i) {
-        const TimeStamp next = TimeStamp::now();
-        EXPECT_LT(next.milliseconds, 1000);
+        const std::chrono::nanoseconds next = clock();
         EXPECT_GE(elapsedMilliseconds(previous, next), 0);
         previous = next;
     }

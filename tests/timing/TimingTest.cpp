@@ -20,6 +20,7 @@
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
 #include "support/TextLines.h"
+#include "timing/BatchPlan.h"
 #include "timing/SampleStatistics.h"
 #include "timing/SolveTimer.h"
 #include "timing/TimingRun.h"
@@ -58,6 +59,93 @@ TEST(SampleStatistics, AgainstHandComputedFigures) {
     EXPECT_THROW(statisticsOf({}), std::invalid_argument);
 }
 
+TimingSettings planSettings(int64_t minTime, int32_t minBatches, int64_t minBatchTime) {
+    TimingSettings settings;
+    settings.minTime = nanoseconds(minTime);
+    settings.minBatches = minBatches;
+    settings.minBatchTime = nanoseconds(minBatchTime);
+    return settings;
+}
+
+TEST(BatchPlan, ATrialSizesTheNextBatchToPassTheMinimumWithHalfAgainToSpare) {
+    // Batches of at least 1000 ns: the next batch aims at 1500 ns, judged by the trial's time.
+    struct Case {
+        std::vector<int64_t> earlierTrials;  // ns each lasted, from the batch of one solve
+        int64_t wall;                        // ns the trial lasted
+        int64_t next;
+    };
+    const std::vector<Case> cases = {
+        {{}, 500, 3},                              // 1500 / 500
+        {{}, 100, 15},                             // 1500 / 100
+        {{375}, 700, 12},                          // a batch of 4, 1500 / 700 rounded up
+        {{}, 900, 2},                              // 1500 / 900 rounded up
+        {{}, 999, 2},                              // at least twice
+        {{}, 10, 100},                             // 150 times, at most a hundred
+        {{}, 0, 100},                              // a clock that did not advance: no division
+        {{}, -5, 100},                             // nor one that went back
+        {{1, 1, 1}, 1, BatchPlan::kLargestBatch},  // never beyond the largest batch
+    };
+    for (const Case& c : cases) {
+        BatchPlan plan(planSettings(0, 1, 1000));
+        for (const int64_t earlier : c.earlierTrials) {
+            plan.takeTrial(nanoseconds(earlier));
+        }
+        ASSERT_TRUE(plan.isTrial(nanoseconds(c.wall)));
+        plan.takeTrial(nanoseconds(c.wall));
+        EXPECT_EQ(plan.nextBatch(), c.next)
+            << ::testing::PrintToString(c.earlierTrials) << ", wall " << c.wall;
+        EXPECT_EQ(plan.recordedBatches(), 0);
+        EXPECT_FALSE(plan.enough());
+    }
+}
+
+TEST(BatchPlan, AClockThatNeverAdvancesEndsTheTrialsAtTheLargestBatch) {
+    BatchPlan plan(planSettings(0, 1, 1000));
+    std::vector<int64_t> batches;
+    while (plan.isTrial(nanoseconds(0))) {
+        batches.push_back(plan.nextBatch());
+        plan.takeTrial(nanoseconds(0));
+    }
+    EXPECT_EQ(batches, (std::vector<int64_t>{1, 100, 10000, 1000000}));
+    EXPECT_EQ(plan.nextBatch(), BatchPlan::kLargestBatch);
+    plan.takeRecorded(nanoseconds(0));
+    EXPECT_TRUE(plan.enough());
+}
+
+TEST(BatchPlan, ABatchAsLongAsTheMinimumIsRecorded) {
+    const BatchPlan plan(planSettings(0, 1, 1000));
+    EXPECT_TRUE(plan.isTrial(nanoseconds(999)));
+    EXPECT_FALSE(plan.isTrial(nanoseconds(1000)));
+    EXPECT_FALSE(BatchPlan(planSettings(0, 1, 0)).isTrial(nanoseconds(0)));
+}
+
+TEST(BatchPlan, EnoughOnceTheMinimumTimeAndBatchesOrTheSlowSolveBudgetAreReached) {
+    const int64_t budget = nanoseconds(TimingSettings::kSlowSolveBudget).count();
+    struct Case {
+        int64_t minTime;
+        int32_t minBatches;
+        int64_t measured;  // ns of each recorded batch
+        int64_t batches;   // recorded when the plan is first enough
+    };
+    const std::vector<Case> cases = {
+        {5000, 2, 1000, 5},              // the minimum time
+        {5000, 8, 1000, 8},              // the minimum of batches
+        {0, 3, 0, 3},                    // batches that measured nothing
+        {0, 5, budget, 1},               // one batch spends the slow-solve budget
+        {0, 5, budget / 2, 2},           // two do
+        {4 * budget, 5, budget + 1, 4},  // but the minimum time holds beyond it
+    };
+    for (const Case& c : cases) {
+        BatchPlan plan(planSettings(c.minTime, c.minBatches, 0));
+        EXPECT_FALSE(plan.enough()) << "no batch is never enough";
+        while (!plan.enough()) {
+            plan.takeRecorded(nanoseconds(c.measured));
+        }
+        EXPECT_EQ(plan.recordedBatches(), c.batches) << "min time " << c.minTime << ", min batches "
+                                                     << c.minBatches << ", measured " << c.measured;
+    }
+}
+
 // The worked example: items 1 and 3 fill the capacity 10 best.
 const Instance kWorkedExample("7 4 10 5 10 4 40 6 30 3 50");
 
@@ -81,12 +169,12 @@ struct FakeMachine {
     int64_t processorPerSolve = 10;
     std::vector<int64_t> solvesAtReadings;
 
-    TimingClock clock() {
+    TimingClocks clock() {
         return {[this] {
                     solvesAtReadings.push_back(method.solves);
-                    return method.solves * wallPerSolve;
+                    return nanoseconds(method.solves * wallPerSolve);
                 },
-                [this] { return method.solves * processorPerSolve; }};
+                [this] { return nanoseconds(method.solves * processorPerSolve); }};
     }
 };
 
@@ -110,8 +198,9 @@ TEST(SolveTimer, ReadsTheClockOnlyAroundWholeBatches) {
     EXPECT_EQ(timed.batches, 3);
     EXPECT_EQ(timed.solves, 300);
     EXPECT_DOUBLE_EQ(timed.wall.median, 10);
-    EXPECT_DOUBLE_EQ(timed.processorPerSolve, 10);
-    EXPECT_EQ(timed.cost, 0);  // nothing chosen
+    EXPECT_DOUBLE_EQ(timed.processorMean, 10);
+    EXPECT_EQ(timed.processorMedian, std::nullopt);  // the processor clock was not read per batch
+    EXPECT_EQ(timed.cost, 0);                        // nothing chosen
     EXPECT_EQ(timed.steps, 3);
 }
 
@@ -170,14 +259,16 @@ TEST(SolveTimer, CountsProcessorTimeWhenAsked) {
             SolveTimer(wanted, machine.clock()).measure(machine.method.solve());
         EXPECT_EQ(timed.batches, batches) << "processor time " << countProcessorTime;
         EXPECT_DOUBLE_EQ(timed.wall.median, 400);
-        EXPECT_DOUBLE_EQ(timed.processorPerSolve, 100);
+        EXPECT_DOUBLE_EQ(timed.processorMean, 100);
+        EXPECT_EQ(timed.processorMedian.has_value(), countProcessorTime);
+        EXPECT_DOUBLE_EQ(timed.processorMedian.value_or(100), 100);
     }
 }
 
-// A clock that gives the readings it was made with, one per call.
-std::function<int64_t()> readings(std::vector<int64_t> values) {
+// A clock that gives the readings it was made with, in nanoseconds, one per call.
+Clock readings(std::vector<int64_t> values) {
     auto next = std::make_shared<size_t>(0);
-    return [values, next] { return values.at((*next)++); };
+    return [values, next] { return nanoseconds(values.at((*next)++)); };
 }
 
 TEST(SolveTimer, ResizesAnyBatchTooShortForTheClock) {
@@ -192,7 +283,7 @@ TEST(SolveTimer, ResizesAnyBatchTooShortForTheClock) {
     EXPECT_EQ(timed.solves, 101);
     EXPECT_DOUBLE_EQ(timed.wall.minimum, 10);
     EXPECT_DOUBLE_EQ(timed.wall.maximum, 2000);
-    EXPECT_DOUBLE_EQ(timed.processorPerSolve, 10);  // 1020 ns over 102 solves
+    EXPECT_DOUBLE_EQ(timed.processorMean, 10);  // 1020 ns over 102 solves
 }
 
 TEST(SolveTimer, TakesTheFiguresOfTheBatches) {
@@ -209,16 +300,18 @@ TEST(SolveTimer, TakesTheFiguresOfTheBatches) {
                 1e-9);
     EXPECT_DOUBLE_EQ(timed.wall.minimum, 3);
     EXPECT_DOUBLE_EQ(timed.wall.maximum, 87);
-    EXPECT_DOUBLE_EQ(timed.processorPerSolve, 20);
+    EXPECT_DOUBLE_EQ(timed.processorMean, 20);
     EXPECT_EQ(timed.solves, 3);
 
-    // Counted, it is read around each batch: 8, 2 and 50 ns, of which the median.
+    // Counted, it is read around each batch: 8, 2 and 50 ns, of which the median; the mean is
+    // from the first reading to the last, 70 ns in 3 solves.
     TimingSettings counted = settings(0, 3, 0);
     counted.countProcessorTime = true;
     const TimedSolve perBatch =
         SolveTimer(counted, {readings(wall), readings({0, 8, 8, 10, 20, 70})})
             .measure(method.solve());
-    EXPECT_DOUBLE_EQ(perBatch.processorPerSolve, 8);
+    EXPECT_EQ(perBatch.processorMedian, 8);
+    EXPECT_DOUBLE_EQ(perBatch.processorMean, 70.0 / 3);
 }
 
 TEST(SolveTimer, GivesEachMethodsAnswer) {
@@ -280,7 +373,7 @@ struct TimingResult {
 
 // Runs the timing program in this process, on this machine's clocks unless given others.
 TimingResult runWith(const std::vector<std::string>& arguments,
-                     const TimingClock& clock = TimingClock::ofMachine()) {
+                     const TimingClocks& clocks = TimingClocks::ofMachine()) {
     std::vector<const char*> argv = {"timing"};
     for (const std::string& argument : arguments) {
         argv.push_back(argument.c_str());
@@ -288,7 +381,7 @@ TimingResult runWith(const std::vector<std::string>& arguments,
     std::FILE* out = std::tmpfile();
     std::FILE* messages = std::tmpfile();
     const int status = runTiming(static_cast<int>(argv.size()), argv.data(), out, messages,
-                                 MachineAccess::ofThisProcess(), clock);
+                                 MachineAccess::ofThisProcess(), clocks);
     auto contents = [](std::FILE* file) {
         std::string text(static_cast<size_t>(std::ftell(file)), '\0');
         std::rewind(file);
@@ -433,13 +526,13 @@ TEST_F(TimingProgram, HelpIsTheUsageOnStandardOutput) {
 
 TEST_F(TimingProgram, TellsTheCostOfAPairOfClockReadings) {
     // Every reading of either clock takes 15 ns of wall time, of the processor clock 500 more.
-    auto ticks = std::make_shared<int64_t>(0);
-    const TimingClock clock = {[ticks] { return *ticks += 15; },
-                               [ticks] {
-                                   *ticks += 515;
-                                   return 0;
-                               }};
-    const TimingResult cost = runWith({"--timer-cost"}, clock);
+    auto ticks = std::make_shared<nanoseconds>(0);
+    const TimingClocks clocks = {[ticks] { return *ticks += nanoseconds(15); },
+                                 [ticks] {
+                                     *ticks += nanoseconds(515);
+                                     return nanoseconds(0);
+                                 }};
+    const TimingResult cost = runWith({"--timer-cost"}, clocks);
     EXPECT_EQ(cost.status, 0) << cost.messages;
     EXPECT_EQ(cost.out, "30.0 1030.0\n");
 }
