@@ -150,13 +150,11 @@ def aggregate(batches: list[Batch], methods: list[Method],
             for count in counts:
                 columns[count, method.key].add(solved, solved.item_counts == count, errors)
 
-    rows = []
-    for count in sorted(totals):
-        for method in methods:
-            key = (count, method.key)
-            rows.append(_row(Row(count, method, totals[count], seeds=tuple(seeds[count]),
-                                 status=statuses[key], failures=tuple(failures[key])),
-                             columns[key], time_figure))
+    rows = [_row(Row(count, method, totals[count], seeds=tuple(seeds[count]),
+                     status=statuses[count, method.key],
+                     failures=tuple(failures[count, method.key])),
+                 columns[count, method.key], time_figure)
+            for count in sorted(totals) for method in methods]
     return Summary(rows, records, problems, any(method.exact for method in methods), time_host,
                    time_figure, timed_hosts)
 

@@ -51,6 +51,17 @@ def not_run(reason: str) -> MethodOutcome:
     return MethodOutcome(failure=reason, stopped=True)
 
 
+def _solver_failure(failure: Optional[str], stopped: bool, solved: int, total: int,
+                    interrupted: bool, timeout: Optional[float]) -> Optional[str]:
+    """What went wrong with the solver, with how many of the instances it reported."""
+    if stopped:
+        return _stop_reason(interrupted, timeout) + f"; stopped after {solved} of {total} instances"
+    if solved < total:
+        return (f"reported only {solved} of {total} instances" if failure is None
+                else failure + f" (after {solved} of {total} instances)")
+    return failure
+
+
 def outcome_of(result: TaskResult, instances: list[Instance], timeout: Optional[float],
                interrupted: bool = False,
                instance_timeout: Optional[float] = None) -> MethodOutcome:
@@ -70,15 +81,8 @@ def outcome_of(result: TaskResult, instances: list[Instance], timeout: Optional[
     except ReportError as error:
         return MethodOutcome(failure=f"unusable reports: {error}", host=result.host)
 
-    total = len(solved_instances)
-    if solver.stopped:
-        failure = (_stop_reason(interrupted, timeout) +
-                   f"; stopped after {len(solutions)} of {total} instances")
-    elif failure is None and len(solutions) < total:
-        failure = f"reported only {len(solutions)} of {total} instances"
-    elif failure is not None and len(solutions) < total:
-        failure += f" (after {len(solutions)} of {total} instances)"
-
+    failure = _solver_failure(failure, solver.stopped, len(solutions), len(solved_instances),
+                              interrupted, timeout)
     timings = Timings.of([])
     timing = result.timing
     stopped = solver.stopped
