@@ -308,8 +308,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReadOptions, TheRangeIsReadAfterTheClass) {
     std::vector<std::string> arguments = allOptions();
-    arguments.insert(arguments.end(), {"-R", "0", "-t", "11"});
-    EXPECT_EQ(failureOfReadAll(arguments), "-t option value should be 0 .. 10");
+    const std::int32_t lastClass = generator::InstanceClassTable::lastNumber();
+    arguments.insert(arguments.end(), {"-R", "0", "-t", std::to_string(lastClass + 1)});
+    EXPECT_EQ(failureOfReadAll(arguments),
+              "-t option value should be 0 .. " + std::to_string(lastClass));
     arguments = allOptions();
     arguments.insert(arguments.end(), {"-R", "x", "-s", "y"});
     EXPECT_EQ(failureOfReadAll(arguments), "-s option not integer");
