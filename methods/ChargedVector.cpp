@@ -13,7 +13,7 @@ void* takeCharged(MemoryBudget& budget, size_t bytes) {
 }
 
 void freeCharged(MemoryBudget& budget, void* block, size_t bytes) noexcept {
-    ::operator delete(block, bytes);
+    ::operator delete(block);
     budget.release(bytes);
 }
 
